@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+
+#include <optional>
+
+namespace Tarnwick::Services {
+
+// The stored access token of the backend session.
+class IAppSessionStore {
+public:
+    virtual ~IAppSessionStore() = default;
+
+    virtual QCoro::Task<std::optional<QString>> GetAsync() = 0;
+    virtual QCoro::Task<void> SetAsync(QString token) = 0;
+    virtual void Clear() = 0;
+};
+
+} // namespace Tarnwick::Services

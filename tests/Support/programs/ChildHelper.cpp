@@ -1,0 +1,77 @@
+// A small program the runner tests start as a real child process. Its first argument picks a behaviour:
+//   echo <out> <err> <code>   print <out> on stdout and <err> on stderr, exit with <code>
+//   silent                    print nothing, exit 0
+//   carriage                  print "a\rb\rc\r\nd" with bare carriage returns, exit 0
+//   slowlines <n>             print n lines, 200 ms apart, exit 0
+//   hang <pidfile>            start a grandchild that sleeps, write both process ids to <pidfile>, then sleep
+//   env <name>                print the value of environment variable <name>
+#include <QCoreApplication>
+#include <QFile>
+#include <QThread>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+void Print(FILE* stream, const QByteArray& text)
+{
+    std::fwrite(text.constData(), 1, size_t(text.size()), stream);
+    std::fflush(stream);
+}
+
+int Hang(const QString& pidFile)
+{
+    // A plain fork keeps the grandchild in the child's process group, as a tool's helper would be.
+    const pid_t grandchildId = ::fork();
+    if (grandchildId == 0) {
+        ::sleep(600);
+        ::_exit(0);
+    }
+    QFile file(pidFile);
+    if (!file.open(QIODevice::WriteOnly))
+        return 3;
+    file.write(QByteArray::number(qint64(::getpid())) + ' ' + QByteArray::number(qint64(grandchildId)));
+    file.close();
+    Print(stdout, "started\n");
+    ::sleep(600);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    const QString mode = arguments.value(0);
+    if (mode == QLatin1String("echo")) {
+        Print(stdout, arguments.value(1).toUtf8());
+        Print(stderr, arguments.value(2).toUtf8());
+        return arguments.value(3).toInt();
+    }
+    if (mode == QLatin1String("silent"))
+        return 0;
+    if (mode == QLatin1String("carriage")) {
+        Print(stdout, "a\rb\rc\r\nd");
+        return 0;
+    }
+    if (mode == QLatin1String("slowlines")) {
+        for (int line = 0; line < arguments.value(1).toInt(); ++line) {
+            Print(stdout, "line " + QByteArray::number(line) + '\n');
+            QThread::msleep(200);
+        }
+        return 0;
+    }
+    if (mode == QLatin1String("hang"))
+        return Hang(arguments.value(1));
+    if (mode == QLatin1String("sleep")) {
+        QThread::sleep(600);
+        return 0;
+    }
+    if (mode == QLatin1String("env")) {
+        Print(stdout, qgetenv(arguments.value(1).toUtf8().constData()) + '\n');
+        return 0;
+    }
+    return 64;
+}
