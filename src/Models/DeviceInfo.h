@@ -9,7 +9,8 @@ namespace Tarnwick::Models {
 // What a successful probe found about the attached chip.
 class DeviceInfo {
 public:
-    DeviceInfo(Models::SerialDevice serialDevice, QString chip, qint64 flashSizeBytes, QString macAddress, int baudRate);
+    DeviceInfo(Models::SerialDevice serialDevice, QString chip, qint64 flashSizeBytes, QString macAddress,
+               int baudRate);
 
     const Models::SerialDevice& SerialDevice() const { return serialDevice_; }
     const QString& Chip() const { return chip_; }

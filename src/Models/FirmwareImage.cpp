@@ -8,12 +8,9 @@ FirmwareImage::FirmwareImage(QString path, qint64 offset, qint64 size, QString s
     : path_(std::move(path))
     , offset_(offset)
     , size_(size)
-    , sha256_(std::move(sha256))
-{
-}
+    , sha256_(std::move(sha256)) {}
 
-QString FirmwareImage::ToString() const
-{
+QString FirmwareImage::ToString() const {
     return RecordText(QStringLiteral("FirmwareImage"))
         .Add(QStringLiteral("Path"), path_)
         .Add(QStringLiteral("Offset"), offset_)
@@ -22,8 +19,7 @@ QString FirmwareImage::ToString() const
         .ToString();
 }
 
-size_t qHash(const FirmwareImage& image, size_t seed)
-{
+size_t qHash(const FirmwareImage& image, size_t seed) {
     return qHashMulti(seed, QStringLiteral("FirmwareImage"), image.Path(), image.Offset(), image.Size(),
                       image.Sha256());
 }

@@ -32,8 +32,7 @@ size_t qHash(const FirmwareImage& image, size_t seed = 0);
 // A read-only image list; lists are compared by identity, not by content.
 using FirmwareImageList = std::shared_ptr<const QList<FirmwareImage>>;
 
-inline size_t qHash(const FirmwareImageList& images, size_t seed = 0)
-{
+inline size_t qHash(const FirmwareImageList& images, size_t seed = 0) {
     return ::qHash(quintptr(images.get()), seed);
 }
 

@@ -2,8 +2,7 @@
 
 namespace Tarnwick::Models {
 
-QString FlashStageName(FlashStage stage)
-{
+QString FlashStageName(FlashStage stage) {
     switch (stage) {
     case FlashStage::Connecting:
         return QStringLiteral("Connecting");

@@ -17,12 +17,10 @@ namespace Tarnwick::Models {
 template <typename T = void>
 class OperationResult {
 public:
-    static OperationResult Success(T value, QString diagnostic = {})
-    {
+    static OperationResult Success(T value, QString diagnostic = {}) {
         return OperationResult(true, std::move(value), std::nullopt, std::move(diagnostic));
     }
-    static OperationResult Failure(QString errorCode, QString diagnostic = {})
-    {
+    static OperationResult Failure(QString errorCode, QString diagnostic = {}) {
         return OperationResult(false, std::nullopt, std::move(errorCode), std::move(diagnostic));
     }
 
@@ -33,8 +31,7 @@ public:
 
     bool operator==(const OperationResult&) const = default;
 
-    QString ToString() const
-    {
+    QString ToString() const {
         RecordText text(QStringLiteral("OperationResult"));
         text.Add(QStringLiteral("IsSuccess"), isSuccess_);
         if constexpr (requires(const T& value) { value.ToString(); })
@@ -47,13 +44,12 @@ public:
     }
 
 private:
-    OperationResult(bool isSuccess, std::optional<T> value, std::optional<QString> errorCode, QString diagnostic)
+    OperationResult(bool isSuccess, std::optional<T> value, std::optional<QString> errorCode,
+                    QString diagnostic)
         : isSuccess_(isSuccess)
         , value_(std::move(value))
         , errorCode_(std::move(errorCode))
-        , diagnostic_(std::move(diagnostic))
-    {
-    }
+        , diagnostic_(std::move(diagnostic)) {}
 
     bool isSuccess_;
     std::optional<T> value_;
@@ -64,12 +60,10 @@ private:
 template <>
 class OperationResult<void> {
 public:
-    static OperationResult Success(QString diagnostic = {})
-    {
+    static OperationResult Success(QString diagnostic = {}) {
         return OperationResult(true, std::nullopt, std::move(diagnostic));
     }
-    static OperationResult Failure(QString errorCode, QString diagnostic = {})
-    {
+    static OperationResult Failure(QString errorCode, QString diagnostic = {}) {
         return OperationResult(false, std::move(errorCode), std::move(diagnostic));
     }
 
@@ -79,8 +73,7 @@ public:
 
     bool operator==(const OperationResult&) const = default;
 
-    QString ToString() const
-    {
+    QString ToString() const {
         return RecordText(QStringLiteral("OperationResult"))
             .Add(QStringLiteral("IsSuccess"), isSuccess_)
             .Add(QStringLiteral("ErrorCode"), errorCode_)
@@ -92,9 +85,7 @@ private:
     OperationResult(bool isSuccess, std::optional<QString> errorCode, QString diagnostic)
         : isSuccess_(isSuccess)
         , errorCode_(std::move(errorCode))
-        , diagnostic_(std::move(diagnostic))
-    {
-    }
+        , diagnostic_(std::move(diagnostic)) {}
 
     bool isSuccess_;
     std::optional<QString> errorCode_;
@@ -102,8 +93,7 @@ private:
 };
 
 template <typename T>
-size_t qHash(const OperationResult<T>& result, size_t seed = 0)
-{
+size_t qHash(const OperationResult<T>& result, size_t seed = 0) {
     seed = qHashMulti(seed, QStringLiteral("OperationResult"), result.IsSuccess());
     if constexpr (!std::is_void_v<T>)
         seed = HashOptional(result.Value(), seed);

@@ -10,14 +10,13 @@ SerialDevice::SerialDevice(QString portName, std::optional<int> vendorId, std::o
     : portName_(std::move(portName))
     , vendorId_(vendorId)
     , productId_(productId)
-    , description_(std::move(description))
-{
+    , description_(std::move(description)) {}
+
+bool SerialDevice::IsCp210x() const {
+    return vendorId_ == Cp210xVendorId;
 }
 
-bool SerialDevice::IsCp210x() const { return vendorId_ == Cp210xVendorId; }
-
-bool SerialDevice::IsLikelyUsbSerial() const
-{
+bool SerialDevice::IsLikelyUsbSerial() const {
     if (IsCp210x())
         return true;
     for (const auto& marker : {FirstUsbSerialMarker, SecondUsbSerialMarker, ThirdUsbSerialMarker}) {
@@ -27,8 +26,7 @@ bool SerialDevice::IsLikelyUsbSerial() const
     return false;
 }
 
-QString SerialDevice::ToString() const
-{
+QString SerialDevice::ToString() const {
     return RecordText(QStringLiteral("SerialDevice"))
         .Add(QStringLiteral("PortName"), portName_)
         .Add(QStringLiteral("VendorId"), vendorId_)
@@ -39,8 +37,7 @@ QString SerialDevice::ToString() const
         .ToString();
 }
 
-size_t qHash(const SerialDevice& device, size_t seed)
-{
+size_t qHash(const SerialDevice& device, size_t seed) {
     seed = qHashMulti(seed, QStringLiteral("SerialDevice"), device.PortName());
     seed = HashOptional(device.VendorId(), seed);
     seed = HashOptional(device.ProductId(), seed);

@@ -15,7 +15,8 @@ public:
     static inline const QString SecondUsbSerialMarker = QStringLiteral("ttyACM");
     static inline const QString ThirdUsbSerialMarker = QStringLiteral("ttyCH343USB");
 
-    SerialDevice(QString portName, std::optional<int> vendorId, std::optional<int> productId, QString description);
+    SerialDevice(QString portName, std::optional<int> vendorId, std::optional<int> productId,
+                 QString description);
 
     const QString& PortName() const { return portName_; }
     const std::optional<int>& VendorId() const { return vendorId_; }

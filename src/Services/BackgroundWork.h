@@ -15,8 +15,7 @@ namespace Tarnwick::Services {
 class BackgroundWork {
 public:
     template <typename Work, typename Result = std::invoke_result_t<Work>>
-    static QCoro::Task<Result> RunAsync(Work work)
-    {
+    static QCoro::Task<Result> RunAsync(Work work) {
         try {
             if constexpr (std::is_void_v<Result>)
                 co_await QtConcurrent::run(std::move(work));

@@ -7,12 +7,9 @@
 namespace Tarnwick::Services {
 
 CancellationToken::CancellationToken(std::stop_token token)
-    : token_(std::move(token))
-{
-}
+    : token_(std::move(token)) {}
 
-void CancellationToken::ThrowIfCancellationRequested() const
-{
+void CancellationToken::ThrowIfCancellationRequested() const {
     if (IsCancellationRequested())
         throw OperationCanceledException();
 }

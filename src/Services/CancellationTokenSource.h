@@ -24,7 +24,8 @@ public:
     CancellationTokenSource(const CancellationTokenSource&) = delete;
     CancellationTokenSource& operator=(const CancellationTokenSource&) = delete;
 
-    static std::unique_ptr<CancellationTokenSource> CreateLinked(std::initializer_list<CancellationToken> tokens);
+    static std::unique_ptr<CancellationTokenSource>
+    CreateLinked(std::initializer_list<CancellationToken> tokens);
 
     CancellationToken Token() const { return CancellationToken(source_.get_token()); }
     bool IsCancellationRequested() const { return source_.stop_requested(); }

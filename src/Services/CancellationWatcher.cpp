@@ -5,16 +5,18 @@
 namespace Tarnwick::Services {
 
 CancellationWatcher::CancellationWatcher(const CancellationToken& token, QObject* parent)
-    : QObject(parent)
-{
+    : QObject(parent) {
     std::function<void()> notify = [this]() {
         QMetaObject::invokeMethod(this, &CancellationWatcher::cancelled, Qt::QueuedConnection);
     };
-    callback_ = std::make_unique<std::stop_callback<std::function<void()>>>(token.StopToken(), std::move(notify));
+    callback_ =
+        std::make_unique<std::stop_callback<std::function<void()>>>(token.StopToken(), std::move(notify));
 }
 
 // Dropping the callback first waits for a callback running on another thread, so no queued call
 // is posted to a destroyed object.
-CancellationWatcher::~CancellationWatcher() { callback_.reset(); }
+CancellationWatcher::~CancellationWatcher() {
+    callback_.reset();
+}
 
 } // namespace Tarnwick::Services

@@ -6,8 +6,7 @@
 namespace Tarnwick::Services {
 namespace {
 
-QCoro::Task<void> RunGuarded(QCoro::Task<void> task, DetachedTask::ErrorHandler onError)
-{
+QCoro::Task<void> RunGuarded(QCoro::Task<void> task, DetachedTask::ErrorHandler onError) {
     try {
         co_await std::move(task);
     } catch (const std::exception& error) {
@@ -21,8 +20,7 @@ QCoro::Task<void> RunGuarded(QCoro::Task<void> task, DetachedTask::ErrorHandler 
 
 } // namespace
 
-void DetachedTask::Start(QCoro::Task<void> task, ErrorHandler onError)
-{
+void DetachedTask::Start(QCoro::Task<void> task, ErrorHandler onError) {
     // The guard's own task is dropped here; the coroutine frame lives on until it finishes.
     RunGuarded(std::move(task), std::move(onError));
 }

@@ -9,29 +9,27 @@
 namespace Tarnwick::Services {
 namespace {
 
-QString UnsupportedArchitectureMessage(const QString& architecture)
-{
+QString UnsupportedArchitectureMessage(const QString& architecture) {
     return QStringLiteral("The processor '%1' is not supported.").arg(architecture);
 }
 
-QString ToolMissingMessage() { return QStringLiteral("The flashing tool is missing from the application."); }
+QString ToolMissingMessage() {
+    return QStringLiteral("The flashing tool is missing from the application.");
+}
 
 } // namespace
 
 EspToolLocator::EspToolLocator(QString resourceRoot, QString architecture)
     : resourceRoot_(std::move(resourceRoot))
-    , architecture_(std::move(architecture))
-{
+    , architecture_(std::move(architecture)) {}
+
+QString EspToolLocator::ToolFolder(const QString& resourceRoot, const QString& architectureFolder) {
+    return QDir(resourceRoot)
+        .filePath(ToolsFolderName + QLatin1Char('/') + ToolName + QLatin1Char('/') + ToolSubfolderName +
+                  QLatin1Char('/') + architectureFolder);
 }
 
-QString EspToolLocator::ToolFolder(const QString& resourceRoot, const QString& architectureFolder)
-{
-    return QDir(resourceRoot).filePath(ToolsFolderName + QLatin1Char('/') + ToolName + QLatin1Char('/') +
-                                       ToolSubfolderName + QLatin1Char('/') + architectureFolder);
-}
-
-QString EspToolLocator::GetExecutablePath() const
-{
+QString EspToolLocator::GetExecutablePath() const {
     QString architectureFolder;
     if (architecture_ == QLatin1String("x86_64"))
         architectureFolder = X64FolderName;

@@ -18,7 +18,9 @@
 namespace Tarnwick::Services {
 namespace {
 
-QString ProcessStartFailedMessage() { return QStringLiteral("The flashing tool could not be started."); }
+QString ProcessStartFailedMessage() {
+    return QStringLiteral("The flashing tool could not be started.");
+}
 
 // One output stream of a run: its lines, stored each with a newline, and the first error of the callback,
 // after which the stream's lines are no longer taken.
@@ -27,8 +29,7 @@ struct StreamReader {
     QString buffer;
     std::exception_ptr error;
 
-    void Take(const QStringList& lines, const IProcessRunner::LineCallback& onLine)
-    {
+    void Take(const QStringList& lines, const IProcessRunner::LineCallback& onLine) {
         for (const QString& line : lines) {
             if (error)
                 return;
@@ -44,8 +45,7 @@ struct StreamReader {
     }
 };
 
-void TryKillProcessTree(QProcess& process)
-{
+void TryKillProcessTree(QProcess& process) {
     if (process.state() == QProcess::NotRunning)
         return;
     // The child leads its own process group; killing the group reaches its descendants too.
@@ -54,8 +54,7 @@ void TryKillProcessTree(QProcess& process)
         ::kill(-processId, SIGKILL);
 }
 
-std::unique_ptr<QProcess> DescribeProcess(const QString& program, const QStringList& arguments)
-{
+std::unique_ptr<QProcess> DescribeProcess(const QString& program, const QStringList& arguments) {
     auto process = std::make_unique<QProcess>();
     process->setProgram(program);
     process->setArguments(arguments);
@@ -71,19 +70,16 @@ std::unique_ptr<QProcess> DescribeProcess(const QString& program, const QStringL
 } // namespace
 
 QCoro::Task<ProcessRunResult> EspToolProcessRunner::RunAsync(QString program, QStringList arguments,
-                                                              std::chrono::milliseconds timeout,
-                                                              LineCallback onLine, CancellationToken token)
-{
+                                                             std::chrono::milliseconds timeout,
+                                                             LineCallback onLine, CancellationToken token) {
     // The readers outlive the process, whose destructor may still deliver output.
     StreamReader output;
     StreamReader error;
     auto process = DescribeProcess(program, arguments);
-    QObject::connect(process.get(), &QProcess::readyReadStandardOutput, process.get(), [&] {
-        output.Take(output.splitter.Feed(process->readAllStandardOutput()), onLine);
-    });
-    QObject::connect(process.get(), &QProcess::readyReadStandardError, process.get(), [&] {
-        error.Take(error.splitter.Feed(process->readAllStandardError()), onLine);
-    });
+    QObject::connect(process.get(), &QProcess::readyReadStandardOutput, process.get(),
+                     [&] { output.Take(output.splitter.Feed(process->readAllStandardOutput()), onLine); });
+    QObject::connect(process.get(), &QProcess::readyReadStandardError, process.get(),
+                     [&] { error.Take(error.splitter.Feed(process->readAllStandardError()), onLine); });
 
     // The wait only covers fork and exec of the child, which report at once.
     process->start();

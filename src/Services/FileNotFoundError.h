@@ -11,9 +11,7 @@ class FileNotFoundError : public std::runtime_error {
 public:
     FileNotFoundError(const QString& message, QString fileName)
         : std::runtime_error(message.toStdString())
-        , fileName_(std::move(fileName))
-    {
-    }
+        , fileName_(std::move(fileName)) {}
 
     const QString& FileName() const { return fileName_; }
 

@@ -20,8 +20,8 @@ public:
 
     virtual QCoro::Task<Models::OperationResult<Models::DeviceInfo>>
     ProbeAsync(Models::SerialDevice device, IProgressSink* progress, CancellationToken token) = 0;
-    virtual QCoro::Task<Models::OperationResult<>> ReadFlashAsync(Models::DeviceInfo device, QString outputPath,
-                                                                  IProgressSink* progress,
+    virtual QCoro::Task<Models::OperationResult<>> ReadFlashAsync(Models::DeviceInfo device,
+                                                                  QString outputPath, IProgressSink* progress,
                                                                   CancellationToken token) = 0;
     virtual QCoro::Task<Models::OperationResult<>> WriteFirmwareAsync(Models::DeviceInfo device,
                                                                       Models::FirmwarePackage package,

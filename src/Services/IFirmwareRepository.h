@@ -22,7 +22,8 @@ public:
     virtual QCoro::Task<Models::OperationResult<Models::FirmwarePackage>>
     ValidateAsync(Models::FirmwarePackage package, CancellationToken token) = 0;
     // The path of an in-progress dump; creates the backups folder, no file.
-    virtual QString CreatePartialBackupPath(const Models::DeviceInfo& device, const QDateTime& backupTime) = 0;
+    virtual QString CreatePartialBackupPath(const Models::DeviceInfo& device,
+                                            const QDateTime& backupTime) = 0;
     virtual QCoro::Task<Models::OperationResult<QString>> CommitBackupAsync(QString partialPath,
                                                                             Models::DeviceInfo device,
                                                                             QDateTime backupTime,

@@ -20,8 +20,8 @@ public:
     RegisterAsync(QString name, QString email, QString selectedCountry, QString detectedCountry,
                   bool newsletterConsent, QString newsletterConsentVersion, QString appVersion,
                   QString privacyPolicyVersion, CancellationToken token) = 0;
-    virtual QCoro::Task<Models::OperationResult<>> SendVerificationCodeAsync(QString email, QString selectedCountry,
-                                                                             CancellationToken token) = 0;
+    virtual QCoro::Task<Models::OperationResult<>>
+    SendVerificationCodeAsync(QString email, QString selectedCountry, CancellationToken token) = 0;
     virtual QCoro::Task<Models::OperationResult<>> VerifyCodeAsync(QString email, QString code,
                                                                    CancellationToken token) = 0;
     virtual QCoro::Task<Models::OperationResult<>> ReportUploadAsync(QString email, QString macAddress,

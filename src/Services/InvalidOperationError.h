@@ -10,9 +10,7 @@ namespace Tarnwick::Services {
 class InvalidOperationError : public std::runtime_error {
 public:
     explicit InvalidOperationError(const QString& message)
-        : std::runtime_error(message.toStdString())
-    {
-    }
+        : std::runtime_error(message.toStdString()) {}
 };
 
 } // namespace Tarnwick::Services

@@ -10,9 +10,7 @@ namespace Tarnwick::Services {
 class NotSupportedError : public std::runtime_error {
 public:
     explicit NotSupportedError(const QString& message)
-        : std::runtime_error(message.toStdString())
-    {
-    }
+        : std::runtime_error(message.toStdString()) {}
 };
 
 } // namespace Tarnwick::Services

@@ -2,8 +2,7 @@
 
 namespace Tarnwick::Services {
 
-QStringList OutputLineSplitter::Feed(const QByteArray& bytes)
-{
+QStringList OutputLineSplitter::Feed(const QByteArray& bytes) {
     QStringList lines;
     const QString text = decoder_.decode(bytes);
     for (const QChar character : text) {
@@ -24,8 +23,7 @@ QStringList OutputLineSplitter::Feed(const QByteArray& bytes)
     return lines;
 }
 
-QStringList OutputLineSplitter::Finish()
-{
+QStringList OutputLineSplitter::Finish() {
     pending_.append(decoder_.decode(QByteArray()));
     if (pending_.isEmpty())
         return {};

@@ -12,14 +12,13 @@ ProcessRunResult::ProcessRunResult(int exitCode, QString standardOutput, QString
     , standardOutput_(std::move(standardOutput))
     , standardError_(std::move(standardError))
     , timedOut_(timedOut)
-    , cancelled_(cancelled)
-{
+    , cancelled_(cancelled) {}
+
+QString ProcessRunResult::CombinedOutput() const {
+    return standardOutput_ + QLatin1Char('\n') + standardError_;
 }
 
-QString ProcessRunResult::CombinedOutput() const { return standardOutput_ + QLatin1Char('\n') + standardError_; }
-
-QString ProcessRunResult::ToString() const
-{
+QString ProcessRunResult::ToString() const {
     return Models::RecordText(QStringLiteral("ProcessRunResult"))
         .Add(QStringLiteral("ExitCode"), exitCode_)
         .Add(QStringLiteral("StandardOutput"), standardOutput_)
@@ -30,8 +29,7 @@ QString ProcessRunResult::ToString() const
         .ToString();
 }
 
-size_t qHash(const ProcessRunResult& result, size_t seed)
-{
+size_t qHash(const ProcessRunResult& result, size_t seed) {
     return qHashMulti(seed, QStringLiteral("ProcessRunResult"), result.ExitCode(), result.StandardOutput(),
                       result.StandardError(), result.TimedOut(), result.Cancelled());
 }

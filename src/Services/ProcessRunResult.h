@@ -8,7 +8,8 @@ namespace Tarnwick::Services {
 // At most one of TimedOut and Cancelled is true.
 class ProcessRunResult {
 public:
-    ProcessRunResult(int exitCode, QString standardOutput, QString standardError, bool timedOut, bool cancelled);
+    ProcessRunResult(int exitCode, QString standardOutput, QString standardError, bool timedOut,
+                     bool cancelled);
 
     int ExitCode() const { return exitCode_; }
     const QString& StandardOutput() const { return standardOutput_; }

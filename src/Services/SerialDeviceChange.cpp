@@ -6,8 +6,7 @@
 
 namespace Tarnwick::Services {
 
-QString SerialDeviceChangeKindName(SerialDeviceChangeKind kind)
-{
+QString SerialDeviceChangeKindName(SerialDeviceChangeKind kind) {
     switch (kind) {
     case SerialDeviceChangeKind::Existing:
         return QStringLiteral("Existing");
@@ -21,20 +20,16 @@ QString SerialDeviceChangeKindName(SerialDeviceChangeKind kind)
 
 SerialDeviceChange::SerialDeviceChange(SerialDeviceChangeKind kind, Models::SerialDevice device)
     : kind_(kind)
-    , device_(std::move(device))
-{
-}
+    , device_(std::move(device)) {}
 
-QString SerialDeviceChange::ToString() const
-{
+QString SerialDeviceChange::ToString() const {
     return Models::RecordText(QStringLiteral("SerialDeviceChange"))
         .Add(QStringLiteral("Kind"), SerialDeviceChangeKindName(kind_))
         .Add(QStringLiteral("Device"), device_.ToString())
         .ToString();
 }
 
-size_t qHash(const SerialDeviceChange& change, size_t seed)
-{
+size_t qHash(const SerialDeviceChange& change, size_t seed) {
     return qHashMulti(seed, QStringLiteral("SerialDeviceChange"), static_cast<std::int32_t>(change.Kind()),
                       change.Device());
 }

@@ -9,12 +9,9 @@ namespace Tarnwick::Services {
 UserCheckResult::UserCheckResult(bool exists, bool verified, bool authenticated)
     : exists_(exists)
     , verified_(verified)
-    , authenticated_(authenticated)
-{
-}
+    , authenticated_(authenticated) {}
 
-QString UserCheckResult::ToString() const
-{
+QString UserCheckResult::ToString() const {
     return Models::RecordText(QStringLiteral("UserCheckResult"))
         .Add(QStringLiteral("Exists"), exists_)
         .Add(QStringLiteral("Verified"), verified_)
@@ -22,8 +19,7 @@ QString UserCheckResult::ToString() const
         .ToString();
 }
 
-size_t qHash(const UserCheckResult& result, size_t seed)
-{
+size_t qHash(const UserCheckResult& result, size_t seed) {
     return qHashMulti(seed, QStringLiteral("UserCheckResult"), result.Exists(), result.Verified(),
                       result.Authenticated());
 }

@@ -13,15 +13,15 @@ class TestEspToolLocator : public QObject {
     Q_OBJECT
 
 private slots:
-    void findsTheToolForEachSupportedArchitecture_data()
-    {
+    void findsTheToolForEachSupportedArchitecture_data() {
         QTest::addColumn<QString>("architecture");
         QTest::addColumn<QString>("folder");
-        QTest::newRow("x64") << "x86_64" << "x64";
-        QTest::newRow("arm64") << "arm64" << "arm64";
+        QTest::newRow("x64") << "x86_64"
+                             << "x64";
+        QTest::newRow("arm64") << "arm64"
+                               << "arm64";
     }
-    void findsTheToolForEachSupportedArchitecture()
-    {
+    void findsTheToolForEachSupportedArchitecture() {
         QFETCH(QString, architecture);
         QFETCH(QString, folder);
         QTemporaryDir root;
@@ -36,8 +36,7 @@ private slots:
         QVERIFY(expected.endsWith(QStringLiteral("/esptool/linux/") + folder + QStringLiteral("/esptool")));
     }
 
-    void missingToolNamesThePath()
-    {
+    void missingToolNamesThePath() {
         QTemporaryDir root;
         try {
             EspToolLocator(root.path(), QStringLiteral("x86_64")).GetExecutablePath();
@@ -48,8 +47,7 @@ private slots:
         }
     }
 
-    void unsupportedArchitectureFailsBeforeLooking()
-    {
+    void unsupportedArchitectureFailsBeforeLooking() {
         QTemporaryDir root;
         try {
             EspToolLocator(root.path(), QStringLiteral("riscv64")).GetExecutablePath();

@@ -19,18 +19,18 @@ namespace {
 const QString ChildHelper = QStringLiteral(TARNWICK_TEST_CHILD_HELPER);
 
 ProcessRunResult Run(QStringList arguments, std::chrono::milliseconds timeout = 10s,
-                     CancellationToken token = {}, QStringList* lines = nullptr)
-{
+                     CancellationToken token = {}, QStringList* lines = nullptr) {
     EspToolProcessRunner runner;
     IProcessRunner::LineCallback onLine;
     if (lines)
-        onLine = [lines](const QString& line) { lines->append(line); };
+        onLine = [lines](const QString& line) {
+            lines->append(line);
+        };
     return TaskWaiter::Wait(runner.RunAsync(ChildHelper, arguments, timeout, onLine, token));
 }
 
 // A process is gone once it no longer exists or only its zombie is left.
-bool ProcessGone(qint64 processId)
-{
+bool ProcessGone(qint64 processId) {
     if (::kill(pid_t(processId), 0) != 0)
         return true;
     QFile stat(QStringLiteral("/proc/%1/stat").arg(processId));
@@ -46,19 +46,24 @@ class TestEspToolProcessRunner : public QObject {
     Q_OBJECT
 
 private slots:
-    void exitStatusAndBothOutputs_data()
-    {
+    void exitStatusAndBothOutputs_data() {
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("err");
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("expectedOut");
         QTest::addColumn<QString>("expectedErr");
-        QTest::newRow("both streams") << "one\ntwo\n" << "bad\n" << 2 << "one\ntwo\n" << "bad\n";
-        QTest::newRow("crlf and no final newline") << "one\r\ntwo" << "" << 0 << "one\ntwo\n" << "";
-        QTest::newRow("unicode") << "Chip is ESP32 — ok\n" << "" << 1 << "Chip is ESP32 — ok\n" << "";
+        QTest::newRow("both streams") << "one\ntwo\n"
+                                      << "bad\n"
+                                      << 2 << "one\ntwo\n"
+                                      << "bad\n";
+        QTest::newRow("crlf and no final newline") << "one\r\ntwo"
+                                                   << "" << 0 << "one\ntwo\n"
+                                                   << "";
+        QTest::newRow("unicode") << "Chip is ESP32 — ok\n"
+                                 << "" << 1 << "Chip is ESP32 — ok\n"
+                                 << "";
     }
-    void exitStatusAndBothOutputs()
-    {
+    void exitStatusAndBothOutputs() {
         QFETCH(QString, out);
         QFETCH(QString, err);
         QFETCH(int, code);
@@ -75,30 +80,26 @@ private slots:
         QCOMPARE(result.CombinedOutput(), expectedOut + QLatin1Char('\n') + expectedErr);
     }
 
-    void noOutputAtAll()
-    {
+    void noOutputAtAll() {
         const auto result = Run({QStringLiteral("silent")});
         QCOMPARE(result.StandardOutput(), QString());
         QCOMPARE(result.StandardError(), QString());
         QCOMPARE(result.CombinedOutput(), QStringLiteral("\n"));
     }
 
-    void bareCarriageReturnsGiveOneLineEach()
-    {
+    void bareCarriageReturnsGiveOneLineEach() {
         QStringList lines;
         const auto result = Run({QStringLiteral("carriage")}, 10s, {}, &lines);
         QCOMPARE(lines, (QStringList{"a", "b", "c", "d"}));
         QCOMPARE(result.StandardOutput(), QStringLiteral("a\nb\nc\nd\n"));
     }
 
-    void linesArriveWhileTheProcessRuns()
-    {
+    void linesArriveWhileTheProcessRuns() {
         EspToolProcessRunner runner;
         QStringList lines;
         int linesSeenBeforeExit = -1;
-        auto task = runner.RunAsync(
-            ChildHelper, {QStringLiteral("slowlines"), QStringLiteral("3")}, 10s,
-            [&](const QString& line) { lines.append(line); }, {});
+        auto task = runner.RunAsync(ChildHelper, {QStringLiteral("slowlines"), QStringLiteral("3")}, 10s,
+                                    [&](const QString& line) { lines.append(line); }, {});
         QTRY_COMPARE_WITH_TIMEOUT(lines.size(), 1, 5000);
         linesSeenBeforeExit = int(lines.size());
         TaskWaiter::Wait(std::move(task));
@@ -106,14 +107,12 @@ private slots:
         QCOMPARE(lines.size(), 3);
     }
 
-    void toolEnvironmentVariableIsSet()
-    {
+    void toolEnvironmentVariableIsSet() {
         const auto result = Run({QStringLiteral("env"), EspToolProcessRunner::ToolEnvironmentVariable});
         QCOMPARE(result.StandardOutput(), QStringLiteral("1\n"));
     }
 
-    void timeOutKillsTheWholeProcessTree()
-    {
+    void timeOutKillsTheWholeProcessTree() {
         QTemporaryDir folder;
         const QString pidFile = folder.filePath(QStringLiteral("pids"));
 
@@ -130,8 +129,7 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(ProcessGone(id.toLongLong()), 5000);
     }
 
-    void cancelAndTimeOutFlags_data()
-    {
+    void cancelAndTimeOutFlags_data() {
         QTest::addColumn<int>("cancelAfterMs");
         QTest::addColumn<int>("timeoutMs");
         QTest::addColumn<bool>("expectCancelled");
@@ -140,8 +138,7 @@ private slots:
         QTest::newRow("time-out first") << 10000 << 300 << false << true;
         QTest::newRow("cancelled before start") << 0 << 10000 << true << false;
     }
-    void cancelAndTimeOutFlags()
-    {
+    void cancelAndTimeOutFlags() {
         QFETCH(int, cancelAfterMs);
         QFETCH(int, timeoutMs);
         QFETCH(bool, expectCancelled);
@@ -152,15 +149,15 @@ private slots:
             caller.Cancel();
         else
             caller.CancelAfter(std::chrono::milliseconds(cancelAfterMs));
-        const auto result = Run({QStringLiteral("sleep")}, std::chrono::milliseconds(timeoutMs), caller.Token());
+        const auto result =
+            Run({QStringLiteral("sleep")}, std::chrono::milliseconds(timeoutMs), caller.Token());
 
         QCOMPARE(result.Cancelled(), expectCancelled);
         QCOMPARE(result.TimedOut(), expectTimedOut);
         QVERIFY(result.ExitCode() != 0);
     }
 
-    void bothFiredReportsOnlyCancelled()
-    {
+    void bothFiredReportsOnlyCancelled() {
         // The caller's token is cancelled before the time-out's timer can run, and both have fired when the
         // runner looks at them.
         CancellationTokenSource caller;
@@ -170,22 +167,20 @@ private slots:
         QVERIFY(!result.TimedOut());
     }
 
-    void missingProgramFailsToStart()
-    {
+    void missingProgramFailsToStart() {
         EspToolProcessRunner runner;
-        QVERIFY_THROWS_EXCEPTION(InvalidOperationError,
-                                 TaskWaiter::Wait(runner.RunAsync(QStringLiteral("/nonexistent/tool"), {}, 10s,
-                                                                nullptr, {})));
+        QVERIFY_THROWS_EXCEPTION(
+            InvalidOperationError,
+            TaskWaiter::Wait(runner.RunAsync(QStringLiteral("/nonexistent/tool"), {}, 10s, nullptr, {})));
     }
 
-    void callbackErrorSurfacesAfterTheRun()
-    {
+    void callbackErrorSurfacesAfterTheRun() {
         EspToolProcessRunner runner;
         QVERIFY_THROWS_EXCEPTION(
             std::runtime_error,
             TaskWaiter::Wait(runner.RunAsync(
-                ChildHelper, {QStringLiteral("echo"), QStringLiteral("x\n"), QString(), QStringLiteral("0")}, 10s,
-                [](const QString&) { throw std::runtime_error("callback failed"); }, {})));
+                ChildHelper, {QStringLiteral("echo"), QStringLiteral("x\n"), QString(), QStringLiteral("0")},
+                10s, [](const QString&) { throw std::runtime_error("callback failed"); }, {})));
     }
 };
 

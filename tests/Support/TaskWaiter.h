@@ -14,8 +14,7 @@ namespace Tarnwick::Tests {
 class TaskWaiter {
 public:
     template <typename T>
-    static T Wait(QCoro::Task<T> task)
-    {
+    static T Wait(QCoro::Task<T> task) {
         QEventLoop loop;
         std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
         std::exception_ptr error;

@@ -14,14 +14,12 @@
 
 namespace {
 
-void Print(FILE* stream, const QByteArray& text)
-{
+void Print(FILE* stream, const QByteArray& text) {
     std::fwrite(text.constData(), 1, size_t(text.size()), stream);
     std::fflush(stream);
 }
 
-int Hang(const QString& pidFile)
-{
+int Hang(const QString& pidFile) {
     // A plain fork keeps the grandchild in the child's process group, as a tool's helper would be.
     const pid_t grandchildId = ::fork();
     if (grandchildId == 0) {
@@ -40,8 +38,7 @@ int Hang(const QString& pidFile)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     const QString mode = arguments.value(0);
