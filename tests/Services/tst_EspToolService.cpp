@@ -81,8 +81,9 @@ public:
     QList<QPair<QString, int>> Calls() const
     {
         QFile log(QDir(SimulatorRoot()).filePath(QStringLiteral("ttySIM0/calls.log")));
-        log.open(QIODevice::ReadOnly | QIODevice::Text);
         QList<QPair<QString, int>> calls;
+        if (!log.open(QIODevice::ReadOnly | QIODevice::Text))
+            return calls;
         for (const QByteArray& line : log.readAll().split('\n')) {
             const QStringList arguments = QString::fromUtf8(line).split(QLatin1Char('\t'));
             if (arguments.size() > 6)
