@@ -78,8 +78,8 @@ EspToolSimulator::EspToolSimulator(QStringList arguments)
     : arguments_(std::move(arguments)) {}
 
 int EspToolSimulator::Run() {
-    if (!ParseCommandLine())
-        return FatalExitCode;
+    if (const QString error = ParseCommandLine(); !error.isEmpty())
+        return UsageError(error);
     device_ = SimulatedDevice::Open(port_);
     console_ =
         std::make_unique<ToolConsole>(device_ ? device_->Series() : 5, device_ ? device_->Speedup() : 0);
@@ -99,7 +99,7 @@ int EspToolSimulator::Run() {
     return WriteFlash();
 }
 
-bool EspToolSimulator::ParseCommandLine() {
+QString EspToolSimulator::ParseCommandLine() {
     for (qsizetype index = 0; index < arguments_.size(); ++index) {
         const QString& argument = arguments_[index];
         const bool hasValue = index + 1 < arguments_.size();
@@ -111,11 +111,10 @@ bool EspToolSimulator::ParseCommandLine() {
             bool ok = false;
             baudRate_ = arguments_[++index].toInt(&ok);
             if (!ok || baudRate_ <= 0)
-                return UsageError(QStringLiteral("argument --baud/-b: invalid arg_auto_int value: '%1'")
-                                      .arg(arguments_[index])),
-                       false;
+                return QStringLiteral("argument --baud/-b: invalid arg_auto_int value: '%1'")
+                    .arg(arguments_[index]);
         } else if (argument.startsWith(QLatin1Char('-'))) {
-            return UsageError(QStringLiteral("unrecognized arguments: %1").arg(argument)), false;
+            return QStringLiteral("unrecognized arguments: %1").arg(argument);
         } else {
             givenCommand_ = argument;
             command_ = CanonicalCommand(argument);
@@ -126,13 +125,11 @@ bool EspToolSimulator::ParseCommandLine() {
     static const QStringList commands{QStringLiteral("flash_id"), QStringLiteral("read_mac"),
                                       QStringLiteral("read_flash"), QStringLiteral("write_flash")};
     if (!commands.contains(command_))
-        return UsageError(command_.isEmpty()
-                              ? QStringLiteral("the following arguments are required: operation")
-                              : QStringLiteral("argument operation: invalid choice: '%1'").arg(command_)),
-               false;
+        return command_.isEmpty() ? QStringLiteral("the following arguments are required: operation")
+                                  : QStringLiteral("argument operation: invalid choice: '%1'").arg(command_);
     if (port_.isEmpty())
-        return UsageError(QStringLiteral("the simulator needs --port with a simulated port name")), false;
-    return true;
+        return QStringLiteral("the simulator needs --port with a simulated port name");
+    return {};
 }
 
 int EspToolSimulator::UsageError(const QString& message) const {
@@ -170,22 +167,32 @@ std::optional<int> EspToolSimulator::Connect() {
     }
     console_->Line(series5 ? QStringLiteral("Serial port %1:").arg(port_)
                            : QStringLiteral("Serial port %1").arg(port_));
+    if (const auto failure = OpenPort())
+        return failure;
+    if (const auto failure = Handshake())
+        return failure;
+    return StartStub();
+}
 
+std::optional<int> EspToolSimulator::OpenPort() const {
     if (fault_ == QLatin1String("busy") || fault_ == QLatin1String("permission")) {
         const bool busy = fault_ == QLatin1String("busy");
         const QString reason = busy ? QStringLiteral("[Errno 16] Device or resource busy")
                                     : QStringLiteral("[Errno 13] Permission denied");
-        const int errno_ = busy ? 16 : 13;
+        const int errorNumber = busy ? 16 : 13;
         QString message = QStringLiteral("Could not open %1, the port is busy or doesn't exist.\n"
                                          "([Errno %2] could not open port %1: %3: '%1')")
                               .arg(port_)
-                              .arg(errno_)
+                              .arg(errorNumber)
                               .arg(reason);
         if (!busy)
             message += QStringLiteral("\n\nHint: Try to add user into dialout or uucp group.");
         return Fatal(message);
     }
+    return std::nullopt;
+}
 
+std::optional<int> EspToolSimulator::Handshake() {
     const bool noAnswer = fault_ == QLatin1String("no_answer") || fault_ == QLatin1String("wrong_boot");
     console_->Text(QStringLiteral("Connecting"));
     for (int attempt = 0; attempt < (noAnswer ? 28 : 4); ++attempt) {
@@ -206,9 +213,14 @@ std::optional<int> EspToolSimulator::Connect() {
     const QString actual =
         fault_ == QLatin1String("wrong_chip") ? QStringLiteral("ESP32-S3") : QStringLiteral("ESP32");
     if (expected.toUpper() != actual)
-        return Fatal(QStringLiteral("This chip is %1, not %2. Wrong %3chip argument?")
-                         .arg(actual, expected.toUpper(), series5 ? QString() : QStringLiteral("--")));
+        return Fatal(
+            QStringLiteral("This chip is %1, not %2. Wrong %3chip argument?")
+                .arg(actual, expected.toUpper(), console_->IsSeries5() ? QString() : QStringLiteral("--")));
+    return std::nullopt;
+}
 
+std::optional<int> EspToolSimulator::StartStub() {
+    const bool series5 = console_->IsSeries5();
     PrintChipFacts();
     console_->Line(series5 ? QStringLiteral("Uploading stub flasher...")
                            : QStringLiteral("Uploading stub..."));
@@ -349,50 +361,11 @@ void EspToolSimulator::PrintReadProgress(qint64 done, qint64 total, qint64 addre
 }
 
 int EspToolSimulator::WriteFlash() {
-    QStringList pairs;
-    for (qsizetype index = 0; index < commandArguments_.size(); ++index) {
-        const QString& argument = commandArguments_[index];
-        if (argument.startsWith(QLatin1Char('-')))
-            index += TakesValue(argument) ? 1 : 0;
-        else
-            pairs << argument;
-    }
-    if (pairs.isEmpty() || pairs.size() % 2 != 0)
-        return UsageError(QStringLiteral("argument <address> <filename>: Must be pairs of an address and the "
-                                         "binary filename to write there"));
-
     QList<Image> images;
-    for (qsizetype index = 0; index < pairs.size(); index += 2) {
-        const auto address = ParseNumber(pairs[index]);
-        if (!address)
-            return UsageError(QStringLiteral("argument <address> <filename>: Address \"%1\" must be a number")
-                                  .arg(pairs[index]));
-        QFile file(pairs[index + 1]);
-        if (!file.open(QIODevice::ReadOnly))
-            return UsageError(
-                QStringLiteral("argument <address> <filename>: [Errno 2] No such file or directory: "
-                               "'%1'")
-                    .arg(pairs[index + 1]));
-        images.append(Image{*address, pairs[index + 1], file.readAll()});
-    }
-
-    auto byAddress = images;
-    std::stable_sort(byAddress.begin(), byAddress.end(),
-                     [](const Image& left, const Image& right) { return left.address < right.address; });
-    for (qsizetype index = 0; index < byAddress.size(); ++index) {
-        const Image& image = byAddress[index];
-        if (image.address + image.data.size() > device_->FlashSize())
-            return Fatal(QStringLiteral("File %1 (length %2) at offset %3 will not fit in %4 bytes of flash. "
-                                        "Change the --flash_size argument, or flashing address.")
-                             .arg(image.path)
-                             .arg(image.data.size())
-                             .arg(image.address)
-                             .arg(device_->FlashSize()));
-        if (index > 0 && byAddress[index - 1].address + byAddress[index - 1].data.size() > image.address)
-            return Fatal(QStringLiteral("Detected overlap at address: %1 for file: %2")
-                             .arg(Hex8(image.address), image.path));
-    }
-
+    if (const auto failure = LoadImages(images))
+        return *failure;
+    if (const auto failure = CheckImages(images))
+        return *failure;
     if (!console_->IsSeries5())
         console_->Line(QStringLiteral("Configuring flash size..."));
     for (const Image& image : images) {
@@ -406,6 +379,54 @@ int EspToolSimulator::WriteFlash() {
     }
     Reset(true);
     return 0;
+}
+
+std::optional<int> EspToolSimulator::LoadImages(QList<Image>& images) const {
+    QStringList pairs;
+    for (qsizetype index = 0; index < commandArguments_.size(); ++index) {
+        const QString& argument = commandArguments_[index];
+        if (argument.startsWith(QLatin1Char('-')))
+            index += TakesValue(argument) ? 1 : 0;
+        else
+            pairs << argument;
+    }
+    const QString pairsError = QStringLiteral("argument <address> <filename>: ");
+    if (pairs.isEmpty() || pairs.size() % 2 != 0)
+        return UsageError(pairsError +
+                          QStringLiteral("Must be pairs of an address and the binary filename to "
+                                         "write there"));
+    for (qsizetype index = 0; index < pairs.size(); index += 2) {
+        const auto address = ParseNumber(pairs[index]);
+        if (!address)
+            return UsageError(pairsError +
+                              QStringLiteral("Address \"%1\" must be a number").arg(pairs[index]));
+        QFile file(pairs[index + 1]);
+        if (!file.open(QIODevice::ReadOnly))
+            return UsageError(
+                pairsError +
+                QStringLiteral("[Errno 2] No such file or directory: '%1'").arg(pairs[index + 1]));
+        images.append(Image{*address, pairs[index + 1], file.readAll()});
+    }
+    return std::nullopt;
+}
+
+std::optional<int> EspToolSimulator::CheckImages(QList<Image> images) const {
+    std::stable_sort(images.begin(), images.end(),
+                     [](const Image& left, const Image& right) { return left.address < right.address; });
+    for (qsizetype index = 0; index < images.size(); ++index) {
+        const Image& image = images[index];
+        if (image.address + image.data.size() > device_->FlashSize())
+            return Fatal(QStringLiteral("File %1 (length %2) at offset %3 will not fit in %4 bytes of flash. "
+                                        "Change the --flash_size argument, or flashing address.")
+                             .arg(image.path)
+                             .arg(image.data.size())
+                             .arg(image.address)
+                             .arg(device_->FlashSize()));
+        if (index > 0 && images[index - 1].address + images[index - 1].data.size() > image.address)
+            return Fatal(QStringLiteral("Detected overlap at address: %1 for file: %2")
+                             .arg(Hex8(image.address), image.path));
+    }
+    return std::nullopt;
 }
 
 int EspToolSimulator::WriteImage(const Image& image) {
