@@ -309,7 +309,7 @@ private slots:
 
     void hangingDumpTimesOutAfterOneAttempt() {
         EspToolRunTimeouts timeouts;
-        timeouts.Dump = 1500ms;
+        timeouts.Dump = 4s;
         Fixture fixture(timeouts);
         fixture.Set(QStringLiteral("fault.read_flash=hang"));
         const QString backup = fixture.Path(QStringLiteral("backup.bin"));
