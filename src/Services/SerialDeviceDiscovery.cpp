@@ -35,7 +35,6 @@ struct ProcessReleaser {
             delete process;
             return;
         }
-        process->disconnect();
         QObject::connect(process, &QProcess::stateChanged, process, [process](QProcess::ProcessState state) {
             if (state == QProcess::NotRunning)
                 process->deleteLater();
