@@ -1,6 +1,6 @@
 #include "Services/RegularFileCopy.h"
 
-#include "Services/FileSystemError.h"
+#include "Services/IoException.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -24,7 +24,7 @@ QString ErrnoText() {
 int OpenRegularFile(const QString& path) {
     const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
-        throw FileSystemError(QStringLiteral("open"), path, ErrnoText());
+        throw IoException(QStringLiteral("Cannot open %1: %2").arg(path, ErrnoText()));
     struct stat status {};
     if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(descriptor);
@@ -41,11 +41,12 @@ void CopyContent(QFile& source, const QString& sourcePath, QFile& destination,
         token.ThrowIfCancellationRequested();
         const qint64 read = source.read(buffer.data(), buffer.size());
         if (read < 0)
-            throw FileSystemError(QStringLiteral("read"), sourcePath, source.errorString());
+            throw IoException(QStringLiteral("Cannot read %1: %2").arg(sourcePath, source.errorString()));
         if (read == 0)
             return;
         if (destination.write(buffer.constData(), read) != read)
-            throw FileSystemError(QStringLiteral("write"), destination.fileName(), destination.errorString());
+            throw IoException(
+                QStringLiteral("Cannot write %1: %2").arg(destination.fileName(), destination.errorString()));
     }
 }
 
@@ -59,14 +60,16 @@ bool RegularFileCopy::Copy(const QString& sourcePath, const QString& destination
     QFile source;
     if (!source.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(descriptor);
-        throw FileSystemError(QStringLiteral("open"), sourcePath, source.errorString());
+        throw IoException(QStringLiteral("Cannot open %1: %2").arg(sourcePath, source.errorString()));
     }
     QFile destination(destinationPath);
     if (!destination.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw FileSystemError(QStringLiteral("create"), destinationPath, destination.errorString());
+        throw IoException(
+            QStringLiteral("Cannot create %1: %2").arg(destinationPath, destination.errorString()));
     CopyContent(source, sourcePath, destination, token);
     if (!destination.flush())
-        throw FileSystemError(QStringLiteral("write"), destinationPath, destination.errorString());
+        throw IoException(
+            QStringLiteral("Cannot write %1: %2").arg(destinationPath, destination.errorString()));
     destination.close();
     return true;
 }

@@ -14,7 +14,7 @@ public:
     static constexpr qint64 BufferSize = 81920;
 
     // Creates the destination, which must not exist yet, and copies the source into it. Returns false, and
-    // creates nothing, when the source is not a regular file. Throws FileSystemError when a file cannot be
+    // creates nothing, when the source is not a regular file. Throws IoException when a file cannot be
     // opened, read or written, and OperationCanceledException when cancelled (the partial destination stays).
     static bool Copy(const QString& sourcePath, const QString& destinationPath,
                      const CancellationToken& token);

@@ -1,6 +1,8 @@
-// Writes the demonstration factory package for the simulated device: three support images and an
-// application image at the store's package offsets, and a manifest whose sizes and digests describe them.
-// The bytes depend on nothing but this program, so every build produces the same package.
+// Fills the resource folder's factory folder. By default it writes the demonstration factory package for the
+// simulated device: three support images and an application image at the store's package offsets, and a
+// manifest whose sizes and digests describe them; the bytes depend on nothing but this program, so every
+// build produces the same package. Given a folder with a real factory package, it copies that package
+// instead.
 
 #include "Services/FirmwareRepository.h"
 #include "Services/Sha256.h"
@@ -120,13 +122,45 @@ QByteArray Manifest(const QList<DemoImage>& images) {
         .toJson(QJsonDocument::Indented);
 }
 
+bool WriteDemonstrationPackage(const QDir& factoryFolder) {
+    const QList<DemoImage> images = DemoImages();
+    for (const DemoImage& image : images) {
+        if (!WriteFile(factoryFolder.filePath(image.file), image.content))
+            return false;
+    }
+    return WriteFile(factoryFolder.filePath(FirmwareRepository::ManifestFileName), Manifest(images));
+}
+
+bool CopyPackage(const QDir& source, const QDir& factoryFolder) {
+    if (!source.exists(FirmwareRepository::ManifestFileName)) {
+        QTextStream(stderr) << source.path() << " holds no " << FirmwareRepository::ManifestFileName
+                            << Qt::endl;
+        return false;
+    }
+    for (const QString& name : source.entryList(QDir::Files)) {
+        QFile file(source.filePath(name));
+        if (!file.open(QIODevice::ReadOnly) || !WriteFile(factoryFolder.filePath(name), file.readAll()))
+            return false;
+    }
+    return true;
+}
+
+// Files of an earlier build (the demonstration package, or another real one) must not linger beside the
+// package being put in place.
+void ClearFolder(const QDir& folder) {
+    for (const QString& name : folder.entryList(QDir::Files))
+        QFile::remove(folder.filePath(name));
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
-    if (arguments.size() != 2) {
-        QTextStream(stderr) << "Usage: factory-firmware-generator <resource folder>" << Qt::endl;
+    if (arguments.size() != 2 && arguments.size() != 3) {
+        QTextStream(stderr)
+            << "Usage: factory-firmware-generator <resource folder> [<real factory package folder>]"
+            << Qt::endl;
         return 2;
     }
     const QDir factoryFolder(QDir(arguments[1]).filePath(FirmwareRepository::FirmwareFolderName));
@@ -134,10 +168,8 @@ int main(int argc, char* argv[]) {
         QTextStream(stderr) << "Cannot create " << factoryFolder.path() << Qt::endl;
         return 1;
     }
-    const QList<DemoImage> images = DemoImages();
-    for (const DemoImage& image : images) {
-        if (!WriteFile(factoryFolder.filePath(image.file), image.content))
-            return 1;
-    }
-    return WriteFile(factoryFolder.filePath(FirmwareRepository::ManifestFileName), Manifest(images)) ? 0 : 1;
+    ClearFolder(factoryFolder);
+    const bool written = arguments.size() == 3 ? CopyPackage(QDir(arguments[2]), factoryFolder)
+                                               : WriteDemonstrationPackage(factoryFolder);
+    return written ? 0 : 1;
 }
