@@ -52,7 +52,11 @@ QString Sha256::HashFile(const QString& path, const CancellationToken& token) {
 }
 
 QCoro::Task<QString> Sha256::HashFileAsync(QString path, CancellationToken token) {
-    co_return co_await BackgroundWork::RunAsync([path, token] { return HashFile(path, token); });
+    // A named lambda: GCC 12 destroys a lambda temporary inside a co_await expression twice.
+    auto hash = [path, token] {
+        return HashFile(path, token);
+    };
+    co_return co_await BackgroundWork::RunAsync(std::move(hash));
 }
 
 QString Sha256::HashBytes(const QByteArray& bytes) {
