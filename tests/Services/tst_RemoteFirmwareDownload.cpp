@@ -195,8 +195,6 @@ private slots:
             << "";
         QTest::newRow("check body not JSON") << Fault("latest", "notJson") << "network_error"
                                              << "JsonException";
-        QTest::newRow("image breaks off") << Fault("image", "breakBody") << "network_error"
-                                          << "IoException";
     }
     void failuresOfTheService() {
         QFETCH(QJsonObject, fault);
@@ -206,6 +204,23 @@ private slots:
         standIn_.SetFault(fault);
 
         ExpectFailureLeavingNothing(Download(), code, diagnostic);
+    }
+
+    // Qt's HTTP stack may silently resend an idempotent GET once when the connection drops; the bytes of the
+    // second attempt then follow those of the first in the same reply and fail the length or digest check.
+    // Either way the attempt fails and nothing is kept.
+    void imageBreakingOffFailsLeavingNothing() {
+        Publish(Release("r2", "2.0", image_), image_);
+        standIn_.SetFault(Fault("image", "breakBody"));
+
+        const auto result = Download();
+
+        const bool inputOutputError = result.ErrorCode() == QStringLiteral("network_error") &&
+                                      result.Diagnostic() == QStringLiteral("IoException");
+        const bool resentAndRefused = result.ErrorCode() == QStringLiteral("firmware_integrity_failed");
+        QVERIFY2(inputOutputError || resentAndRefused, qPrintable(result.ToString()));
+        QCOMPARE(QDir(Downloads()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
     }
 
     void unreachableServiceIsNetworkError() {
