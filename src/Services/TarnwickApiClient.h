@@ -23,7 +23,8 @@ public:
     static inline const QString VerifyCodePath = QStringLiteral("api/account/verify-code");
     static inline const QString ReportUploadPath = QStringLiteral("api/reports/flash");
     static inline const QString SessionAuthScheme = QStringLiteral("Bearer");
-    static inline const QString HttpStatusPrefix = QStringLiteral("http_");
+    // Shared with the release download.
+    static inline const QString HttpStatusPrefix = QString(HttpClient::HttpStatusPrefix);
     static inline const QString NetworkTimeoutCode = QStringLiteral("network_timeout");
     static inline const QString ServerUnreachableCode = QStringLiteral("server_unreachable");
     static inline const QString InvalidResponseCode = QStringLiteral("invalid_response");
