@@ -138,8 +138,12 @@ void ConnectingViewModel::BeginOperation(ConnectionWorkflowState state) {
     SetState(state);
 }
 
+std::optional<QString> ConnectingViewModel::CodeOf(const std::optional<QString>& code) {
+    return code && !code->isEmpty() ? code : std::nullopt;
+}
+
 void ConnectingViewModel::Fail(const std::optional<QString>& code) {
-    SetErrorCode(code.value_or(OperationFailedCode));
+    SetErrorCode(CodeOf(code).value_or(OperationFailedCode));
     SetState(ConnectionWorkflowState::Failed);
 }
 
@@ -294,13 +298,13 @@ QCoro::Task<OperationResult<QString>> ConnectingViewModel::BackupCoreAsync(Model
         if (!read.IsSuccess()) {
             co_await firmwareRepository_->DiscardPartialBackupAsync(partialPath);
             Fail(read.ErrorCode());
-            co_return OperationResult<QString>::Failure(read.ErrorCode().value_or(BackupReadFailedCode),
-                                                        read.Diagnostic());
+            co_return OperationResult<QString>::Failure(
+                CodeOf(read.ErrorCode()).value_or(BackupReadFailedCode), read.Diagnostic());
         }
         const auto commit = co_await firmwareRepository_->CommitBackupAsync(partialPath, device, backupTime,
                                                                             OperationToken());
         SetState(commit.IsSuccess() ? ConnectionWorkflowState::Ready : ConnectionWorkflowState::Failed);
-        SetErrorCode(commit.ErrorCode());
+        SetErrorCode(CodeOf(commit.ErrorCode()));
         co_await ReloadFirmwareAsync();
         co_return commit;
     } catch (const Services::OperationCanceledException&) {
@@ -338,7 +342,7 @@ QCoro::Task<OperationResult<>> ConnectingViewModel::FlashCoreAsync(Models::Devic
     const auto validation = co_await firmwareRepository_->ValidateAsync(package, LifetimeToken());
     if (!validation.IsSuccess()) {
         Fail(validation.ErrorCode());
-        co_return OperationResult<>::Failure(validation.ErrorCode().value_or(ValidationFailedCode),
+        co_return OperationResult<>::Failure(CodeOf(validation.ErrorCode()).value_or(ValidationFailedCode),
                                              validation.Diagnostic());
     }
     // The port was changed or unplugged while the package was checked: the write would go to the wrong

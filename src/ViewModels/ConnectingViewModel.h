@@ -194,6 +194,8 @@ private:
     bool OperationRunning() const { return IsBusy() || operationActive_; }
     void BeginOperation(ConnectionWorkflowState state);
     void Fail(const std::optional<QString>& code);
+    // A failure's code, with an empty code taken as none.
+    static std::optional<QString> CodeOf(const std::optional<QString>& code);
     static RaisedError DescribeRaisedError(std::exception_ptr error);
     RaisedError EndWithRaisedError(std::exception_ptr error);
     RaisedError EndSideTaskWithRaisedError(std::exception_ptr error);
