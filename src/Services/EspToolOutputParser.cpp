@@ -1,0 +1,209 @@
+#include "Services/EspToolOutputParser.h"
+
+#include "Services/EspToolService.h"
+
+#include <QLocale>
+#include <QStringList>
+
+#include <cmath>
+#include <limits>
+
+namespace Tarnwick::Services {
+namespace {
+
+using Models::FlashProgress;
+using Models::FlashStage;
+using Models::OperationResult;
+
+constexpr auto UnicodeClasses = QRegularExpression::UseUnicodePropertiesOption;
+constexpr auto IgnoringCase = QRegularExpression::CaseInsensitiveOption | UnicodeClasses;
+
+// Numbers in the tool's output use ASCII digits and '.', whatever the user's locale.
+std::optional<double> ParseInvariantNumber(const QString& text)
+{
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text, &ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+qint64 UnitMultiplier(const QString& unit)
+{
+    const QString upper = unit.toUpper();
+    if (upper == EspToolOutputParser::KilobyteUnit)
+        return 1024;
+    if (upper == EspToolOutputParser::MegabyteUnit)
+        return 1048576;
+    if (upper == EspToolOutputParser::GigabyteUnit)
+        return 1073741824;
+    return 1;
+}
+
+std::optional<qint64> ToFlashBytes(double size, qint64 multiplier)
+{
+    const double product = std::trunc(size * double(multiplier));
+    // 2^63 itself is out of range; every double below it converts exactly.
+    constexpr double limit = 9223372036854775808.0;
+    if (!std::isfinite(product) || product >= limit || product < -limit)
+        return std::nullopt;
+    return static_cast<qint64>(product);
+}
+
+std::optional<FlashStage> StageOf(const QString& lowerLine, bool hasPercent)
+{
+    using P = EspToolOutputParser;
+    if (lowerLine.contains(P::ConnectingMarker))
+        return FlashStage::Connecting;
+    if (lowerLine.contains(P::ReadingMarker))
+        return FlashStage::Reading;
+    if (lowerLine.contains(P::ErasingMarker))
+        return FlashStage::Erasing;
+    if (lowerLine.contains(P::WritingMarker) || hasPercent)
+        return FlashStage::Writing;
+    if (lowerLine.contains(P::FirstVerifyingMarker) || lowerLine.contains(P::SecondVerifyingMarker))
+        return FlashStage::Verifying;
+    if (lowerLine.contains(P::ResettingMarker))
+        return FlashStage::Resetting;
+    return std::nullopt;
+}
+
+QString Escaped(const QString& literal) { return QRegularExpression::escape(literal); }
+
+} // namespace
+
+bool EspToolOutputParser::CanParse(const ProcessRunResult& run, QString& error)
+{
+    const QString output = run.CombinedOutput();
+    const auto contains = [&output](const QString& marker) { return output.contains(marker, Qt::CaseInsensitive); };
+    if (run.Cancelled())
+        error = CancelledCode;
+    else if (run.TimedOut())
+        error = TimeoutCode;
+    else if (run.ExitCode() == 0)
+        error = EmptyText;
+    else if (contains(PermissionDeniedMarker))
+        error = PortPermissionDeniedCode;
+    else if (contains(PortBusyMarker))
+        error = PortBusyCode;
+    else if (contains(FirstConnectionFailedMarker) || contains(SecondConnectionFailedMarker))
+        error = ConnectionFailedCode;
+    else
+        error = ToolFailedCode;
+    return error.isEmpty();
+}
+
+OperationResult<EspToolOutputParser::FlashId> EspToolOutputParser::ParseFlashId(const ProcessRunResult& run)
+{
+    using Result = OperationResult<FlashId>;
+    const QString output = run.CombinedOutput();
+    const QString diagnostic = Redact(output);
+    QString error;
+    if (!CanParse(run, error))
+        return Result::Failure(error, diagnostic);
+
+    const auto chipMatch = ChipRegex().match(output);
+    const auto sizeMatch = FlashSizeRegex().match(output);
+    if (!chipMatch.hasMatch() || !sizeMatch.hasMatch())
+        return Result::Failure(FlashIdUnparsedCode, diagnostic);
+
+    const QString chip = chipMatch.captured(1).trimmed();
+    if (!chip.contains(SupportedChip, Qt::CaseInsensitive))
+        return Result::Failure(UnsupportedChipCode, diagnostic);
+
+    const auto size = ParseInvariantNumber(sizeMatch.captured(1));
+    const auto bytes = size ? ToFlashBytes(*size, UnitMultiplier(sizeMatch.captured(2))) : std::nullopt;
+    if (!bytes)
+        return Result::Failure(FlashSizeUnparsedCode, diagnostic);
+    return Result::Success(FlashId(chip, *bytes), diagnostic);
+}
+
+OperationResult<QString> EspToolOutputParser::ParseMac(const ProcessRunResult& run)
+{
+    const QString output = run.CombinedOutput();
+    const QString diagnostic = Redact(output);
+    QString error;
+    if (!CanParse(run, error))
+        return OperationResult<QString>::Failure(error, diagnostic);
+
+    const auto match = MacRegex().match(output);
+    if (!match.hasMatch())
+        return OperationResult<QString>::Failure(MacUnparsedCode, diagnostic);
+    return OperationResult<QString>::Success(match.captured(1).toUpper(), diagnostic);
+}
+
+std::optional<FlashProgress> EspToolOutputParser::ParseProgress(const QString& line)
+{
+    const auto percent = PercentRegex().match(line);
+    std::optional<double> fraction;
+    if (percent.hasMatch()) {
+        if (const auto value = ParseInvariantNumber(percent.captured(1)))
+            fraction = std::clamp(*value / 100.0, 0.0, 1.0);
+    }
+    const auto stage = StageOf(line.toLower(), percent.hasMatch());
+    if (!stage)
+        return std::nullopt;
+    return FlashProgress(*stage, fraction, line);
+}
+
+QString EspToolOutputParser::MaskMac(const QString& mac)
+{
+    const QStringList parts = mac.split(QLatin1Char(':'));
+    if (parts.size() != 6)
+        return MacMaskFallback;
+    return parts[0] + MacMaskSeparator + parts[1] + MacMaskMiddle + parts[4] + MacMaskSeparator + parts[5];
+}
+
+QString EspToolOutputParser::Redact(const QString& text)
+{
+    QString masked;
+    qsizetype copied = 0;
+    for (auto matches = MacRegex().globalMatch(text); matches.hasNext();) {
+        const auto match = matches.next();
+        masked.append(QStringView(text).mid(copied, match.capturedStart() - copied));
+        masked.append(MaskMac(match.captured()));
+        copied = match.capturedEnd();
+    }
+    masked.append(QStringView(text).mid(copied));
+    return masked.replace(EmailRegex(), EmailMask);
+}
+
+const QRegularExpression& EspToolOutputParser::ChipRegex()
+{
+    static const QRegularExpression regex(
+        Escaped(ChipWord) + QStringLiteral("(?:\\s+") + Escaped(ChipVerbWord) + QStringLiteral("|\\s+") +
+            Escaped(ChipLabelWord) + QStringLiteral("\\s*:|:)\\s*(") + Escaped(EspToolService::ChipArgumentValue) +
+            QStringLiteral("[^\\r\\n]*)"),
+        IgnoringCase);
+    return regex;
+}
+
+const QRegularExpression& EspToolOutputParser::FlashSizeRegex()
+{
+    static const QRegularExpression regex(Escaped(DetectedFlashSizeText) +
+                                              QStringLiteral("\\s*(\\d+(?:\\.\\d+)?)\\s*([") +
+                                              Escaped(FlashSizeUnitLetters) + QStringLiteral("]?b)"),
+                                          IgnoringCase);
+    return regex;
+}
+
+const QRegularExpression& EspToolOutputParser::MacRegex()
+{
+    static const QRegularExpression regex(QStringLiteral("((?:[0-9a-f]{2}:){5}[0-9a-f]{2})"), IgnoringCase);
+    return regex;
+}
+
+const QRegularExpression& EspToolOutputParser::PercentRegex()
+{
+    static const QRegularExpression regex(QStringLiteral("(\\d+(?:\\.\\d+)?)\\s*%"), UnicodeClasses);
+    return regex;
+}
+
+const QRegularExpression& EspToolOutputParser::EmailRegex()
+{
+    static const QRegularExpression regex(QStringLiteral("\\b[") + EmailLocalPartClass + QStringLiteral("]++@[") +
+                                              EmailDomainClass + QStringLiteral("]+\\.[") + EmailTopLevelClass +
+                                              QStringLiteral("]{2,}\\b"),
+                                          UnicodeClasses);
+    return regex;
+}
+
+} // namespace Tarnwick::Services

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "Services/IEspToolLocator.h"
+#include "Services/IEspToolService.h"
+#include "Services/IProcessRunner.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <memory>
+
+namespace Tarnwick::Services {
+
+// How long one run of the flashing tool may take.
+struct EspToolRunTimeouts {
+    std::chrono::milliseconds Probe = std::chrono::seconds(30);
+    std::chrono::milliseconds Dump = std::chrono::minutes(20);
+    std::chrono::milliseconds Write = std::chrono::minutes(20);
+};
+
+// Probes, dumps and writes an attached device, each as one or more runs of the flashing tool. Results carry
+// the tool's output, with MAC and e-mail addresses masked, as their diagnostic.
+class EspToolService final : public IEspToolService {
+public:
+    static inline const QList<int> ProbeBaudRates{460800, 230400, 115200};
+    static constexpr int HighestDumpBaudRate = 230400;
+    static constexpr int FallbackDumpBaudRate = 115200;
+
+    // The tool's command line; the underscore command names are the ones both release series accept.
+    static inline const QString ChipOption = QStringLiteral("--chip");
+    static inline const QString ChipArgumentValue = QStringLiteral("esp32");
+    static inline const QString PortOption = QStringLiteral("--port");
+    static inline const QString BaudOption = QStringLiteral("--baud");
+    static inline const QString FlashIdCommand = QStringLiteral("flash_id");
+    static inline const QString ReadMacCommand = QStringLiteral("read_mac");
+    static inline const QString ReadFlashCommand = QStringLiteral("read_flash");
+    static inline const QString ReadFlashLengthArgument = QStringLiteral("ALL");
+    static inline const QString WriteFlashCommand = QStringLiteral("write_flash");
+    static inline const QString ZeroText = QStringLiteral("0");
+    static inline const QString HexPrefix = QStringLiteral("0x");
+    // Lower-case hexadecimal digits, at least eight, as the tool prints addresses.
+    struct HexFormat {
+        int MinimumWidth;
+        bool UpperCase;
+    };
+    static constexpr HexFormat OffsetHexFormat{8, false};
+    static inline const QString VerifiedMarker = QStringLiteral("Hash of data verified");
+
+    static inline const QString ProbeAttemptMessage = QStringLiteral("Probing %1 at %2 baud");
+    static inline const QString DumpAttemptMessage = QStringLiteral("Reading memory at %1 baud");
+    static inline const QString DumpAttemptHeader = QStringLiteral("--- Dump attempt at %1 ---");
+    static inline const QString UnconfirmedFullImageText =
+        QStringLiteral("A single image is written only when it starts at offset 0 and is confirmed as a full "
+                       "flash image.");
+    static inline const QString WriteCompletedMessage = QStringLiteral("Firmware written and verified.");
+
+    static inline const QString ProbeFailedCode = QStringLiteral("probe_failed");
+    static inline const QString CancelledCode = QStringLiteral("cancelled");
+    static inline const QString TimeoutCode = QStringLiteral("timeout");
+    static inline const QString BackupSizeMismatchCode = QStringLiteral("backup_size_mismatch");
+    static inline const QString BackupFailedCode = QStringLiteral("backup_failed");
+    static inline const QString UnconfirmedFullImageCode = QStringLiteral("unconfirmed_full_image");
+    static inline const QString WriteFailedCode = QStringLiteral("write_failed");
+    static inline const QString VerificationMissingCode = QStringLiteral("verification_missing");
+
+    EspToolService(std::shared_ptr<IEspToolLocator> locator, std::shared_ptr<IProcessRunner> runner,
+                   EspToolRunTimeouts timeouts = {});
+
+    QCoro::Task<Models::OperationResult<Models::DeviceInfo>> ProbeAsync(Models::SerialDevice device,
+                                                                        IProgressSink* progress,
+                                                                        CancellationToken token) override;
+    QCoro::Task<Models::OperationResult<>> ReadFlashAsync(Models::DeviceInfo device, QString outputPath,
+                                                          IProgressSink* progress, CancellationToken token) override;
+    QCoro::Task<Models::OperationResult<>> WriteFirmwareAsync(Models::DeviceInfo device,
+                                                              Models::FirmwarePackage package,
+                                                              IProgressSink* progress,
+                                                              CancellationToken token) override;
+
+private:
+    static QStringList BuildBaseArguments(const QString& portName, int baudRate, const QString& command,
+                                          const QStringList& further = {});
+    static QStringList ImageArguments(const Models::FirmwarePackage& package);
+    static QList<int> DumpBaudRates(int probedBaudRate);
+    static void DeleteIfPresent(const QString& path);
+
+    QCoro::Task<ProcessRunResult> RunAsync(QStringList arguments, std::chrono::milliseconds timeout,
+                                           IProgressSink* progress, CancellationToken token);
+
+    std::shared_ptr<IEspToolLocator> locator_;
+    std::shared_ptr<IProcessRunner> runner_;
+    EspToolRunTimeouts timeouts_;
+};
+
+} // namespace Tarnwick::Services

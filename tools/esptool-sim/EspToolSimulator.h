@@ -1,0 +1,60 @@
+#pragma once
+
+#include "SimulatedDevice.h"
+#include "ToolConsole.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace Tarnwick::EspToolSim {
+
+// One run of the flashing tool's command line against a simulated device: the options --chip, --port and
+// --baud, the commands flash_id, read_mac, read_flash and write_flash (underscore or dash forms), printed in
+// the device's 4.x or 5.x output shapes.
+class EspToolSimulator {
+public:
+    explicit EspToolSimulator(QStringList arguments);
+
+    // The exit status of the run: 0, 2 after a fatal error or a command-line error.
+    int Run();
+
+private:
+    struct Image {
+        qint64 address;
+        QString path;
+        QByteArray data;
+    };
+
+    bool ParseCommandLine();
+    int UsageError(const QString& message) const;
+    int Fatal(const QString& message) const;
+    int NotSimulated() const;
+    std::optional<int> Connect();
+    void PrintChipFacts() const;
+    void Reset(bool leaving) const;
+
+    int FlashId();
+    int ReadMac();
+    int ReadFlash();
+    int WriteFlash();
+    int WriteImage(const Image& image);
+    void PrintReadProgress(qint64 done, qint64 total, qint64 address) const;
+
+    double LinkBytesPerSecond() const;
+
+    QStringList arguments_;
+    QString chip_ = QStringLiteral("auto");
+    QString port_;
+    int baudRate_ = 115200;
+    QString givenCommand_;
+    QString command_;
+    QStringList commandArguments_;
+    std::unique_ptr<SimulatedDevice> device_;
+    std::unique_ptr<ToolConsole> console_;
+    QString fault_;
+};
+
+} // namespace Tarnwick::EspToolSim
