@@ -1,0 +1,103 @@
+#pragma once
+
+#include "Services/ISerialDeviceDiscovery.h"
+#include "Services/SerialPortSnapshot.h"
+
+#include <QCoroTask>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <optional>
+
+namespace Tarnwick::Services {
+
+// Polls the machine's serial ports: every pass lists the device folder and runs the registry dump
+// program of the resource folder (which adds USB identifiers and descriptions), then yields what
+// changed since the previous pass. Every stream is independent; the object keeps no state.
+class SerialDeviceDiscovery final : public ISerialDeviceDiscovery {
+public:
+    static inline const QString DeviceFolder = QStringLiteral("/dev");
+    // USB adapters (ttyUSB*, ttyACM*) and UARTs (ttyS*, ttyAMA*, ...), but not the console devices
+    // tty and tty0 to tty63, whose names go on with a digit or not at all.
+    static inline const QString PortFilePattern = QStringLiteral("tty[A-Za-z]*");
+    static inline const QString PortPathPrefix = QStringLiteral("/dev/tty");
+    // The kernel log sink, the null console and the remote-processor message channels.
+    static inline const QString FirstExcludedPortMarker = QStringLiteral("printk");
+    static inline const QString SecondExcludedPortMarker = QStringLiteral("ttynull");
+    static inline const QString ThirdExcludedPortMarker = QStringLiteral("rpmsg");
+    static inline const QString UsbSerialDisplayPrefix = QStringLiteral("USB serial ");
+
+    static inline const QString SysfsRoot = QStringLiteral("/sys");
+    // Relative to the application's resource folder.
+    static inline const QString RegistryDumpCommand =
+        QStringLiteral("tools/serial-registry-dump/serial-registry-dump");
+    static inline const QString SysfsRootOption = QStringLiteral("--sysfs-root");
+    static inline const QString DeviceFolderOption = QStringLiteral("--device-folder");
+    // The dump's limit on description texts; ZeroText keeps them whole.
+    static inline const QString WidthOption = QStringLiteral("--width");
+    static inline const QString ZeroText = QStringLiteral("0");
+    static inline const QStringList RegistryDumpArguments = {SysfsRootOption, SysfsRoot,   DeviceFolderOption,
+                                                             DeviceFolder,    WidthOption, ZeroText};
+
+    static inline const QString DeviceBlockMarker = QStringLiteral("PORT");
+    static inline const QString PortPathProperty = QStringLiteral("DevicePath");
+    static inline const QString VendorIdProperty = QStringLiteral("VendorId");
+    static inline const QString ProductIdProperty = QStringLiteral("ProductId");
+    static inline const QString FirstDescriptionProperty = QStringLiteral("Product");
+    static inline const QString SecondDescriptionProperty = QStringLiteral("Manufacturer");
+    static inline const QString HexPrefix = QStringLiteral("0x");
+
+    // A property line is `    "Name" = "text"` or `    "Name" = 0x10C4` (or a decimal number).
+    static inline const QString PropertyPatternPrefix = QStringLiteral("\\n[ \\t]*\"");
+    static inline const QString TextPropertyPatternSuffix =
+        QStringLiteral("\"[ \\t]*=[ \\t]*\"(?<value>[^\"\\n]*)\"");
+    static inline const QString NumberPropertyPatternSuffix =
+        QStringLiteral("\"[ \\t]*=[ \\t]*(?<value>0[xX][0-9A-Fa-f]*|[+-]?[0-9]+)");
+    static inline const QString ValueGroupName = QStringLiteral("value");
+
+    static constexpr std::chrono::milliseconds PassInterval{1000};
+    // A dump program that hangs would otherwise stall the watch for good.
+    static constexpr std::chrono::milliseconds RegistryDumpTimeout{10000};
+
+    // Where the ports come from. Tests point these at a fixture.
+    struct Sources {
+        QString deviceFolder;
+        QString portPathPrefix;
+        QString registryDumpCommand;
+        QStringList registryDumpArguments;
+        std::chrono::milliseconds passInterval = PassInterval;
+        std::chrono::milliseconds registryDumpTimeout = RegistryDumpTimeout;
+    };
+
+    // Uses the resource folder of an installed application, share/tarnwick beside its bin folder.
+    SerialDeviceDiscovery();
+    explicit SerialDeviceDiscovery(const QString& resourceFolder);
+    explicit SerialDeviceDiscovery(Sources sources);
+
+    QCoro::AsyncGenerator<SerialDeviceChange> WatchAsync(CancellationToken token) override;
+
+    static QString DefaultResourceFolder();
+    static QString RegistryDumpPath(const QString& resourceFolder);
+    // The dump program of the resource folder reading the given sysfs tree, with ports in the given folder.
+    static Sources SourcesFor(const QString& resourceFolder, const QString& deviceFolder = DeviceFolder,
+                              const QString& sysfsRoot = SysfsRoot);
+
+private:
+    static QCoro::AsyncGenerator<SerialDeviceChange> Watch(Sources sources, CancellationToken token);
+    static QCoro::Task<SerialPortSnapshot> SnapshotAsync(Sources sources, CancellationToken token);
+    static SerialPortSnapshot ListDeviceFolder(const Sources& sources);
+    static void AddDeviceBlocks(const QString& dump, const QString& portPathPrefix,
+                                SerialPortSnapshot& snapshot);
+    static bool IsRelevantPort(const QString& path, const QString& portPathPrefix);
+    static QString FriendlyPortName(const QString& path);
+    static std::optional<QString> Property(const QString& block, const QString& name);
+    static std::optional<int> HexOrDecimalProperty(const QString& block, const QString& name);
+    static int ParseHexOrDecimal(const QString& text);
+    static const QRegularExpression& SerialBlockRegex();
+
+    Sources sources_;
+};
+
+} // namespace Tarnwick::Services

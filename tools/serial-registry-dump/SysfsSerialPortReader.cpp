@@ -1,0 +1,110 @@
+#include "SysfsSerialPortReader.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path TtyClassFolder = fs::path("class") / "tty";
+constexpr const char* DeviceLink = "device";
+constexpr const char* UartTypeAttribute = "type";
+constexpr const char* UnknownUartType = "0";
+constexpr const char* UeventAttribute = "uevent";
+constexpr const char* DeviceNameKey = "DEVNAME=";
+constexpr const char* VendorIdAttribute = "idVendor";
+constexpr const char* ProductIdAttribute = "idProduct";
+constexpr const char* ProductAttribute = "product";
+constexpr const char* ManufacturerAttribute = "manufacturer";
+
+bool IsInside(const fs::path& path, const fs::path& folder) {
+    const auto [folderEnd, pathPosition] =
+        std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+    return folderEnd == folder.end() && pathPosition != path.end();
+}
+
+} // namespace
+
+SysfsSerialPortReader::SysfsSerialPortReader(fs::path sysfsRoot, fs::path deviceFolder)
+    : sysfsRoot_(std::move(sysfsRoot))
+    , deviceFolder_(std::move(deviceFolder)) {}
+
+std::vector<SysfsSerialPort> SysfsSerialPortReader::ReadPorts() const {
+    std::error_code error;
+    std::vector<fs::path> entries;
+    for (const auto& entry : fs::directory_iterator(sysfsRoot_ / TtyClassFolder, error))
+        entries.push_back(entry.path());
+    std::sort(entries.begin(), entries.end());
+
+    std::vector<SysfsSerialPort> ports;
+    for (const auto& entry : entries) {
+        if (auto port = ReadPort(entry))
+            ports.push_back(std::move(*port));
+    }
+    return ports;
+}
+
+std::optional<SysfsSerialPort> SysfsSerialPortReader::ReadPort(const fs::path& classEntry) const {
+    std::error_code error;
+    if (!fs::exists(classEntry / DeviceLink, error) || IsPlaceholderUart(classEntry))
+        return std::nullopt;
+
+    SysfsSerialPort port;
+    port.devicePath = (deviceFolder_ / DeviceName(classEntry)).string();
+    if (const auto usbDevice = FindUsbDevice(classEntry)) {
+        port.vendorId = ReadAttribute(*usbDevice / VendorIdAttribute);
+        port.productId = ReadAttribute(*usbDevice / ProductIdAttribute);
+        port.product = ReadAttribute(*usbDevice / ProductAttribute);
+        port.manufacturer = ReadAttribute(*usbDevice / ManufacturerAttribute);
+    }
+    return port;
+}
+
+// The kernel's name of the device node, which the class entry's name normally equals.
+std::string SysfsSerialPortReader::DeviceName(const fs::path& classEntry) const {
+    std::ifstream uevent(classEntry / UeventAttribute);
+    const std::string key = DeviceNameKey;
+    for (std::string line; std::getline(uevent, line);) {
+        if (line.starts_with(key) && line.size() > key.size())
+            return line.substr(key.size());
+    }
+    return classEntry.filename().string();
+}
+
+// Walks up from the port's device towards the sysfs root to the first USB device, the one that
+// carries the identifiers and the strings; the USB interface and the serial port sit below it.
+std::optional<fs::path> SysfsSerialPortReader::FindUsbDevice(const fs::path& classEntry) const {
+    std::error_code error;
+    const fs::path root = fs::canonical(sysfsRoot_, error);
+    if (error)
+        return std::nullopt;
+    fs::path device = fs::canonical(classEntry / DeviceLink, error);
+    if (error)
+        return std::nullopt;
+    for (; IsInside(device, root); device = device.parent_path()) {
+        if (fs::is_regular_file(device / VendorIdAttribute, error) &&
+            fs::is_regular_file(device / ProductIdAttribute, error))
+            return device;
+    }
+    return std::nullopt;
+}
+
+bool SysfsSerialPortReader::IsPlaceholderUart(const fs::path& classEntry) {
+    return ReadAttribute(classEntry / UartTypeAttribute) == UnknownUartType;
+}
+
+// The attribute's text without its trailing line break; none when the file is missing or empty.
+std::optional<std::string> SysfsSerialPortReader::ReadAttribute(const fs::path& file) {
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream)
+        return std::nullopt;
+    std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    const auto end = text.find_last_not_of(" \t\r\n");
+    if (end == std::string::npos)
+        return std::nullopt;
+    text.erase(end + 1);
+    return text;
+}
