@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 bash scripts/build.sh
 build_dir=${TARNWICK_BUILD_DIR:-build}
 cd "$build_dir"
-ctest --output-on-failure --parallel "$(nproc)" "$@"
+bash "$OLDPWD/scripts/with-secret-service.sh" ctest --output-on-failure --parallel "$(nproc)" "$@"

@@ -1,0 +1,59 @@
+#include "Services/AppSessionStore.h"
+
+#include "Services/SecretServiceKeyStore.h"
+#include "Services/SecureKeyStoreError.h"
+
+#include <QSettings>
+
+namespace Tarnwick::Services {
+namespace {
+
+bool IsBlank(const QString& text) {
+    return text.trimmed().isEmpty();
+}
+
+} // namespace
+
+AppSessionStore::AppSessionStore()
+    : AppSessionStore(std::make_shared<SecretServiceKeyStore>()) {}
+
+AppSessionStore::AppSessionStore(std::shared_ptr<ISecureKeyStore> secureStore)
+    : secureStore_(std::move(secureStore)) {}
+
+QCoro::Task<std::optional<QString>> AppSessionStore::GetAsync() {
+    const std::optional<QString> secureToken = co_await ReadSecureEntryAsync();
+    if (secureToken && !IsBlank(*secureToken))
+        co_return secureToken;
+
+    const QVariant legacyToken = QSettings().value(SessionPreferenceKey);
+    if (!legacyToken.isValid())
+        co_return std::nullopt;
+    co_return legacyToken.toString();
+}
+
+// A failing secure store counts as one that holds nothing.
+QCoro::Task<std::optional<QString>> AppSessionStore::ReadSecureEntryAsync() {
+    try {
+        co_return co_await secureStore_->ReadAsync(SessionSecureKey);
+    } catch (const SecureKeyStoreError&) {
+        co_return std::nullopt;
+    }
+}
+
+// A failed write leaves the token unstored; the caller is not told.
+QCoro::Task<void> AppSessionStore::SetAsync(QString token) {
+    try {
+        co_await secureStore_->WriteAsync(SessionSecureKey, token);
+    } catch (const SecureKeyStoreError&) {
+    }
+}
+
+void AppSessionStore::Clear() {
+    try {
+        secureStore_->Remove(SessionSecureKey);
+    } catch (const SecureKeyStoreError&) {
+    }
+    QSettings().remove(SessionPreferenceKey);
+}
+
+} // namespace Tarnwick::Services

@@ -1,0 +1,72 @@
+#include "Services/HttpClient.h"
+
+#include "Services/CancellationTokenSource.h"
+#include "Services/HttpRequestException.h"
+
+namespace Tarnwick::Services {
+namespace {
+
+const QByteArray AuthorizationHeader = QByteArrayLiteral("Authorization");
+const QByteArray JsonContentType = QByteArrayLiteral("application/json");
+
+bool SameOrigin(const QUrl& left, const QUrl& right) {
+    const int defaultPort = left.scheme() == QLatin1String("https") ? 443 : 80;
+    return left.scheme() == right.scheme() && left.host() == right.host() &&
+           left.port(defaultPort) == right.port(defaultPort);
+}
+
+} // namespace
+
+HttpClient::HttpClient(QUrl baseAddress, std::chrono::milliseconds timeout)
+    : baseAddress_(std::move(baseAddress))
+    , timeout_(timeout)
+    , manager_(std::make_unique<QNetworkAccessManager>()) {
+    manager_->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+}
+
+HttpClient::~HttpClient() = default;
+
+QUrl HttpClient::Resolve(const QString& relativePath) const {
+    const QUrl resolved = baseAddress_.resolved(QUrl(relativePath, QUrl::StrictMode));
+    if (!resolved.isValid() || !SameOrigin(resolved, baseAddress_))
+        throw HttpRequestException(QStringLiteral("The address %1 lies outside %2.")
+                                       .arg(resolved.toDisplayString(), baseAddress_.toDisplayString()));
+    return resolved;
+}
+
+QNetworkRequest HttpClient::BuildRequest(const QString& relativePath, const QString& authorization) const {
+    QNetworkRequest request(Resolve(relativePath));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    if (!authorization.isEmpty())
+        request.setRawHeader(AuthorizationHeader, authorization.toUtf8());
+    return request;
+}
+
+QCoro::Task<HttpResponse> HttpClient::SendAsync(QByteArray method, QString relativePath,
+                                                std::optional<QJsonDocument> jsonBody, QString authorization,
+                                                CancellationToken token) {
+    token.ThrowIfCancellationRequested();
+    QNetworkRequest request = BuildRequest(relativePath, authorization);
+    QByteArray body;
+    if (jsonBody) {
+        body = jsonBody->toJson(QJsonDocument::Compact);
+        request.setHeader(QNetworkRequest::ContentTypeHeader, JsonContentType);
+    }
+    const auto timeout = CancellationTokenSource::CreateLinked({token});
+    timeout->CancelAfter(timeout_);
+    HttpStream reply(manager_->sendCustomRequest(request, method, body));
+    QByteArray content = co_await reply.ReadAllAsync(timeout->Token());
+    co_return HttpResponse(reply.StatusCode(), std::move(content));
+}
+
+QCoro::Task<std::unique_ptr<HttpStream>> HttpClient::GetStreamAsync(QString relativePath,
+                                                                    CancellationToken token) {
+    token.ThrowIfCancellationRequested();
+    const auto timeout = CancellationTokenSource::CreateLinked({token});
+    timeout->CancelAfter(timeout_);
+    auto reply = std::make_unique<HttpStream>(manager_->get(BuildRequest(relativePath, QString())));
+    co_await reply->WaitForHeadersAsync(timeout->Token());
+    co_return reply;
+}
+
+} // namespace Tarnwick::Services

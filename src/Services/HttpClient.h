@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Services/CancellationToken.h"
+#include "Services/HttpResponse.h"
+#include "Services/HttpStream.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace Tarnwick::Services {
+
+// The one HTTP client of the application, shared by the backend client and the release download. Paths
+// are resolved against the base address as relative references; a request that would leave the base
+// address's origin, directly or by a redirect, fails, so an Authorization header never reaches another
+// origin. Failures of its own: HttpRequestException for the request itself and OperationCanceledException
+// for a cancellation, its own time-out included (callers tell the two apart by their own token).
+class HttpClient {
+public:
+    static constexpr std::chrono::milliseconds DefaultTimeout = std::chrono::seconds(60);
+
+    explicit HttpClient(QUrl baseAddress, std::chrono::milliseconds timeout = DefaultTimeout);
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    const QUrl& BaseAddress() const { return baseAddress_; }
+    std::chrono::milliseconds Timeout() const { return timeout_; }
+
+    // Sends one request and receives its status and whole body under the time-out and the token. A status
+    // outside 200-299 is an answer, not an error.
+    QCoro::Task<HttpResponse> SendAsync(QByteArray method, QString relativePath,
+                                        std::optional<QJsonDocument> jsonBody, QString authorization,
+                                        CancellationToken token);
+    // Sends a GET and hands the reply over once its headers have arrived (under the time-out and the
+    // token); the body is then read under the reader's token only.
+    QCoro::Task<std::unique_ptr<HttpStream>> GetStreamAsync(QString relativePath, CancellationToken token);
+
+    // The absolute address of a path, or a failure when it lies outside the base address's origin.
+    QUrl Resolve(const QString& relativePath) const;
+
+private:
+    QNetworkRequest BuildRequest(const QString& relativePath, const QString& authorization) const;
+
+    QUrl baseAddress_;
+    std::chrono::milliseconds timeout_;
+    std::unique_ptr<QNetworkAccessManager> manager_;
+};
+
+} // namespace Tarnwick::Services
