@@ -61,8 +61,7 @@ ConnectingViewModel::ConnectingViewModel(
     , remoteFirmwareService_(std::move(remoteFirmwareService))
     , uploadReportQueue_(std::move(uploadReportQueue))
     , reportEmail_(std::move(reportEmail))
-    , lifetimeCancellation_(std::make_unique<CancellationTokenSource>())
-    , reloadTurnstile_(this) {}
+    , lifetimeCancellation_(std::make_unique<CancellationTokenSource>()) {}
 
 ConnectingViewModel::~ConnectingViewModel() {
     // The watch and any operation still running find their tokens cancelled and stop touching this object.
@@ -200,25 +199,18 @@ QCoro::Task<void> ConnectingViewModel::InitializeAsync() {
 }
 
 QCoro::Task<void> ConnectingViewModel::ReloadFirmwareAsync() {
-    // One reload at a time, so that two never interleave their clearing and filling of the list.
-    co_await reloadTurnstile_.EnterAsync();
-    try {
-        const std::optional<QString> rememberedId =
-            selectedFirmware_ ? std::optional<QString>(selectedFirmware_->Id()) : std::nullopt;
-        co_await ListIntoPackagesAsync();
-        const auto remembered =
-            std::find_if(firmwarePackages_.cbegin(), firmwarePackages_.cend(),
-                         [&](const FirmwarePackage& package) { return package.Id() == rememberedId; });
-        if (remembered != firmwarePackages_.cend())
-            AssignSelectedFirmware(*remembered);
-        else
-            AssignSelectedFirmware(firmwarePackages_.isEmpty() ? std::nullopt
-                                                               : std::optional(firmwarePackages_.first()));
-    } catch (...) {
-        reloadTurnstile_.Leave();
-        throw;
-    }
-    reloadTurnstile_.Leave();
+    const Services::AsyncGate::Lease lease = co_await reloadGate_.WaitAsync(LifetimeToken());
+    const std::optional<QString> rememberedId =
+        selectedFirmware_ ? std::optional<QString>(selectedFirmware_->Id()) : std::nullopt;
+    co_await ListIntoPackagesAsync();
+    const auto remembered =
+        std::find_if(firmwarePackages_.cbegin(), firmwarePackages_.cend(),
+                     [&](const FirmwarePackage& package) { return package.Id() == rememberedId; });
+    if (remembered != firmwarePackages_.cend())
+        AssignSelectedFirmware(*remembered);
+    else
+        AssignSelectedFirmware(firmwarePackages_.isEmpty() ? std::nullopt
+                                                           : std::optional(firmwarePackages_.first()));
 }
 
 QCoro::Task<void> ConnectingViewModel::ListIntoPackagesAsync() {

@@ -5,13 +5,13 @@
 #include "Models/FlashProgress.h"
 #include "Models/OperationResult.h"
 #include "Models/SerialDevice.h"
+#include "Services/AsyncGate.h"
 #include "Services/CancellationTokenSource.h"
 #include "Services/IEspToolService.h"
 #include "Services/IFirmwareRepository.h"
 #include "Services/IRemoteFirmwareService.h"
 #include "Services/ISerialDeviceDiscovery.h"
 #include "Services/IUploadReportQueue.h"
-#include "ViewModels/AsyncTurnstile.h"
 #include "ViewModels/ConnectionWorkflowState.h"
 
 #include <QCoroTask>
@@ -243,7 +243,8 @@ private:
     bool operationActive_ = false;
     // Tells the progress of the current operation from late reports of an earlier one.
     quint64 operationSerial_ = 0;
-    AsyncTurnstile reloadTurnstile_;
+    // One reload at a time, so that a slow listing never overwrites a newer one.
+    Services::AsyncGate reloadGate_;
     std::optional<QCoro::Task<void>> watch_;
 };
 
