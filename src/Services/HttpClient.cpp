@@ -8,6 +8,7 @@ namespace {
 
 const QByteArray AuthorizationHeader = QByteArrayLiteral("Authorization");
 const QByteArray JsonContentType = QByteArrayLiteral("application/json");
+const QByteArray JsonTextContentType = QByteArrayLiteral("application/json; charset=utf-8");
 
 bool SameOrigin(const QUrl& left, const QUrl& right) {
     const int defaultPort = left.scheme() == QLatin1String("https") ? 443 : 80;
@@ -52,6 +53,20 @@ QCoro::Task<HttpResponse> HttpClient::SendAsync(QByteArray method, QString relat
         body = jsonBody->toJson(QJsonDocument::Compact);
         request.setHeader(QNetworkRequest::ContentTypeHeader, JsonContentType);
     }
+    co_return co_await ExchangeAsync(std::move(request), std::move(method), std::move(body), token);
+}
+
+QCoro::Task<HttpResponse> HttpClient::SendJsonTextAsync(QByteArray method, QString relativePath,
+                                                        QByteArray jsonText, QString authorization,
+                                                        CancellationToken token) {
+    token.ThrowIfCancellationRequested();
+    QNetworkRequest request = BuildRequest(relativePath, authorization);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, JsonTextContentType);
+    co_return co_await ExchangeAsync(std::move(request), std::move(method), std::move(jsonText), token);
+}
+
+QCoro::Task<HttpResponse> HttpClient::ExchangeAsync(QNetworkRequest request, QByteArray method,
+                                                    QByteArray body, CancellationToken token) {
     const auto timeout = CancellationTokenSource::CreateLinked({token});
     timeout->CancelAfter(timeout_);
     HttpStream reply(manager_->sendCustomRequest(request, method, body));

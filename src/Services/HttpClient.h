@@ -40,6 +40,10 @@ public:
     QCoro::Task<HttpResponse> SendAsync(QByteArray method, QString relativePath,
                                         std::optional<QJsonDocument> jsonBody, QString authorization,
                                         CancellationToken token);
+    // The same with a body of JSON text written by the caller, so that its members keep the caller's
+    // order; it goes out as application/json in UTF-8.
+    QCoro::Task<HttpResponse> SendJsonTextAsync(QByteArray method, QString relativePath, QByteArray jsonText,
+                                                QString authorization, CancellationToken token);
     // Sends a GET and hands the reply over once its headers have arrived (under the time-out and the
     // token); the body is then read under the reader's token only.
     QCoro::Task<std::unique_ptr<HttpStream>> GetStreamAsync(QString relativePath, CancellationToken token);
@@ -49,6 +53,8 @@ public:
 
 private:
     QNetworkRequest BuildRequest(const QString& relativePath, const QString& authorization) const;
+    QCoro::Task<HttpResponse> ExchangeAsync(QNetworkRequest request, QByteArray method, QByteArray body,
+                                            CancellationToken token);
 
     QUrl baseAddress_;
     std::chrono::milliseconds timeout_;

@@ -13,6 +13,9 @@
 //                                            newest release record
 //   GET /firmware/releases/<Id>/image        the image, streamed
 //
+// Account service (user check, registration, verification code, flash reports), its state and its own
+// test faults: see AccountRoutes.h. Verification codes are printed on standard output.
+//
 // Test switches (never part of the real service):
 //   POST /_test/fault    {"route": R, "fault": F, ...} tells route R to misbehave from now on; one fault
 //                        per route, the last one wins. Routes: "latest", "image", and the account routes.

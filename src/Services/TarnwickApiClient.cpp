@@ -1,0 +1,238 @@
+#include "Services/TarnwickApiClient.h"
+
+#include "Services/HttpRequestException.h"
+#include "Services/OperationCanceledException.h"
+
+#include <stdexcept>
+
+namespace Tarnwick::Services {
+namespace {
+
+using Models::OperationResult;
+
+const QByteArray PostMethod = QByteArrayLiteral("POST");
+const QString EmailMember = QStringLiteral("email");
+const QString NameMember = QStringLiteral("name");
+const QString SelectedCountryMember = QStringLiteral("selectedCountry");
+const QString DetectedCountryMember = QStringLiteral("detectedCountry");
+const QString NewsletterConsentMember = QStringLiteral("newsletterConsent");
+const QString NewsletterConsentVersionMember = QStringLiteral("newsletterConsentVersion");
+const QString AppVersionMember = QStringLiteral("appVersion");
+const QString PrivacyPolicyVersionMember = QStringLiteral("privacyPolicyVersion");
+const QString CodeMember = QStringLiteral("code");
+const QString DeviceMacAddressMember = QStringLiteral("deviceMacAddress");
+const QString FirmwareVersionMember = QStringLiteral("firmwareVersion");
+const QString ExistsReply = QStringLiteral("Exists");
+const QString VerifiedReply = QStringLiteral("Verified");
+const QString AuthenticatedReply = QStringLiteral("Authenticated");
+const QString AccessTokenReply = QStringLiteral("AccessToken");
+const QString ExpiresAtUtcReply = QStringLiteral("ExpiresAtUtc");
+
+// A text the caller left out goes on the wire as JSON null.
+QJsonValue TextValue(const QString& text) {
+    return text.isNull() ? QJsonValue() : QJsonValue(text);
+}
+
+bool IsBlank(const QString& text) {
+    return text.trimmed().isEmpty();
+}
+
+QString StatusCode(int status) {
+    return TarnwickApiClient::HttpStatusPrefix + QString::number(status);
+}
+
+QString RequireText(const QString& text, const char* missingMessage) {
+    if (text.isNull())
+        throw std::invalid_argument(missingMessage);
+    return text;
+}
+
+// A reply member read as a flag: a missing member is false; one of another JSON type, null included,
+// makes the reply unreadable.
+std::optional<bool> ReadFlag(const QJsonObject& reply, const QString& name) {
+    const QJsonValue value = JsonText::MemberIgnoringCase(reply, name);
+    if (value.isUndefined())
+        return false;
+    if (!value.isBool())
+        return std::nullopt;
+    return value.toBool();
+}
+
+// The reply as a user check result; nothing when the body is JSON null or cannot be read as one.
+std::optional<UserCheckResult> ReadUserCheckResult(const QByteArray& body) {
+    const std::optional<QJsonValue> reply = JsonText::Parse(body);
+    if (!reply || !reply->isObject())
+        return std::nullopt;
+    const QJsonObject object = reply->toObject();
+    const auto exists = ReadFlag(object, ExistsReply);
+    const auto verified = ReadFlag(object, VerifiedReply);
+    const auto authenticated = ReadFlag(object, AuthenticatedReply);
+    if (!exists || !verified || !authenticated)
+        return std::nullopt;
+    return UserCheckResult(*exists, *verified, *authenticated);
+}
+
+// A reply member read as a text: missing and null are no text; another JSON type makes the reply
+// unreadable (the outer nothing).
+std::optional<std::optional<QString>> ReadText(const QJsonObject& reply, const QString& name) {
+    const QJsonValue value = JsonText::MemberIgnoringCase(reply, name);
+    if (value.isUndefined() || value.isNull())
+        return std::optional<QString>();
+    if (!value.isString())
+        return std::nullopt;
+    return std::optional<QString>(value.toString());
+}
+
+std::optional<TarnwickApiClient::SessionResponse> ReadSessionResponse(const QByteArray& body) {
+    const std::optional<QJsonValue> reply = JsonText::Parse(body);
+    if (!reply || !reply->isObject())
+        return std::nullopt;
+    const QJsonObject object = reply->toObject();
+    const auto accessToken = ReadText(object, AccessTokenReply);
+    const auto expiresAtText = ReadText(object, ExpiresAtUtcReply);
+    if (!accessToken || !expiresAtText)
+        return std::nullopt;
+    std::optional<QDateTime> expiresAt;
+    if (*expiresAtText) {
+        expiresAt = QDateTime::fromString(**expiresAtText, Qt::ISODateWithMs);
+        if (!expiresAt->isValid())
+            return std::nullopt;
+    }
+    return TarnwickApiClient::SessionResponse(*accessToken, expiresAt);
+}
+
+} // namespace
+
+TarnwickApiClient::SessionResponse::SessionResponse(std::optional<QString> accessToken,
+                                                    std::optional<QDateTime> expiresAtUtc)
+    : accessToken_(std::move(accessToken))
+    , expiresAtUtc_(std::move(expiresAtUtc)) {}
+
+TarnwickApiClient::TarnwickApiClient(std::shared_ptr<HttpClient> httpClient,
+                                     std::shared_ptr<IAppSessionStore> sessionStore)
+    : httpClient_(std::move(httpClient))
+    , sessionStore_(std::move(sessionStore)) {}
+
+QString TarnwickApiClient::Limit(const QString& text) {
+    return text.left(MaxDiagnosticLength);
+}
+
+// Reads the stored token anew for every request, so a token stored by a verification goes with the very
+// next request.
+QCoro::Task<TarnwickApiClient::Request> TarnwickApiClient::CreateRequestAsync(QString path,
+                                                                              QList<JsonText::Member> body) {
+    Request request{path, JsonText::WriteObject(body), QString()};
+    const std::optional<QString> storedToken = co_await sessionStore_->GetAsync();
+    if (storedToken && !IsBlank(*storedToken))
+        request.authorization = SessionAuthScheme + QLatin1Char(' ') + *storedToken;
+    co_return request;
+}
+
+QCoro::Task<HttpResponse> TarnwickApiClient::ExchangeAsync(Request request, CancellationToken token) {
+    co_return co_await httpClient_->SendJsonTextAsync(PostMethod, request.path, request.body,
+                                                      request.authorization, token);
+}
+
+QCoro::Task<OperationResult<>> TarnwickApiClient::SendAsync(QString path, QList<JsonText::Member> body,
+                                                            CancellationToken token, SuccessStep onSuccess) {
+    const Request request = co_await CreateRequestAsync(path, std::move(body));
+    try {
+        const HttpResponse response = co_await ExchangeAsync(request, token);
+        if (!response.IsSuccessStatus())
+            co_return OperationResult<>::Failure(StatusCode(response.StatusCode()),
+                                                 Limit(QString::fromUtf8(response.Body())));
+        if (onSuccess)
+            co_return co_await onSuccess(response);
+        co_return OperationResult<>::Success();
+    } catch (const OperationCanceledException&) {
+        if (token.IsCancellationRequested())
+            throw;
+        co_return OperationResult<>::Failure(NetworkTimeoutCode);
+    } catch (const HttpRequestException& error) {
+        co_return OperationResult<>::Failure(ServerUnreachableCode, QString::fromStdString(error.what()));
+    }
+}
+
+QCoro::Task<OperationResult<UserCheckResult>> TarnwickApiClient::CheckUserAsync(QString email,
+                                                                                CancellationToken token) {
+    using Result = OperationResult<UserCheckResult>;
+    const QList<JsonText::Member> body{{EmailMember, TextValue(email)}};
+    const Request request = co_await CreateRequestAsync(CheckUserPath, body);
+    std::optional<HttpResponse> response;
+    try {
+        response.emplace(co_await ExchangeAsync(request, token));
+    } catch (const OperationCanceledException& error) {
+        co_return Result::Failure(token.IsCancellationRequested() ? ServerUnreachableCode
+                                                                  : NetworkTimeoutCode,
+                                  QString::fromUtf8(error.what()));
+    } catch (const HttpRequestException& error) {
+        co_return Result::Failure(ServerUnreachableCode, QString::fromStdString(error.what()));
+    }
+
+    const QString bodyText = QString::fromUtf8(response->Body());
+    if (!response->IsSuccessStatus())
+        co_return Result::Failure(StatusCode(response->StatusCode()), Limit(bodyText));
+    const std::optional<UserCheckResult> result = ReadUserCheckResult(response->Body());
+    if (!result)
+        co_return Result::Failure(InvalidResponseCode, Limit(bodyText));
+    co_return Result::Success(*result);
+}
+
+QCoro::Task<OperationResult<>>
+TarnwickApiClient::RegisterAsync(QString name, QString email, QString selectedCountry,
+                                 QString detectedCountry, bool newsletterConsent,
+                                 QString newsletterConsentVersion, QString appVersion,
+                                 QString privacyPolicyVersion, CancellationToken token) {
+    const QList<JsonText::Member> body{
+        {EmailMember, TextValue(email)},
+        {NameMember, TextValue(name)},
+        {SelectedCountryMember, TextValue(selectedCountry)},
+        {DetectedCountryMember, TextValue(detectedCountry)},
+        {NewsletterConsentMember, newsletterConsent},
+        {NewsletterConsentVersionMember, TextValue(newsletterConsentVersion)},
+        {AppVersionMember, TextValue(appVersion)},
+        {PrivacyPolicyVersionMember, TextValue(privacyPolicyVersion)},
+    };
+    co_return co_await SendAsync(RegisterPath, body, token);
+}
+
+QCoro::Task<OperationResult<>> TarnwickApiClient::SendVerificationCodeAsync(QString email,
+                                                                            QString selectedCountry,
+                                                                            CancellationToken token) {
+    const QList<JsonText::Member> body{
+        {EmailMember, TextValue(email)},
+        {SelectedCountryMember, TextValue(selectedCountry)},
+    };
+    co_return co_await SendAsync(SendCodePath, body, token);
+}
+
+// The only operation that normalises the e-mail address. The token is stored, and waited for, before the
+// verification counts as done; a failed verification stores nothing.
+QCoro::Task<OperationResult<>> TarnwickApiClient::VerifyCodeAsync(QString email, QString code,
+                                                                  CancellationToken token) {
+    const QString normalisedEmail = RequireText(email, "The e-mail address is missing.").trimmed().toLower();
+    const QString normalisedCode = RequireText(code, "The code is missing.").trimmed();
+    const QList<JsonText::Member> body{{EmailMember, normalisedEmail}, {CodeMember, normalisedCode}};
+    co_return co_await SendAsync(
+        VerifyCodePath, body, token, [this](HttpResponse response) -> QCoro::Task<OperationResult<>> {
+            const std::optional<SessionResponse> session = ReadSessionResponse(response.Body());
+            if (!session || !session->AccessToken() || IsBlank(*session->AccessToken()))
+                co_return OperationResult<>::Failure(InvalidResponseCode,
+                                                     Limit(QString::fromUtf8(response.Body())));
+            co_await sessionStore_->SetAsync(*session->AccessToken());
+            co_return OperationResult<>::Success();
+        });
+}
+
+// The e-mail address is accepted and not sent: the Authorization header tells the backend who reports.
+QCoro::Task<OperationResult<>> TarnwickApiClient::ReportUploadAsync(QString email, QString macAddress,
+                                                                    QString firmwareVersion,
+                                                                    CancellationToken token) {
+    const QList<JsonText::Member> body{
+        {DeviceMacAddressMember, TextValue(macAddress)},
+        {FirmwareVersionMember, TextValue(firmwareVersion)},
+    };
+    co_return co_await SendAsync(ReportUploadPath, body, token);
+}
+
+} // namespace Tarnwick::Services
