@@ -1,0 +1,191 @@
+#include "Services/EspToolLocator.h"
+#include "Services/EspToolProcessRunner.h"
+#include "Services/EspToolService.h"
+#include "Services/SerialDeviceDiscovery.h"
+#include "Support/TaskWaiter.h"
+#include "ViewModels/ConnectingViewModel.h"
+#include "ViewModels/WorkflowFakes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Tarnwick;
+using namespace Tarnwick::Services;
+using Models::SerialDevice;
+using Tarnwick::Tests::TaskWaiter;
+using ViewModels::ConnectingViewModel;
+using ViewModels::ConnectionWorkflowState;
+using State = ConnectionWorkflowState;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int WaitTimeout = 30000;
+const QString Simulator = QStringLiteral(TARNWICK_ESPTOOL_SIM);
+const QString ReportEmail = QStringLiteral("user@example.com");
+constexpr int FirstUartNumber = 90;
+
+// The workflow over the real flashing engine driving simulated devices, and the real port watch reading a
+// registry dump fixture that the test rewrites to plug and unplug ports.
+class RealWorkflow {
+public:
+    RealWorkflow() {
+        qputenv("TARNWICK_ESPTOOL_SIM_DIR", Path(QStringLiteral("devices")).toUtf8());
+        const QString slot =
+            EspToolLocator::ToolFolder(Path(QStringLiteral("resources")), EspToolLocator::X64FolderName);
+        QDir().mkpath(slot);
+        QFile::link(Simulator, QDir(slot).filePath(EspToolLocator::ToolName));
+        QDir().mkpath(Path(QStringLiteral("dev")));
+        SetPorts({});
+
+        SerialDeviceDiscovery::Sources sources;
+        sources.deviceFolder = Path(QStringLiteral("dev"));
+        sources.portPathPrefix = QStringLiteral("/dev/ttySIM");
+        sources.registryDumpCommand = QStandardPaths::findExecutable(QStringLiteral("cat"));
+        sources.registryDumpArguments = {Path(QStringLiteral("dump.txt"))};
+        sources.passInterval = 50ms;
+        discovery = std::make_shared<SerialDeviceDiscovery>(sources);
+        engine = std::make_shared<EspToolService>(
+            std::make_shared<EspToolLocator>(Path(QStringLiteral("resources")), QStringLiteral("x86_64")),
+            std::make_shared<EspToolProcessRunner>());
+        viewModel =
+            std::make_unique<ConnectingViewModel>(discovery, engine, store, releases, reports, ReportEmail);
+    }
+
+    ~RealWorkflow() { TaskWaiter::Wait(viewModel->DisposeAsync()); }
+
+    QString Path(const QString& name) const { return folder.filePath(name); }
+    ConnectingViewModel* operator->() { return viewModel.get(); }
+
+    static void Simulate(const QStringList& arguments) {
+        QProcess process;
+        process.start(Simulator, arguments);
+        QVERIFY(process.waitForFinished(30000));
+        QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+    }
+
+    static void CreateDevice(const QString& port, const QStringList& settings = {}) {
+        Simulate(QStringList{QStringLiteral("sim-create"), port, QStringLiteral("speedup=0"),
+                             QStringLiteral("flash_size=512KB")} +
+                 settings);
+    }
+
+    // The ports the registry dump lists: CP210x bridges below ttySIM90, plain UARTs from there on.
+    void SetPorts(const QStringList& ports) const {
+        QString dump;
+        for (const QString& port : ports) {
+            dump += QStringLiteral("PORT %1\n    \"DevicePath\" = \"%1\"\n").arg(port);
+            if (port.mid(QStringLiteral("/dev/ttySIM").size()).toInt() < FirstUartNumber)
+                dump += QStringLiteral("    \"VendorId\" = 0x10C4\n    \"ProductId\" = 0xEA60\n"
+                                       "    \"Product\" = \"CP2102 USB to UART Bridge Controller\"\n");
+        }
+        QSaveFile file(Path(QStringLiteral("dump.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(dump.toUtf8());
+        QVERIFY(file.commit());
+    }
+
+    QStringList PortNames() const {
+        QStringList names;
+        for (const SerialDevice& device : viewModel->Devices())
+            names.append(device.PortName());
+        return names;
+    }
+
+    QTemporaryDir folder;
+    std::shared_ptr<SerialDeviceDiscovery> discovery;
+    std::shared_ptr<EspToolService> engine;
+    std::shared_ptr<Tests::FakeFirmwareRepository> store = std::make_shared<Tests::FakeFirmwareRepository>();
+    std::shared_ptr<Tests::FakeRemoteFirmwareService> releases =
+        std::make_shared<Tests::FakeRemoteFirmwareService>();
+    std::shared_ptr<Tests::FakeUploadReportQueue> reports = std::make_shared<Tests::FakeUploadReportQueue>();
+    std::unique_ptr<ConnectingViewModel> viewModel;
+};
+
+} // namespace
+
+class tst_FlashingWorkflow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void watchSelectsTheSimulatedPortAndProbesIt();
+    void automaticSelectionFollowsTheWatch();
+    void unpluggingDuringAProbeCancelsTheToolRun();
+};
+
+void tst_FlashingWorkflow::watchSelectsTheSimulatedPortAndProbesIt() {
+    RealWorkflow workflow;
+    RealWorkflow::CreateDevice(QStringLiteral("/dev/ttySIM0"));
+    workflow.SetPorts({QStringLiteral("/dev/ttySIM90"), QStringLiteral("/dev/ttySIM0")});
+    TaskWaiter::Wait(workflow->InitializeAsync());
+
+    QTRY_COMPARE_WITH_TIMEOUT(workflow->State(), State::DeviceSelected, WaitTimeout);
+    QCOMPARE(workflow->SelectedDevice()->PortName(), QStringLiteral("/dev/ttySIM0"));
+    QCOMPARE(workflow.PortNames(), (QStringList{"/dev/ttySIM90", "/dev/ttySIM0"}));
+
+    TaskWaiter::Wait(workflow->ProbeAsync());
+
+    QVERIFY2(workflow->State() == State::Ready, qPrintable(workflow->Diagnostic()));
+    QCOMPARE(workflow->DeviceInfo()->MacAddress(), QStringLiteral("24:0A:C4:5E:00:00"));
+    QCOMPARE(workflow->DeviceInfo()->FlashSizeBytes(), 512 * 1024);
+    QCOMPARE(workflow->DeviceInfo()->SerialDevice(), *workflow->SelectedDevice());
+    QVERIFY(!workflow->Diagnostic().contains(QStringLiteral("24:0a:c4:5e:00:00"), Qt::CaseInsensitive));
+    QVERIFY(workflow->Progress());
+}
+
+void tst_FlashingWorkflow::automaticSelectionFollowsTheWatch() {
+    RealWorkflow workflow;
+    workflow.SetPorts({QStringLiteral("/dev/ttySIM90"), QStringLiteral("/dev/ttySIM1")});
+    TaskWaiter::Wait(workflow->InitializeAsync());
+    QTRY_COMPARE_WITH_TIMEOUT(workflow->State(), State::DeviceSelected, WaitTimeout);
+    QCOMPARE(workflow->SelectedDevice()->PortName(), QStringLiteral("/dev/ttySIM1"));
+
+    // Two likely ports: the user's choice of none stands.
+    workflow->SetSelectedDevice(std::nullopt);
+    workflow.SetPorts(
+        {QStringLiteral("/dev/ttySIM90"), QStringLiteral("/dev/ttySIM1"), QStringLiteral("/dev/ttySIM2")});
+    QTRY_COMPARE_WITH_TIMEOUT(workflow.PortNames().size(), 3, WaitTimeout);
+    QVERIFY(!workflow->SelectedDevice());
+
+    workflow.SetPorts({QStringLiteral("/dev/ttySIM90"), QStringLiteral("/dev/ttySIM2")});
+    QTRY_COMPARE_WITH_TIMEOUT(workflow.PortNames().size(), 2, WaitTimeout);
+    QTest::qWait(200);
+    QVERIFY2(!workflow->SelectedDevice(), "a removal never selects");
+
+    workflow.SetPorts(
+        {QStringLiteral("/dev/ttySIM90"), QStringLiteral("/dev/ttySIM2"), QStringLiteral("/dev/ttySIM91")});
+    QTRY_VERIFY_WITH_TIMEOUT(workflow->SelectedDevice(), WaitTimeout);
+    QCOMPARE(workflow->SelectedDevice()->PortName(), QStringLiteral("/dev/ttySIM2"));
+    QCOMPARE(workflow.PortNames(), (QStringList{"/dev/ttySIM90", "/dev/ttySIM2", "/dev/ttySIM91"}));
+}
+
+void tst_FlashingWorkflow::unpluggingDuringAProbeCancelsTheToolRun() {
+    RealWorkflow workflow;
+    RealWorkflow::CreateDevice(QStringLiteral("/dev/ttySIM3"), {QStringLiteral("fault.any=hang")});
+    workflow.SetPorts({QStringLiteral("/dev/ttySIM3")});
+    TaskWaiter::Wait(workflow->InitializeAsync());
+    QTRY_COMPARE_WITH_TIMEOUT(workflow->State(), State::DeviceSelected, WaitTimeout);
+
+    auto probe = workflow->ProbeAsync();
+    QCOMPARE(workflow->State(), State::Probing);
+    workflow.SetPorts({});
+    QTRY_COMPARE_WITH_TIMEOUT(workflow->State(), State::DeviceDisconnected, WaitTimeout);
+
+    // The engine finds its token cancelled before the next attempt and raises; the workflow stays
+    // disconnected.
+    TaskWaiter::Wait(std::move(probe));
+    QCOMPARE(workflow->State(), State::DeviceDisconnected);
+    QVERIFY(!workflow->ErrorCode());
+    QVERIFY(workflow->CanProbe());
+    QCOMPARE(workflow->SelectedDevice()->PortName(), QStringLiteral("/dev/ttySIM3"));
+}
+
+QTEST_GUILESS_MAIN(tst_FlashingWorkflow)
+#include "tst_FlashingWorkflow.moc"
