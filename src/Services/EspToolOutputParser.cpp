@@ -19,15 +19,13 @@ constexpr auto UnicodeClasses = QRegularExpression::UseUnicodePropertiesOption;
 constexpr auto IgnoringCase = QRegularExpression::CaseInsensitiveOption | UnicodeClasses;
 
 // Numbers in the tool's output use ASCII digits and '.', whatever the user's locale.
-std::optional<double> ParseInvariantNumber(const QString& text)
-{
+std::optional<double> ParseInvariantNumber(const QString& text) {
     bool ok = false;
     const double value = QLocale::c().toDouble(text, &ok);
     return ok ? std::optional<double>(value) : std::nullopt;
 }
 
-qint64 UnitMultiplier(const QString& unit)
-{
+qint64 UnitMultiplier(const QString& unit) {
     const QString upper = unit.toUpper();
     if (upper == EspToolOutputParser::KilobyteUnit)
         return 1024;
@@ -38,8 +36,7 @@ qint64 UnitMultiplier(const QString& unit)
     return 1;
 }
 
-std::optional<qint64> ToFlashBytes(double size, qint64 multiplier)
-{
+std::optional<qint64> ToFlashBytes(double size, qint64 multiplier) {
     const double product = std::trunc(size * double(multiplier));
     // 2^63 itself is out of range; every double below it converts exactly.
     constexpr double limit = 9223372036854775808.0;
@@ -48,8 +45,7 @@ std::optional<qint64> ToFlashBytes(double size, qint64 multiplier)
     return static_cast<qint64>(product);
 }
 
-std::optional<FlashStage> StageOf(const QString& lowerLine, bool hasPercent)
-{
+std::optional<FlashStage> StageOf(const QString& lowerLine, bool hasPercent) {
     using P = EspToolOutputParser;
     if (lowerLine.contains(P::ConnectingMarker))
         return FlashStage::Connecting;
@@ -66,14 +62,17 @@ std::optional<FlashStage> StageOf(const QString& lowerLine, bool hasPercent)
     return std::nullopt;
 }
 
-QString Escaped(const QString& literal) { return QRegularExpression::escape(literal); }
+QString Escaped(const QString& literal) {
+    return QRegularExpression::escape(literal);
+}
 
 } // namespace
 
-bool EspToolOutputParser::CanParse(const ProcessRunResult& run, QString& error)
-{
+bool EspToolOutputParser::CanParse(const ProcessRunResult& run, QString& error) {
     const QString output = run.CombinedOutput();
-    const auto contains = [&output](const QString& marker) { return output.contains(marker, Qt::CaseInsensitive); };
+    const auto contains = [&output](const QString& marker) {
+        return output.contains(marker, Qt::CaseInsensitive);
+    };
     if (run.Cancelled())
         error = CancelledCode;
     else if (run.TimedOut())
@@ -91,8 +90,7 @@ bool EspToolOutputParser::CanParse(const ProcessRunResult& run, QString& error)
     return error.isEmpty();
 }
 
-OperationResult<EspToolOutputParser::FlashId> EspToolOutputParser::ParseFlashId(const ProcessRunResult& run)
-{
+OperationResult<EspToolOutputParser::FlashId> EspToolOutputParser::ParseFlashId(const ProcessRunResult& run) {
     using Result = OperationResult<FlashId>;
     const QString output = run.CombinedOutput();
     const QString diagnostic = Redact(output);
@@ -116,8 +114,7 @@ OperationResult<EspToolOutputParser::FlashId> EspToolOutputParser::ParseFlashId(
     return Result::Success(FlashId(chip, *bytes), diagnostic);
 }
 
-OperationResult<QString> EspToolOutputParser::ParseMac(const ProcessRunResult& run)
-{
+OperationResult<QString> EspToolOutputParser::ParseMac(const ProcessRunResult& run) {
     const QString output = run.CombinedOutput();
     const QString diagnostic = Redact(output);
     QString error;
@@ -130,8 +127,7 @@ OperationResult<QString> EspToolOutputParser::ParseMac(const ProcessRunResult& r
     return OperationResult<QString>::Success(match.captured(1).toUpper(), diagnostic);
 }
 
-std::optional<FlashProgress> EspToolOutputParser::ParseProgress(const QString& line)
-{
+std::optional<FlashProgress> EspToolOutputParser::ParseProgress(const QString& line) {
     const auto percent = PercentRegex().match(line);
     std::optional<double> fraction;
     if (percent.hasMatch()) {
@@ -144,16 +140,14 @@ std::optional<FlashProgress> EspToolOutputParser::ParseProgress(const QString& l
     return FlashProgress(*stage, fraction, line);
 }
 
-QString EspToolOutputParser::MaskMac(const QString& mac)
-{
+QString EspToolOutputParser::MaskMac(const QString& mac) {
     const QStringList parts = mac.split(QLatin1Char(':'));
     if (parts.size() != 6)
         return MacMaskFallback;
     return parts[0] + MacMaskSeparator + parts[1] + MacMaskMiddle + parts[4] + MacMaskSeparator + parts[5];
 }
 
-QString EspToolOutputParser::Redact(const QString& text)
-{
+QString EspToolOutputParser::Redact(const QString& text) {
     QString masked;
     qsizetype copied = 0;
     for (auto matches = MacRegex().globalMatch(text); matches.hasNext();) {
@@ -166,18 +160,16 @@ QString EspToolOutputParser::Redact(const QString& text)
     return masked.replace(EmailRegex(), EmailMask);
 }
 
-const QRegularExpression& EspToolOutputParser::ChipRegex()
-{
+const QRegularExpression& EspToolOutputParser::ChipRegex() {
     static const QRegularExpression regex(
         Escaped(ChipWord) + QStringLiteral("(?:\\s+") + Escaped(ChipVerbWord) + QStringLiteral("|\\s+") +
-            Escaped(ChipLabelWord) + QStringLiteral("\\s*:|:)\\s*(") + Escaped(EspToolService::ChipArgumentValue) +
-            QStringLiteral("[^\\r\\n]*)"),
+            Escaped(ChipLabelWord) + QStringLiteral("\\s*:|:)\\s*(") +
+            Escaped(EspToolService::ChipArgumentValue) + QStringLiteral("[^\\r\\n]*)"),
         IgnoringCase);
     return regex;
 }
 
-const QRegularExpression& EspToolOutputParser::FlashSizeRegex()
-{
+const QRegularExpression& EspToolOutputParser::FlashSizeRegex() {
     static const QRegularExpression regex(Escaped(DetectedFlashSizeText) +
                                               QStringLiteral("\\s*(\\d+(?:\\.\\d+)?)\\s*([") +
                                               Escaped(FlashSizeUnitLetters) + QStringLiteral("]?b)"),
@@ -185,24 +177,21 @@ const QRegularExpression& EspToolOutputParser::FlashSizeRegex()
     return regex;
 }
 
-const QRegularExpression& EspToolOutputParser::MacRegex()
-{
+const QRegularExpression& EspToolOutputParser::MacRegex() {
     static const QRegularExpression regex(QStringLiteral("((?:[0-9a-f]{2}:){5}[0-9a-f]{2})"), IgnoringCase);
     return regex;
 }
 
-const QRegularExpression& EspToolOutputParser::PercentRegex()
-{
+const QRegularExpression& EspToolOutputParser::PercentRegex() {
     static const QRegularExpression regex(QStringLiteral("(\\d+(?:\\.\\d+)?)\\s*%"), UnicodeClasses);
     return regex;
 }
 
-const QRegularExpression& EspToolOutputParser::EmailRegex()
-{
-    static const QRegularExpression regex(QStringLiteral("\\b[") + EmailLocalPartClass + QStringLiteral("]++@[") +
-                                              EmailDomainClass + QStringLiteral("]+\\.[") + EmailTopLevelClass +
-                                              QStringLiteral("]{2,}\\b"),
-                                          UnicodeClasses);
+const QRegularExpression& EspToolOutputParser::EmailRegex() {
+    static const QRegularExpression regex(
+        QStringLiteral("\\b[") + EmailLocalPartClass + QStringLiteral("]++@[") + EmailDomainClass +
+            QStringLiteral("]+\\.[") + EmailTopLevelClass + QStringLiteral("]{2,}\\b"),
+        UnicodeClasses);
     return regex;
 }
 

@@ -22,50 +22,50 @@ using Models::SerialDevice;
 
 constexpr QChar Newline = QLatin1Char('\n');
 
-void Report(IProgressSink* progress, FlashStage stage, std::optional<double> fraction, const QString& message)
-{
+void Report(IProgressSink* progress, FlashStage stage, std::optional<double> fraction,
+            const QString& message) {
     if (progress)
         progress->Report(FlashProgress(stage, fraction, message));
 }
 
-QString FormatOffset(qint64 offset)
-{
+QString FormatOffset(qint64 offset) {
     const auto format = EspToolService::OffsetHexFormat;
     const QString digits = QStringLiteral("%1").arg(offset, format.MinimumWidth, 16, QLatin1Char('0'));
     return EspToolService::HexPrefix + (format.UpperCase ? digits.toUpper() : digits.toLower());
 }
 
 // A path handed to the tool must never read as one of its options.
-QString AbsolutePath(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
+QString AbsolutePath(const QString& path) {
+    return QFileInfo(path).absoluteFilePath();
+}
 
-void ThrowIfCancelled(const CancellationToken& token)
-{
+void ThrowIfCancelled(const CancellationToken& token) {
     if (token.IsCancellationRequested())
         throw OperationCanceledException();
 }
 
 } // namespace
 
-EspToolService::EspToolService(std::shared_ptr<IEspToolLocator> locator, std::shared_ptr<IProcessRunner> runner,
-                               EspToolRunTimeouts timeouts)
+EspToolService::EspToolService(std::shared_ptr<IEspToolLocator> locator,
+                               std::shared_ptr<IProcessRunner> runner, EspToolRunTimeouts timeouts)
     : locator_(std::move(locator))
     , runner_(std::move(runner))
-    , timeouts_(timeouts)
-{
-}
+    , timeouts_(timeouts) {}
 
-QCoro::Task<OperationResult<DeviceInfo>> EspToolService::ProbeAsync(SerialDevice device, IProgressSink* progress,
-                                                                    CancellationToken token)
-{
+QCoro::Task<OperationResult<DeviceInfo>>
+EspToolService::ProbeAsync(SerialDevice device, IProgressSink* progress, CancellationToken token) {
     QStringList outputs;
-    const auto diagnostic = [&outputs] { return EspToolOutputParser::Redact(outputs.join(Newline)); };
+    const auto diagnostic = [&outputs] {
+        return EspToolOutputParser::Redact(outputs.join(Newline));
+    };
     for (const int baudRate : ProbeBaudRates) {
         ThrowIfCancelled(token);
         Report(progress, FlashStage::Probing, std::nullopt,
                ProbeAttemptMessage.arg(device.PortName()).arg(baudRate));
 
-        const auto flashIdRun = co_await RunAsync(BuildBaseArguments(device.PortName(), baudRate, FlashIdCommand),
-                                                  timeouts_.Probe, progress, token);
+        const auto flashIdRun =
+            co_await RunAsync(BuildBaseArguments(device.PortName(), baudRate, FlashIdCommand),
+                              timeouts_.Probe, progress, token);
         outputs.append(flashIdRun.CombinedOutput());
         const auto flashId = EspToolOutputParser::ParseFlashId(flashIdRun);
         if (!flashId.IsSuccess())
@@ -80,17 +80,20 @@ QCoro::Task<OperationResult<DeviceInfo>> EspToolService::ProbeAsync(SerialDevice
 
         const auto& [chip, flashSizeBytes] = *flashId.Value();
         co_return OperationResult<DeviceInfo>::Success(
-            DeviceInfo(device, chip.value_or(QString()), flashSizeBytes, *mac.Value(), baudRate), diagnostic());
+            DeviceInfo(device, chip.value_or(QString()), flashSizeBytes, *mac.Value(), baudRate),
+            diagnostic());
     }
     co_return OperationResult<DeviceInfo>::Failure(ProbeFailedCode, diagnostic());
 }
 
 QCoro::Task<OperationResult<>> EspToolService::ReadFlashAsync(DeviceInfo device, QString outputPath,
-                                                              IProgressSink* progress, CancellationToken token)
-{
+                                                              IProgressSink* progress,
+                                                              CancellationToken token) {
     const QString path = AbsolutePath(outputPath);
     QStringList attempts;
-    const auto diagnostic = [&attempts] { return EspToolOutputParser::Redact(attempts.join(Newline)); };
+    const auto diagnostic = [&attempts] {
+        return EspToolOutputParser::Redact(attempts.join(Newline));
+    };
     bool lastRunExitedCleanly = false;
     for (const int baudRate : DumpBaudRates(device.BaudRate())) {
         ThrowIfCancelled(token);
@@ -118,8 +121,8 @@ QCoro::Task<OperationResult<>> EspToolService::ReadFlashAsync(DeviceInfo device,
 }
 
 QCoro::Task<OperationResult<>> EspToolService::WriteFirmwareAsync(DeviceInfo device, FirmwarePackage package,
-                                                                  IProgressSink* progress, CancellationToken token)
-{
+                                                                  IProgressSink* progress,
+                                                                  CancellationToken token) {
     const auto& images = package.Images();
     if (images && images->size() == 1 && (images->front().Offset() != 0 || !package.IsConfirmedFullImage()))
         co_return OperationResult<>::Failure(UnconfirmedFullImageCode, UnconfirmedFullImageText);
@@ -143,42 +146,40 @@ QCoro::Task<OperationResult<>> EspToolService::WriteFirmwareAsync(DeviceInfo dev
 }
 
 QStringList EspToolService::BuildBaseArguments(const QString& portName, int baudRate, const QString& command,
-                                               const QStringList& further)
-{
-    return QStringList{ChipOption, ChipArgumentValue, PortOption, portName, BaudOption, QString::number(baudRate),
-                       command} +
+                                               const QStringList& further) {
+    return QStringList{ChipOption, ChipArgumentValue,         PortOption, portName,
+                       BaudOption, QString::number(baudRate), command} +
            further;
 }
 
-QStringList EspToolService::ImageArguments(const FirmwarePackage& package)
-{
+QStringList EspToolService::ImageArguments(const FirmwarePackage& package) {
     QList<FirmwareImage> images = package.Images() ? *package.Images() : QList<FirmwareImage>();
-    std::stable_sort(images.begin(), images.end(),
-                     [](const FirmwareImage& left, const FirmwareImage& right) { return left.Offset() < right.Offset(); });
+    std::stable_sort(images.begin(), images.end(), [](const FirmwareImage& left, const FirmwareImage& right) {
+        return left.Offset() < right.Offset();
+    });
     QStringList arguments;
     for (const FirmwareImage& image : images)
         arguments << FormatOffset(image.Offset()) << AbsolutePath(image.Path());
     return arguments;
 }
 
-QList<int> EspToolService::DumpBaudRates(int probedBaudRate)
-{
+QList<int> EspToolService::DumpBaudRates(int probedBaudRate) {
     const int first = std::min(probedBaudRate, HighestDumpBaudRate);
     if (first == FallbackDumpBaudRate)
         return {first};
     return {first, FallbackDumpBaudRate};
 }
 
-void EspToolService::DeleteIfPresent(const QString& path)
-{
+void EspToolService::DeleteIfPresent(const QString& path) {
     QFile file(path);
     if (file.exists() && !file.remove())
-        throw std::runtime_error(QStringLiteral("Could not delete %1: %2").arg(path, file.errorString()).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("Could not delete %1: %2").arg(path, file.errorString()).toStdString());
 }
 
-QCoro::Task<ProcessRunResult> EspToolService::RunAsync(QStringList arguments, std::chrono::milliseconds timeout,
-                                                       IProgressSink* progress, CancellationToken token)
-{
+QCoro::Task<ProcessRunResult> EspToolService::RunAsync(QStringList arguments,
+                                                       std::chrono::milliseconds timeout,
+                                                       IProgressSink* progress, CancellationToken token) {
     const QString toolPath = locator_->GetExecutablePath();
     auto onLine = [progress](const QString& line) {
         if (!progress)

@@ -68,11 +68,11 @@ public:
     EspToolService(std::shared_ptr<IEspToolLocator> locator, std::shared_ptr<IProcessRunner> runner,
                    EspToolRunTimeouts timeouts = {});
 
-    QCoro::Task<Models::OperationResult<Models::DeviceInfo>> ProbeAsync(Models::SerialDevice device,
-                                                                        IProgressSink* progress,
-                                                                        CancellationToken token) override;
+    QCoro::Task<Models::OperationResult<Models::DeviceInfo>>
+    ProbeAsync(Models::SerialDevice device, IProgressSink* progress, CancellationToken token) override;
     QCoro::Task<Models::OperationResult<>> ReadFlashAsync(Models::DeviceInfo device, QString outputPath,
-                                                          IProgressSink* progress, CancellationToken token) override;
+                                                          IProgressSink* progress,
+                                                          CancellationToken token) override;
     QCoro::Task<Models::OperationResult<>> WriteFirmwareAsync(Models::DeviceInfo device,
                                                               Models::FirmwarePackage package,
                                                               IProgressSink* progress,

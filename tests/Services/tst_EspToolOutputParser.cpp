@@ -9,8 +9,7 @@ using P = EspToolOutputParser;
 
 namespace {
 
-ProcessRunResult Exited(int exitCode, const QString& output, const QString& error = {})
-{
+ProcessRunResult Exited(int exitCode, const QString& output, const QString& error = {}) {
     return ProcessRunResult(exitCode, output, error, false, false);
 }
 
@@ -53,41 +52,46 @@ class TestEspToolOutputParser : public QObject {
     Q_OBJECT
 
 private slots:
-    void canParse_data()
-    {
+    void canParse_data() {
         QTest::addColumn<ProcessRunResult>("run");
         QTest::addColumn<QString>("expectedError");
-        const QString permission4x =
-            QStringLiteral("A fatal error occurred: Could not open /dev/ttyUSB0, the port is busy or doesn't exist.\n"
-                           "([Errno 13] could not open port /dev/ttyUSB0: [Errno 13] Permission denied: "
-                           "'/dev/ttyUSB0')\nHint: Try to add user into dialout or uucp group.\n");
+        const QString permission4x = QStringLiteral(
+            "A fatal error occurred: Could not open /dev/ttyUSB0, the port is busy or doesn't exist.\n"
+            "([Errno 13] could not open port /dev/ttyUSB0: [Errno 13] Permission denied: "
+            "'/dev/ttyUSB0')\nHint: Try to add user into dialout or uucp group.\n");
         QTest::newRow("exit 0 despite a failure text") << Exited(0, permission4x) << QString();
         QTest::newRow("cancelled wins") << ProcessRunResult(0, {}, {}, false, true) << P::CancelledCode;
         QTest::newRow("timed out") << ProcessRunResult(-1, {}, {}, true, false) << P::TimeoutCode;
-        QTest::newRow("permission before busy (4.x)") << Exited(2, permission4x) << P::PortPermissionDeniedCode;
+        QTest::newRow("permission before busy (4.x)")
+            << Exited(2, permission4x) << P::PortPermissionDeniedCode;
         QTest::newRow("permission on stderr (5.x)")
-            << Exited(2, QStringLiteral("esptool v5.1.0\n"), permission4x.toUpper()) << P::PortPermissionDeniedCode;
+            << Exited(2, QStringLiteral("esptool v5.1.0\n"), permission4x.toUpper())
+            << P::PortPermissionDeniedCode;
         QTest::newRow("port locked")
-            << Exited(2, QStringLiteral("A fatal error occurred: Could not open /dev/ttyUSB0, the port is busy or "
-                                        "doesn't exist.\n([Errno 11] Could not exclusively lock port /dev/ttyUSB0: "
-                                        "[Errno 11] Resource temporarily unavailable)\n"))
+            << Exited(2, QStringLiteral(
+                             "A fatal error occurred: Could not open /dev/ttyUSB0, the port is busy or "
+                             "doesn't exist.\n([Errno 11] Could not exclusively lock port /dev/ttyUSB0: "
+                             "[Errno 11] Resource temporarily unavailable)\n"))
             << P::PortBusyCode;
         QTest::newRow("device busy (older 4.x)")
-            << Exited(1, QStringLiteral("could not open port /dev/ttyUSB0: [Errno 16] Device or resource busy"))
+            << Exited(1,
+                      QStringLiteral("could not open port /dev/ttyUSB0: [Errno 16] Device or resource busy"))
             << P::PortBusyCode;
         QTest::newRow("no serial data")
-            << Exited(2, {}, QStringLiteral("A fatal error occurred: Failed to connect to ESP32: No serial data received."))
+            << Exited(2, {},
+                      QStringLiteral(
+                          "A fatal error occurred: Failed to connect to ESP32: No serial data received."))
             << P::ConnectionFailedCode;
         QTest::newRow("serial noise")
-            << Exited(2, QStringLiteral("A fatal error occurred: Invalid head of packet (0xE0): Possible serial noise "
-                                        "or corruption."))
+            << Exited(2, QStringLiteral(
+                             "A fatal error occurred: Invalid head of packet (0xE0): Possible serial noise "
+                             "or corruption."))
             << P::ConnectionFailedCode;
         QTest::newRow("other failure")
             << Exited(2, QStringLiteral("A fatal error occurred: MD5 of file does not match data in flash!"))
             << P::ToolFailedCode;
     }
-    void canParse()
-    {
+    void canParse() {
         QFETCH(ProcessRunResult, run);
         QFETCH(QString, expectedError);
         QString error = QStringLiteral("stale");
@@ -95,44 +99,46 @@ private slots:
         QCOMPARE(error, expectedError);
     }
 
-    void parseFlashId_data()
-    {
+    void parseFlashId_data() {
         QTest::addColumn<ProcessRunResult>("run");
         QTest::addColumn<QString>("expectedCode");
         QTest::addColumn<QString>("expectedChip");
         QTest::addColumn<qint64>("expectedSize");
         const QString chip = QStringLiteral("ESP32-D0WD-V3 (revision v3.1)");
-        const auto flashIdWith = [](const QString& sizeLine, const QString& chipLine = QStringLiteral("Chip is ESP32")) {
+        const auto flashIdWith = [](const QString& sizeLine,
+                                    const QString& chipLine = QStringLiteral("Chip is ESP32")) {
             return Exited(0, chipLine + QStringLiteral("\n") + sizeLine + QStringLiteral("\n"));
         };
         QTest::newRow("4.x") << Exited(0, FlashId4x) << QString() << chip << qint64(4194304);
         QTest::newRow("5.x") << Exited(0, FlashId5x) << QString() << chip << qint64(4194304);
         QTest::newRow("chip value padded before the line break")
-            << flashIdWith(QStringLiteral("Detected flash size: 2MB"), QStringLiteral("Chip is ESP32-PICO   \t"))
+            << flashIdWith(QStringLiteral("Detected flash size: 2MB"),
+                           QStringLiteral("Chip is ESP32-PICO   \t"))
             << QString() << "ESP32-PICO" << qint64(2097152);
-        QTest::newRow("colon form") << flashIdWith(QStringLiteral("Detected flash size: 4MB"), QStringLiteral("chip:esp32"))
+        QTest::newRow("colon form") << flashIdWith(QStringLiteral("Detected flash size: 4MB"),
+                                                   QStringLiteral("chip:esp32"))
                                     << QString() << "esp32" << qint64(4194304);
-        QTest::newRow("decimal kilobytes") << flashIdWith(QStringLiteral("Detected flash size: 2.5KB")) << QString()
-                                           << "ESP32" << qint64(2560);
+        QTest::newRow("decimal kilobytes") << flashIdWith(QStringLiteral("Detected flash size: 2.5KB"))
+                                           << QString() << "ESP32" << qint64(2560);
         QTest::newRow("bare bytes, lower case") << flashIdWith(QStringLiteral("detected FLASH size:  512 b"))
                                                 << QString() << "ESP32" << qint64(512);
-        QTest::newRow("gigabytes") << flashIdWith(QStringLiteral("Detected flash size: 1gb")) << QString() << "ESP32"
-                                   << qint64(1073741824);
-        QTest::newRow("no size line, unsupported chip")
-            << Exited(0, QStringLiteral("Chip is ESP8266EX\n")) << P::FlashIdUnparsedCode << QString() << qint64(0);
-        QTest::newRow("no chip line") << Exited(0, QStringLiteral("Detected flash size: 4MB\n")) << P::FlashIdUnparsedCode
-                                      << QString() << qint64(0);
+        QTest::newRow("gigabytes") << flashIdWith(QStringLiteral("Detected flash size: 1gb")) << QString()
+                                   << "ESP32" << qint64(1073741824);
+        QTest::newRow("no size line, unsupported chip") << Exited(0, QStringLiteral("Chip is ESP8266EX\n"))
+                                                        << P::FlashIdUnparsedCode << QString() << qint64(0);
+        QTest::newRow("no chip line") << Exited(0, QStringLiteral("Detected flash size: 4MB\n"))
+                                      << P::FlashIdUnparsedCode << QString() << qint64(0);
         QTest::newRow("another chip family")
-            << Exited(0, QStringLiteral("Chip is ESP8266EX\nDetected flash size: 4MB\n")) << P::FlashIdUnparsedCode
-            << QString() << qint64(0);
+            << Exited(0, QStringLiteral("Chip is ESP8266EX\nDetected flash size: 4MB\n"))
+            << P::FlashIdUnparsedCode << QString() << qint64(0);
         QTest::newRow("non-ASCII digits") << flashIdWith(QStringLiteral("Detected flash size: \u0664MB"))
                                           << P::FlashSizeUnparsedCode << QString() << qint64(0);
-        QTest::newRow("size out of range") << flashIdWith(QStringLiteral("Detected flash size: 99999999999GB"))
-                                           << P::FlashSizeUnparsedCode << QString() << qint64(0);
+        QTest::newRow("size out of range")
+            << flashIdWith(QStringLiteral("Detected flash size: 99999999999GB")) << P::FlashSizeUnparsedCode
+            << QString() << qint64(0);
         QTest::newRow("failed run") << Exited(2, FlashId4x) << P::ToolFailedCode << QString() << qint64(0);
     }
-    void parseFlashId()
-    {
+    void parseFlashId() {
         QFETCH(ProcessRunResult, run);
         QFETCH(QString, expectedCode);
         QFETCH(QString, expectedChip);
@@ -148,8 +154,7 @@ private slots:
         }
     }
 
-    void parseMac_data()
-    {
+    void parseMac_data() {
         QTest::addColumn<ProcessRunResult>("run");
         QTest::addColumn<QString>("expectedCode");
         QTest::addColumn<QString>("expectedMac");
@@ -158,12 +163,12 @@ private slots:
         QTest::newRow("first one wins")
             << Exited(0, QStringLiteral("MAC: aa:bb:cc:dd:ee:ff\nBASE MAC: 11:22:33:44:55:66\n")) << QString()
             << "AA:BB:CC:DD:EE:FF";
-        QTest::newRow("none") << Exited(0, QStringLiteral("MAC: 24:0a:c4:12:34\n")) << P::MacUnparsedCode << QString();
+        QTest::newRow("none") << Exited(0, QStringLiteral("MAC: 24:0a:c4:12:34\n")) << P::MacUnparsedCode
+                              << QString();
         QTest::newRow("failed run") << Exited(2, FlashId5x, QStringLiteral("Failed to connect"))
                                     << P::ConnectionFailedCode << QString();
     }
-    void parseMac()
-    {
+    void parseMac() {
         QFETCH(ProcessRunResult, run);
         QFETCH(QString, expectedCode);
         QFETCH(QString, expectedMac);
@@ -175,33 +180,36 @@ private slots:
         QCOMPARE(result.Diagnostic(), P::Redact(run.CombinedOutput()));
     }
 
-    void parseProgress_data()
-    {
+    void parseProgress_data() {
         QTest::addColumn<QString>("line");
         QTest::addColumn<bool>("expectReport");
         QTest::addColumn<FlashStage>("expectedStage");
         QTest::addColumn<double>("expectedFraction");
         const double none = -1;
         QTest::newRow("connecting") << "Connecting...." << true << FlashStage::Connecting << none;
-        QTest::newRow("4.x write") << "Writing at 0x00010000... (12 %)" << true << FlashStage::Writing << 0.12;
-        QTest::newRow("5.x write") << "Writing at 0x00010000 [=====>      ]  33.3% 16384/49152 bytes... " << true
-                                   << FlashStage::Writing << 0.333;
+        QTest::newRow("4.x write") << "Writing at 0x00010000... (12 %)" << true << FlashStage::Writing
+                                   << 0.12;
+        QTest::newRow("5.x write") << "Writing at 0x00010000 [=====>      ]  33.3% 16384/49152 bytes... "
+                                   << true << FlashStage::Writing << 0.333;
         QTest::newRow("5.x read") << "Reading from 0x00000400 [>   ]   0.0% 1024/4194304 bytes... " << true
                                   << FlashStage::Reading << 0.0;
         QTest::newRow("4.x read, no marker") << "4194304 (100 %)" << true << FlashStage::Writing << 1.0;
         QTest::newRow("above 100 percent") << "done (150 %)" << true << FlashStage::Writing << 1.0;
-        QTest::newRow("erase with percentage") << "Erasing flash (50 %)" << true << FlashStage::Erasing << 0.5;
-        QTest::newRow("4.x erase notice") << "Flash will be erased from 0x00001000 to 0x00007fff..." << true
-                                          << FlashStage::Erasing << none;
-        QTest::newRow("writing beats verified") << "Writing verified data" << true << FlashStage::Writing << none;
+        QTest::newRow("erase with percentage")
+            << "Erasing flash (50 %)" << true << FlashStage::Erasing << 0.5;
+        QTest::newRow("4.x erase notice")
+            << "Flash will be erased from 0x00001000 to 0x00007fff..." << true << FlashStage::Erasing << none;
+        QTest::newRow("writing beats verified")
+            << "Writing verified data" << true << FlashStage::Writing << none;
         QTest::newRow("verified") << "Hash of data verified." << true << FlashStage::Verifying << none;
-        QTest::newRow("5.x verifying") << "Verifying written data..." << true << FlashStage::Verifying << none;
-        QTest::newRow("upper case reset") << "HARD RESETTING VIA RTS PIN..." << true << FlashStage::Resetting << none;
+        QTest::newRow("5.x verifying")
+            << "Verifying written data..." << true << FlashStage::Verifying << none;
+        QTest::newRow("upper case reset")
+            << "HARD RESETTING VIA RTS PIN..." << true << FlashStage::Resetting << none;
         QTest::newRow("non-ASCII digits") << "\u0665\u0660 %" << true << FlashStage::Writing << none;
         QTest::newRow("nothing") << "Stub running..." << false << FlashStage::Writing << none;
     }
-    void parseProgress()
-    {
+    void parseProgress() {
         QFETCH(QString, line);
         QFETCH(bool, expectReport);
         QFETCH(FlashStage, expectedStage);
@@ -220,51 +228,52 @@ private slots:
             QCOMPARE(progress->Fraction().value(), expectedFraction);
     }
 
-    void maskMac_data()
-    {
+    void maskMac_data() {
         QTest::addColumn<QString>("mac");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("six parts keep their case") << "24:0a:C4:12:34:5f" << "24:0a:\u2026:34:5f";
+        QTest::newRow("six parts keep their case") << "24:0a:C4:12:34:5f"
+                                                   << "24:0a:\u2026:34:5f";
         QTest::newRow("five parts") << "24:0a:c4:12:34" << P::MacMaskFallback;
         QTest::newRow("seven parts") << "24:0a:c4:12:34:56:78" << P::MacMaskFallback;
         QTest::newRow("empty") << "" << P::MacMaskFallback;
     }
-    void maskMac()
-    {
+    void maskMac() {
         QFETCH(QString, mac);
         QFETCH(QString, expected);
         QCOMPARE(P::MaskMac(mac), expected);
     }
 
-    void redact_data()
-    {
+    void redact_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("4.x MAC line") << "MAC: 24:0a:c4:12:34:56\n" << "MAC: 24:0a:\u2026:34:56\n";
-        QTest::newRow("seven pairs") << "11:22:33:44:55:66:77" << "11:22:\u2026:55:66:77";
+        QTest::newRow("4.x MAC line") << "MAC: 24:0a:c4:12:34:56\n"
+                                      << "MAC: 24:0a:\u2026:34:56\n";
+        QTest::newRow("seven pairs") << "11:22:33:44:55:66:77"
+                                     << "11:22:\u2026:55:66:77";
         QTest::newRow("two addresses") << "aa:bb:cc:dd:ee:ff and 01:02:03:04:05:06"
                                        << "aa:bb:\u2026:ee:ff and 01:02:\u2026:05:06";
         QTest::newRow("e-mail") << "user jan.kowalski+esp@example.co.uk registered"
                                 << "user " + P::EmailMask + " registered";
         QTest::newRow("non-ASCII e-mail") << "zażółć@przykład.pl" << P::EmailMask;
-        QTest::newRow("neither") << "Hash of data verified." << "Hash of data verified.";
-        QTest::newRow("no top-level part") << "root@localhost" << "root@localhost";
+        QTest::newRow("neither") << "Hash of data verified."
+                                 << "Hash of data verified.";
+        QTest::newRow("no top-level part") << "root@localhost"
+                                           << "root@localhost";
     }
-    void redact()
-    {
+    void redact() {
         QFETCH(QString, text);
         QFETCH(QString, expected);
         QCOMPARE(P::Redact(text), expected);
     }
 
-    void patternsAreSafeToShare()
-    {
+    void patternsAreSafeToShare() {
         QList<QString> lines;
         for (int index = 0; index < 2000; ++index)
-            lines << QStringLiteral("Writing at 0x%1... (%2 %)").arg(index, 8, 16, QLatin1Char('0')).arg(index % 101);
-        const auto fractions = QtConcurrent::blockingMapped(lines, [](const QString& line) {
-            return P::ParseProgress(line)->Fraction().value();
-        });
+            lines << QStringLiteral("Writing at 0x%1... (%2 %)")
+                         .arg(index, 8, 16, QLatin1Char('0'))
+                         .arg(index % 101);
+        const auto fractions = QtConcurrent::blockingMapped(
+            lines, [](const QString& line) { return P::ParseProgress(line)->Fraction().value(); });
         for (int index = 0; index < lines.size(); ++index)
             QCOMPARE(fractions[index], (index % 101) / 100.0);
     }

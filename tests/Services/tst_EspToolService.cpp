@@ -31,16 +31,15 @@ constexpr qint64 FlashSize = 512 * 1024;
 
 class RecordingSink final : public IProgressSink {
 public:
-    void Report(const FlashProgress& progress) override
-    {
+    void Report(const FlashProgress& progress) override {
         reports.append(progress);
         if (onReport)
             onReport(progress);
     }
 
-    bool Has(FlashStage stage) const
-    {
-        return std::any_of(reports.begin(), reports.end(), [stage](const auto& report) { return report.Stage() == stage; });
+    bool Has(FlashStage stage) const {
+        return std::any_of(reports.begin(), reports.end(),
+                           [stage](const auto& report) { return report.Stage() == stage; });
     }
 
     QList<FlashProgress> reports;
@@ -50,26 +49,26 @@ public:
 // One simulated device in a temporary folder, and an engine whose tool slot holds the simulator.
 class Fixture {
 public:
-    explicit Fixture(EspToolRunTimeouts timeouts = {})
-    {
+    explicit Fixture(EspToolRunTimeouts timeouts = {}) {
         qputenv("TARNWICK_ESPTOOL_SIM_DIR", SimulatorRoot().toUtf8());
         const QString slot = EspToolLocator::ToolFolder(ResourceRoot(), EspToolLocator::X64FolderName);
         QDir().mkpath(slot);
         QDir().mkpath(EspToolLocator::ToolFolder(ResourceRoot(), EspToolLocator::Arm64FolderName));
         QFile::link(Simulator, QDir(slot).filePath(EspToolLocator::ToolName));
-        QFile::link(Simulator, QDir(EspToolLocator::ToolFolder(ResourceRoot(), EspToolLocator::Arm64FolderName))
-                                   .filePath(EspToolLocator::ToolName));
+        QFile::link(Simulator,
+                    QDir(EspToolLocator::ToolFolder(ResourceRoot(), EspToolLocator::Arm64FolderName))
+                        .filePath(EspToolLocator::ToolName));
         service = std::make_unique<EspToolService>(std::make_shared<EspToolLocator>(ResourceRoot()),
                                                    std::make_shared<EspToolProcessRunner>(), timeouts);
-        Simulate({QStringLiteral("sim-create"), Port, QStringLiteral("speedup=0"), QStringLiteral("flash_size=512KB")});
+        Simulate({QStringLiteral("sim-create"), Port, QStringLiteral("speedup=0"),
+                  QStringLiteral("flash_size=512KB")});
     }
 
     QString ResourceRoot() const { return folder.filePath(QStringLiteral("resources")); }
     QString SimulatorRoot() const { return folder.filePath(QStringLiteral("devices")); }
     QString Path(const QString& name) const { return folder.filePath(name); }
 
-    void Simulate(const QStringList& arguments) const
-    {
+    void Simulate(const QStringList& arguments) const {
         QProcess process;
         process.start(Simulator, arguments);
         QVERIFY(process.waitForFinished(30000));
@@ -78,8 +77,7 @@ public:
     void Set(const QString& setting) const { Simulate({QStringLiteral("sim-set"), Port, setting}); }
 
     // The tool runs the device saw, each as (command, baud rate).
-    QList<QPair<QString, int>> Calls() const
-    {
+    QList<QPair<QString, int>> Calls() const {
         QFile log(QDir(SimulatorRoot()).filePath(QStringLiteral("ttySIM0/calls.log")));
         QList<QPair<QString, int>> calls;
         if (!log.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -91,67 +89,61 @@ public:
         }
         return calls;
     }
-    QStringList LastCallArguments() const
-    {
+    QStringList LastCallArguments() const {
         QFile log(QDir(SimulatorRoot()).filePath(QStringLiteral("ttySIM0/calls.log")));
         log.open(QIODevice::ReadOnly | QIODevice::Text);
         return QString::fromUtf8(log.readAll().trimmed().split('\n').last()).split(QLatin1Char('\t'));
     }
 
-    DeviceInfo Device(int baudRate = 460800) const
-    {
-        return DeviceInfo(SerialDevice(Port, 0x10C4, 0xEA60, QStringLiteral("CP2102")), QStringLiteral("ESP32"),
-                          FlashSize, SimulatedMac.toUpper(), baudRate);
+    DeviceInfo Device(int baudRate = 460800) const {
+        return DeviceInfo(SerialDevice(Port, 0x10C4, 0xEA60, QStringLiteral("CP2102")),
+                          QStringLiteral("ESP32"), FlashSize, SimulatedMac.toUpper(), baudRate);
     }
 
     QTemporaryDir folder;
     std::unique_ptr<EspToolService> service;
 };
 
-QByteArray RandomBytes(qsizetype size)
-{
+QByteArray RandomBytes(qsizetype size) {
     QByteArray bytes(size, Qt::Uninitialized);
     for (char& byte : bytes)
         byte = char(QRandomGenerator::global()->bounded(256));
     return bytes;
 }
 
-FirmwareImage WriteImage(const Fixture& fixture, const QString& name, qint64 offset, const QByteArray& bytes)
-{
+FirmwareImage WriteImage(const Fixture& fixture, const QString& name, qint64 offset,
+                         const QByteArray& bytes) {
     QFile file(fixture.Path(name));
     file.open(QIODevice::WriteOnly);
     file.write(bytes);
     return FirmwareImage(file.fileName(), offset, bytes.size(), QString());
 }
 
-FirmwarePackage Package(QList<FirmwareImage> images, bool confirmedFullImage = false)
-{
+FirmwarePackage Package(QList<FirmwareImage> images, bool confirmedFullImage = false) {
     return FirmwarePackage(QStringLiteral("pkg"), QStringLiteral("Package"), QStringLiteral("1.0"),
                            QStringLiteral("ESP32"), false, confirmedFullImage,
                            std::make_shared<const QList<FirmwareImage>>(std::move(images)));
 }
 
-QByteArray ReadAll(const QString& path)
-{
+QByteArray ReadAll(const QString& path) {
     QFile file(path);
     file.open(QIODevice::ReadOnly);
     return file.readAll();
 }
 
 // A diagnostic may show a masked MAC address, never a whole one, and no e-mail address.
-void VerifyRedacted(const QString& diagnostic)
-{
+void VerifyRedacted(const QString& diagnostic) {
     static const QRegularExpression wholeMac(QStringLiteral("([0-9a-f]{2}:){5}[0-9a-f]{2}"),
                                              QRegularExpression::CaseInsensitiveOption);
     QVERIFY2(!wholeMac.match(diagnostic).hasMatch(), qPrintable(diagnostic));
     QVERIFY2(!diagnostic.contains(QLatin1Char('@')), qPrintable(diagnostic));
 }
 
-bool ProcessWithArgumentRuns(const QString& argument)
-{
+bool ProcessWithArgumentRuns(const QString& argument) {
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(entry));
-        if (commandLine.open(QIODevice::ReadOnly) && commandLine.readAll().split('\0').contains(argument.toUtf8()))
+        if (commandLine.open(QIODevice::ReadOnly) &&
+            commandLine.readAll().split('\0').contains(argument.toUtf8()))
             return true;
     }
     return false;
@@ -163,17 +155,15 @@ class TestEspToolService : public QObject {
     Q_OBJECT
 
 private slots:
-    void probeFindsTheWorkingRate_data()
-    {
+    void probeFindsTheWorkingRate_data() {
         QTest::addColumn<QString>("series");
         QTest::addColumn<int>("workingRate");
-        for (const QString series : {QStringLiteral("4"), QStringLiteral("5")}) {
+        for (const QString& series : {QStringLiteral("4"), QStringLiteral("5")}) {
             QTest::newRow(qPrintable(series + QStringLiteral(".x, second rate"))) << series << 230400;
             QTest::newRow(qPrintable(series + QStringLiteral(".x, third rate"))) << series << 115200;
         }
     }
-    void probeFindsTheWorkingRate()
-    {
+    void probeFindsTheWorkingRate() {
         QFETCH(QString, series);
         QFETCH(int, workingRate);
         Fixture fixture;
@@ -182,7 +172,8 @@ private slots:
         fixture.Set(QStringLiteral("chip=ESP32-D0WD-V3 (revision v3.1) owner jan.kowalski@example.com"));
         RecordingSink sink;
 
-        const auto result = TaskWaiter::Wait(fixture.service->ProbeAsync(fixture.Device().SerialDevice(), &sink, {}));
+        const auto result =
+            TaskWaiter::Wait(fixture.service->ProbeAsync(fixture.Device().SerialDevice(), &sink, {}));
 
         QVERIFY2(result.IsSuccess(), qPrintable(result.Diagnostic()));
         const DeviceInfo& info = *result.Value();
@@ -204,25 +195,26 @@ private slots:
         QVERIFY(sink.Has(FlashStage::Connecting));
     }
 
-    void probeWithoutSinkRunsTheSame()
-    {
+    void probeWithoutSinkRunsTheSame() {
         Fixture fixture;
-        const auto result = TaskWaiter::Wait(fixture.service->ProbeAsync(fixture.Device().SerialDevice(), nullptr, {}));
+        const auto result =
+            TaskWaiter::Wait(fixture.service->ProbeAsync(fixture.Device().SerialDevice(), nullptr, {}));
         QVERIFY(result.IsSuccess());
         QCOMPARE(result.Value()->BaudRate(), EspToolService::ProbeBaudRates.front());
     }
 
-    void probeWhoseMacRunAlwaysFails()
-    {
+    void probeWhoseMacRunAlwaysFails() {
         Fixture fixture;
         fixture.Set(QStringLiteral("fault.read_mac=no_answer"));
 
-        const auto result = TaskWaiter::Wait(fixture.service->ProbeAsync(fixture.Device().SerialDevice(), nullptr, {}));
+        const auto result =
+            TaskWaiter::Wait(fixture.service->ProbeAsync(fixture.Device().SerialDevice(), nullptr, {}));
 
         QCOMPARE(result.ErrorCode(), EspToolService::ProbeFailedCode);
         QList<QPair<QString, int>> expected;
         for (const int rate : EspToolService::ProbeBaudRates)
-            expected << qMakePair(EspToolService::FlashIdCommand, rate) << qMakePair(EspToolService::ReadMacCommand, rate);
+            expected << qMakePair(EspToolService::FlashIdCommand, rate)
+                     << qMakePair(EspToolService::ReadMacCommand, rate);
         QCOMPARE(fixture.Calls(), expected);
         // Six runs in run order: a flash identification at each rate, each followed by its failed MAC run.
         const QStringList runs = result.Diagnostic().split(QStringLiteral("Serial port ")).mid(1);
@@ -239,8 +231,7 @@ private slots:
         VerifyRedacted(result.Diagnostic());
     }
 
-    void probeOfARealPortNeverSucceeds()
-    {
+    void probeOfARealPortNeverSucceeds() {
         Fixture fixture;
         const SerialDevice realPort(QStringLiteral("/dev/ttyUSB0"), 0x10C4, 0xEA60, QStringLiteral("CP2102"));
 
@@ -250,8 +241,7 @@ private slots:
         QVERIFY(result.Diagnostic().contains(QLatin1String("not a simulated port")));
     }
 
-    void probeCancelledBeforeAnAttemptThrows()
-    {
+    void probeCancelledBeforeAnAttemptThrows() {
         Fixture fixture;
         CancellationTokenSource source;
         source.Cancel();
@@ -261,37 +251,35 @@ private slots:
         QVERIFY(fixture.Calls().isEmpty());
     }
 
-    void missingToolIsAnError()
-    {
+    void missingToolIsAnError() {
         Fixture fixture;
         EspToolService service(std::make_shared<EspToolLocator>(fixture.Path(QStringLiteral("empty"))),
                                std::make_shared<EspToolProcessRunner>());
-        QVERIFY_THROWS_EXCEPTION(FileNotFoundError,
-                                 TaskWaiter::Wait(service.ProbeAsync(fixture.Device().SerialDevice(), nullptr, {})));
+        QVERIFY_THROWS_EXCEPTION(FileNotFoundError, TaskWaiter::Wait(service.ProbeAsync(
+                                                        fixture.Device().SerialDevice(), nullptr, {})));
     }
 
-    void dumpRatesAndOutcomes_data()
-    {
+    void dumpRatesAndOutcomes_data() {
         QTest::addColumn<int>("probedRate");
         QTest::addColumn<QString>("faults");
         QTest::addColumn<QList<int>>("expectedRates");
         QTest::addColumn<QString>("expectedCode");
         const QString ok;
         QTest::newRow("fast device, first attempt") << 460800 << "none" << QList<int>{230400} << ok;
-        QTest::newRow("fast device, fallback") << 460800 << "no_answer,none" << QList<int>{230400, 115200} << ok;
-        QTest::newRow("exactly 115200") << 115200 << "no_answer" << QList<int>{115200}
-                                        << EspToolService::BackupFailedCode;
-        QTest::newRow("below 115200") << 57600 << "no_answer" << QList<int>{57600, 115200}
-                                      << EspToolService::BackupFailedCode;
-        QTest::newRow("short at both rates") << 460800 << "short" << QList<int>{230400, 115200}
-                                             << EspToolService::BackupSizeMismatchCode;
-        QTest::newRow("short, then failed") << 460800 << "short,no_answer" << QList<int>{230400, 115200}
-                                            << EspToolService::BackupFailedCode;
+        QTest::newRow("fast device, fallback")
+            << 460800 << "no_answer,none" << QList<int>{230400, 115200} << ok;
+        QTest::newRow("exactly 115200")
+            << 115200 << "no_answer" << QList<int>{115200} << EspToolService::BackupFailedCode;
+        QTest::newRow("below 115200")
+            << 57600 << "no_answer" << QList<int>{57600, 115200} << EspToolService::BackupFailedCode;
+        QTest::newRow("short at both rates")
+            << 460800 << "short" << QList<int>{230400, 115200} << EspToolService::BackupSizeMismatchCode;
+        QTest::newRow("short, then failed")
+            << 460800 << "short,no_answer" << QList<int>{230400, 115200} << EspToolService::BackupFailedCode;
         QTest::newRow("failed, then short") << 460800 << "no_answer,short" << QList<int>{230400, 115200}
                                             << EspToolService::BackupSizeMismatchCode;
     }
-    void dumpRatesAndOutcomes()
-    {
+    void dumpRatesAndOutcomes() {
         QFETCH(int, probedRate);
         QFETCH(QString, faults);
         QFETCH(QList<int>, expectedRates);
@@ -313,34 +301,33 @@ private slots:
         if (expectedCode.isEmpty())
             QCOMPARE(ReadAll(backup), QByteArray(FlashSize, char(0xFF)));
         QCOMPARE(result.Diagnostic().count(QLatin1String("--- Dump attempt at ")), expectedRates.size());
-        QCOMPARE(sink.reports.front(), FlashProgress(FlashStage::Reading, 0.0, "Reading memory at " +
-                                                                                   QString::number(expectedRates.front()) + " baud"));
+        QCOMPARE(sink.reports.front(),
+                 FlashProgress(FlashStage::Reading, 0.0,
+                               "Reading memory at " + QString::number(expectedRates.front()) + " baud"));
         VerifyRedacted(result.Diagnostic());
     }
 
-    void hangingDumpTimesOutAfterOneAttempt()
-    {
+    void hangingDumpTimesOutAfterOneAttempt() {
         EspToolRunTimeouts timeouts;
-        timeouts.Dump = 1500ms;
+        timeouts.Dump = 4s;
         Fixture fixture(timeouts);
         fixture.Set(QStringLiteral("fault.read_flash=hang"));
         const QString backup = fixture.Path(QStringLiteral("backup.bin"));
 
-        const auto result = TaskWaiter::Wait(fixture.service->ReadFlashAsync(fixture.Device(), backup, nullptr, {}));
+        const auto result =
+            TaskWaiter::Wait(fixture.service->ReadFlashAsync(fixture.Device(), backup, nullptr, {}));
 
         QCOMPARE(result.ErrorCode(), EspToolService::TimeoutCode);
         QCOMPARE(fixture.Calls().size(), 1);
         QVERIFY(QFile::exists(backup));
     }
 
-    void writeSortsImagesAndRoundTrips_data()
-    {
+    void writeSortsImagesAndRoundTrips_data() {
         QTest::addColumn<QString>("series");
         QTest::newRow("4.x") << "4";
         QTest::newRow("5.x") << "5";
     }
-    void writeSortsImagesAndRoundTrips()
-    {
+    void writeSortsImagesAndRoundTrips() {
         QFETCH(QString, series);
         Fixture fixture;
         fixture.Set(QStringLiteral("series=") + series);
@@ -349,24 +336,27 @@ private slots:
         QList<QByteArray> contents;
         for (const qint64 offset : offsets) {
             contents << RandomBytes(offset == 0x10000 ? 100000 : 3000);
-            images << WriteImage(fixture, QStringLiteral("image-%1.bin").arg(offset, 0, 16), offset, contents.back());
+            images << WriteImage(fixture, QStringLiteral("image-%1.bin").arg(offset, 0, 16), offset,
+                                 contents.back());
         }
         RecordingSink sink;
 
-        const auto write =
-            TaskWaiter::Wait(fixture.service->WriteFirmwareAsync(fixture.Device(), Package(images), &sink, {}));
+        const auto write = TaskWaiter::Wait(
+            fixture.service->WriteFirmwareAsync(fixture.Device(), Package(images), &sink, {}));
 
         QVERIFY2(write.IsSuccess(), qPrintable(write.Diagnostic()));
         QCOMPARE(sink.reports.back(),
                  FlashProgress(FlashStage::Completed, 1.0, EspToolService::WriteCompletedMessage));
-        QVERIFY(sink.Has(FlashStage::Writing) && sink.Has(FlashStage::Erasing) && sink.Has(FlashStage::Verifying));
+        QVERIFY(sink.Has(FlashStage::Writing) && sink.Has(FlashStage::Erasing) &&
+                sink.Has(FlashStage::Verifying));
         QCOMPARE(fixture.LastCallArguments().mid(6),
                  QStringList({"write_flash", "0x00001000", images[1].Path(), "0x00008000", images[2].Path(),
                               "0x0000e000", images[3].Path(), "0x00010000", images[0].Path()}));
         VerifyRedacted(write.Diagnostic());
 
         const QString backup = fixture.Path(QStringLiteral("backup.bin"));
-        const auto dump = TaskWaiter::Wait(fixture.service->ReadFlashAsync(fixture.Device(), backup, nullptr, {}));
+        const auto dump =
+            TaskWaiter::Wait(fixture.service->ReadFlashAsync(fixture.Device(), backup, nullptr, {}));
         QVERIFY2(dump.IsSuccess(), qPrintable(dump.Diagnostic()));
         const QByteArray flash = ReadAll(backup);
         for (qsizetype index = 0; index < images.size(); ++index)
@@ -374,16 +364,14 @@ private slots:
         QCOMPARE(flash.mid(0, 0x1000), QByteArray(0x1000, char(0xFF)));
     }
 
-    void writeFailures_data()
-    {
+    void writeFailures_data() {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("expectedCode");
         QTest::newRow("no verification line") << "no_verify" << EspToolService::VerificationMissingCode;
         QTest::newRow("verification mismatch") << "md5_mismatch" << EspToolService::WriteFailedCode;
         QTest::newRow("busy port") << "busy" << EspToolService::WriteFailedCode;
     }
-    void writeFailures()
-    {
+    void writeFailures() {
         QFETCH(QString, fault);
         QFETCH(QString, expectedCode);
         Fixture fixture;
@@ -400,8 +388,7 @@ private slots:
         VerifyRedacted(result.Diagnostic());
     }
 
-    void singleImageGuard_data()
-    {
+    void singleImageGuard_data() {
         QTest::addColumn<qint64>("offset");
         QTest::addColumn<bool>("confirmed");
         QTest::addColumn<bool>("written");
@@ -409,8 +396,7 @@ private slots:
         QTest::newRow("unconfirmed full image") << qint64(0) << false << false;
         QTest::newRow("confirmed, not at 0") << qint64(0x10000) << true << false;
     }
-    void singleImageGuard()
-    {
+    void singleImageGuard() {
         QFETCH(qint64, offset);
         QFETCH(bool, confirmed);
         QFETCH(bool, written);
@@ -428,8 +414,7 @@ private slots:
         }
     }
 
-    void cancellingAWriteKillsTheTool()
-    {
+    void cancellingAWriteKillsTheTool() {
         Fixture fixture;
         fixture.Set(QStringLiteral("speedup=1"));
         const auto image = WriteImage(fixture, QStringLiteral("big.bin"), 0x10000, RandomBytes(400000));
@@ -441,8 +426,8 @@ private slots:
                 source.Cancel();
         };
 
-        const auto result = TaskWaiter::Wait(
-            fixture.service->WriteFirmwareAsync(fixture.Device(), Package({image, boot}), &sink, source.Token()));
+        const auto result = TaskWaiter::Wait(fixture.service->WriteFirmwareAsync(
+            fixture.Device(), Package({image, boot}), &sink, source.Token()));
 
         QCOMPARE(result.ErrorCode(), EspToolService::CancelledCode);
         QVERIFY(!sink.Has(FlashStage::Completed));

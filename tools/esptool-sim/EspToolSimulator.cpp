@@ -31,25 +31,27 @@ const QString Usage = QStringLiteral("usage: esptool [-h] [--chip CHIP] [--port 
                                      "{flash_id,read_mac,read_flash,write_flash} ...");
 
 // A number as Python's int(text, 0) reads it.
-std::optional<qint64> ParseNumber(const QString& text)
-{
+std::optional<qint64> ParseNumber(const QString& text) {
     bool ok = false;
     const qint64 value = text.toLongLong(&ok, 0);
     return ok && value >= 0 ? std::optional<qint64>(value) : std::nullopt;
 }
 
-QString Hex8(qint64 value) { return QStringLiteral("0x%1").arg(value, 8, 16, QLatin1Char('0')); }
-
-QString Fixed(double value, int decimals) { return QString::number(value, 'f', decimals); }
-
-QString SizeText(qint64 bytes)
-{
-    const qint64 megabyte = 1024 * 1024;
-    return bytes >= megabyte ? QStringLiteral("%1MB").arg(bytes / megabyte) : QStringLiteral("%1KB").arg(bytes / 1024);
+QString Hex8(qint64 value) {
+    return QStringLiteral("0x%1").arg(value, 8, 16, QLatin1Char('0'));
 }
 
-QString ProgressBar(double fraction)
-{
+QString Fixed(double value, int decimals) {
+    return QString::number(value, 'f', decimals);
+}
+
+QString SizeText(qint64 bytes) {
+    const qint64 megabyte = 1024 * 1024;
+    return bytes >= megabyte ? QStringLiteral("%1MB").arg(bytes / megabyte)
+                             : QStringLiteral("%1KB").arg(bytes / 1024);
+}
+
+QString ProgressBar(double fraction) {
     const int filled = int(fraction * ProgressBarWidth);
     QString bar = QString(filled, QLatin1Char('='));
     if (filled < ProgressBarWidth)
@@ -57,35 +59,30 @@ QString ProgressBar(double fraction)
     return QLatin1Char('[') + bar + QLatin1Char(']');
 }
 
-QString CanonicalCommand(const QString& command)
-{
+QString CanonicalCommand(const QString& command) {
     QString canonical = command;
     return canonical.replace(QLatin1Char('-'), QLatin1Char('_'));
 }
 
-bool TakesValue(const QString& option)
-{
-    static const QStringList withValue{QStringLiteral("--flash_mode"), QStringLiteral("--flash-mode"),
-                                       QStringLiteral("-fm"),          QStringLiteral("--flash_freq"),
-                                       QStringLiteral("--flash-freq"), QStringLiteral("-ff"),
-                                       QStringLiteral("--flash_size"), QStringLiteral("--flash-size"),
-                                       QStringLiteral("-fs")};
+bool TakesValue(const QString& option) {
+    static const QStringList withValue{
+        QStringLiteral("--flash_mode"), QStringLiteral("--flash-mode"), QStringLiteral("-fm"),
+        QStringLiteral("--flash_freq"), QStringLiteral("--flash-freq"), QStringLiteral("-ff"),
+        QStringLiteral("--flash_size"), QStringLiteral("--flash-size"), QStringLiteral("-fs")};
     return withValue.contains(option);
 }
 
 } // namespace
 
 EspToolSimulator::EspToolSimulator(QStringList arguments)
-    : arguments_(std::move(arguments))
-{
-}
+    : arguments_(std::move(arguments)) {}
 
-int EspToolSimulator::Run()
-{
-    if (!ParseCommandLine())
-        return FatalExitCode;
+int EspToolSimulator::Run() {
+    if (const QString error = ParseCommandLine(); !error.isEmpty())
+        return UsageError(error);
     device_ = SimulatedDevice::Open(port_);
-    console_ = std::make_unique<ToolConsole>(device_ ? device_->Series() : 5, device_ ? device_->Speedup() : 0);
+    console_ =
+        std::make_unique<ToolConsole>(device_ ? device_->Series() : 5, device_ ? device_->Speedup() : 0);
     if (!device_)
         return NotSimulated();
 
@@ -102,8 +99,7 @@ int EspToolSimulator::Run()
     return WriteFlash();
 }
 
-bool EspToolSimulator::ParseCommandLine()
-{
+QString EspToolSimulator::ParseCommandLine() {
     for (qsizetype index = 0; index < arguments_.size(); ++index) {
         const QString& argument = arguments_[index];
         const bool hasValue = index + 1 < arguments_.size();
@@ -115,11 +111,10 @@ bool EspToolSimulator::ParseCommandLine()
             bool ok = false;
             baudRate_ = arguments_[++index].toInt(&ok);
             if (!ok || baudRate_ <= 0)
-                return UsageError(QStringLiteral("argument --baud/-b: invalid arg_auto_int value: '%1'")
-                                      .arg(arguments_[index])),
-                       false;
+                return QStringLiteral("argument --baud/-b: invalid arg_auto_int value: '%1'")
+                    .arg(arguments_[index]);
         } else if (argument.startsWith(QLatin1Char('-'))) {
-            return UsageError(QStringLiteral("unrecognized arguments: %1").arg(argument)), false;
+            return QStringLiteral("unrecognized arguments: %1").arg(argument);
         } else {
             givenCommand_ = argument;
             command_ = CanonicalCommand(argument);
@@ -130,66 +125,74 @@ bool EspToolSimulator::ParseCommandLine()
     static const QStringList commands{QStringLiteral("flash_id"), QStringLiteral("read_mac"),
                                       QStringLiteral("read_flash"), QStringLiteral("write_flash")};
     if (!commands.contains(command_))
-        return UsageError(command_.isEmpty() ? QStringLiteral("the following arguments are required: operation")
-                                             : QStringLiteral("argument operation: invalid choice: '%1'").arg(command_)),
-               false;
+        return command_.isEmpty() ? QStringLiteral("the following arguments are required: operation")
+                                  : QStringLiteral("argument operation: invalid choice: '%1'").arg(command_);
     if (port_.isEmpty())
-        return UsageError(QStringLiteral("the simulator needs --port with a simulated port name")), false;
-    return true;
+        return QStringLiteral("the simulator needs --port with a simulated port name");
+    return {};
 }
 
-int EspToolSimulator::UsageError(const QString& message) const
-{
-    const QByteArray text = (Usage + QStringLiteral("\nesptool: error: ") + message + QLatin1Char('\n')).toUtf8();
+int EspToolSimulator::UsageError(const QString& message) const {
+    const QByteArray text =
+        (Usage + QStringLiteral("\nesptool: error: ") + message + QLatin1Char('\n')).toUtf8();
     std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
     return FatalExitCode;
 }
 
-int EspToolSimulator::Fatal(const QString& message) const
-{
+int EspToolSimulator::Fatal(const QString& message) const {
     console_->ErrorLine(QStringLiteral("\nA fatal error occurred: ") + message);
     return FatalExitCode;
 }
 
-int EspToolSimulator::NotSimulated() const
-{
+int EspToolSimulator::NotSimulated() const {
     console_->Line(Version5);
     console_->Line(QStringLiteral("Serial port %1:").arg(port_));
-    const QString hint = SimulatedDevice::FolderOf(port_)
-                             ? QStringLiteral("no simulated device was created for it (esptool sim-create %1).")
-                                   .arg(port_)
-                             : QStringLiteral("it is not a simulated port. This is the esptool simulator: it "
-                                              "answers only on %1<n> and never talks to real hardware.")
-                                   .arg(SimulatedDevice::PortPrefix);
+    const QString hint =
+        SimulatedDevice::FolderOf(port_)
+            ? QStringLiteral("no simulated device was created for it (esptool sim-create %1).").arg(port_)
+            : QStringLiteral("it is not a simulated port. This is the esptool simulator: it "
+                             "answers only on %1<n> and never talks to real hardware.")
+                  .arg(SimulatedDevice::PortPrefix);
     return Fatal(QStringLiteral("Failed to connect to ESP32: %1 cannot be reached: %2").arg(port_, hint));
 }
 
-std::optional<int> EspToolSimulator::Connect()
-{
+std::optional<int> EspToolSimulator::Connect() {
     const bool series5 = console_->IsSeries5();
     console_->Line(series5 ? Version5 : Version4);
     if (series5 && givenCommand_.contains(QLatin1Char('_'))) {
         QString dashed = command_;
-        console_->ErrorLine(QStringLiteral("Warning: Deprecated: Command '%1' is deprecated. Use '%2' instead.")
-                                .arg(command_, dashed.replace(QLatin1Char('_'), QLatin1Char('-'))));
+        console_->ErrorLine(
+            QStringLiteral("Warning: Deprecated: Command '%1' is deprecated. Use '%2' instead.")
+                .arg(command_, dashed.replace(QLatin1Char('_'), QLatin1Char('-'))));
     }
-    console_->Line(series5 ? QStringLiteral("Serial port %1:").arg(port_) : QStringLiteral("Serial port %1").arg(port_));
+    console_->Line(series5 ? QStringLiteral("Serial port %1:").arg(port_)
+                           : QStringLiteral("Serial port %1").arg(port_));
+    if (const auto failure = OpenPort())
+        return failure;
+    if (const auto failure = Handshake())
+        return failure;
+    return StartStub();
+}
 
+std::optional<int> EspToolSimulator::OpenPort() const {
     if (fault_ == QLatin1String("busy") || fault_ == QLatin1String("permission")) {
         const bool busy = fault_ == QLatin1String("busy");
         const QString reason = busy ? QStringLiteral("[Errno 16] Device or resource busy")
                                     : QStringLiteral("[Errno 13] Permission denied");
-        const int errno_ = busy ? 16 : 13;
+        const int errorNumber = busy ? 16 : 13;
         QString message = QStringLiteral("Could not open %1, the port is busy or doesn't exist.\n"
                                          "([Errno %2] could not open port %1: %3: '%1')")
                               .arg(port_)
-                              .arg(errno_)
+                              .arg(errorNumber)
                               .arg(reason);
         if (!busy)
             message += QStringLiteral("\n\nHint: Try to add user into dialout or uucp group.");
         return Fatal(message);
     }
+    return std::nullopt;
+}
 
+std::optional<int> EspToolSimulator::Handshake() {
     const bool noAnswer = fault_ == QLatin1String("no_answer") || fault_ == QLatin1String("wrong_boot");
     console_->Text(QStringLiteral("Connecting"));
     for (int attempt = 0; attempt < (noAnswer ? 28 : 4); ++attempt) {
@@ -198,63 +201,74 @@ std::optional<int> EspToolSimulator::Connect()
     }
     console_->Line();
     if (fault_ == QLatin1String("no_answer"))
-        return Fatal(QStringLiteral("Failed to connect to ESP32: No serial data received.\nFor troubleshooting "
-                                    "steps visit: https://docs.espressif.com/projects/esptool/en/latest/"
-                                    "troubleshooting.html"));
+        return Fatal(
+            QStringLiteral("Failed to connect to ESP32: No serial data received.\nFor troubleshooting "
+                           "steps visit: https://docs.espressif.com/projects/esptool/en/latest/"
+                           "troubleshooting.html"));
     if (fault_ == QLatin1String("wrong_boot"))
-        return Fatal(QStringLiteral("Failed to connect to ESP32: Wrong boot mode detected (0x13)! The chip needs "
-                                    "to be in download mode."));
+        return Fatal(
+            QStringLiteral("Failed to connect to ESP32: Wrong boot mode detected (0x13)! The chip needs "
+                           "to be in download mode."));
     const QString expected = chip_ == QLatin1String("auto") ? QStringLiteral("esp32") : chip_;
-    const QString actual = fault_ == QLatin1String("wrong_chip") ? QStringLiteral("ESP32-S3") : QStringLiteral("ESP32");
+    const QString actual =
+        fault_ == QLatin1String("wrong_chip") ? QStringLiteral("ESP32-S3") : QStringLiteral("ESP32");
     if (expected.toUpper() != actual)
-        return Fatal(QStringLiteral("This chip is %1, not %2. Wrong %3chip argument?")
-                         .arg(actual, expected.toUpper(), series5 ? QString() : QStringLiteral("--")));
+        return Fatal(
+            QStringLiteral("This chip is %1, not %2. Wrong %3chip argument?")
+                .arg(actual, expected.toUpper(), console_->IsSeries5() ? QString() : QStringLiteral("--")));
+    return std::nullopt;
+}
 
+std::optional<int> EspToolSimulator::StartStub() {
+    const bool series5 = console_->IsSeries5();
     PrintChipFacts();
-    console_->Line(series5 ? QStringLiteral("Uploading stub flasher...") : QStringLiteral("Uploading stub..."));
+    console_->Line(series5 ? QStringLiteral("Uploading stub flasher...")
+                           : QStringLiteral("Uploading stub..."));
     console_->Line(series5 ? QStringLiteral("Running stub flasher...") : QStringLiteral("Running stub..."));
     console_->Spend(StubSeconds);
     console_->Line(series5 ? QStringLiteral("Stub flasher running.") : QStringLiteral("Stub running..."));
     if (baudRate_ != RomBaudRate) {
-        console_->Line(QStringLiteral("Changing baud rate to %1%2").arg(baudRate_).arg(series5 ? QStringLiteral("...") : QString()));
+        console_->Line(QStringLiteral("Changing baud rate to %1%2")
+                           .arg(baudRate_)
+                           .arg(series5 ? QStringLiteral("...") : QString()));
         console_->Spend(BaudChangeSeconds);
         console_->Line(QStringLiteral("Changed."));
     }
     if (!device_->AcceptsBaudRate(baudRate_))
         return Fatal(QStringLiteral("Invalid head of packet (0xE0): Possible serial noise or corruption."));
-    if (fault_ == QLatin1String("hang") && (command_ == QLatin1String("flash_id") || command_ == QLatin1String("read_mac")))
+    if (fault_ == QLatin1String("hang") &&
+        (command_ == QLatin1String("flash_id") || command_ == QLatin1String("read_mac")))
         console_->HangForever();
     return std::nullopt;
 }
 
-void EspToolSimulator::PrintChipFacts() const
-{
+void EspToolSimulator::PrintChipFacts() const {
     if (console_->IsSeries5()) {
         console_->Line(QStringLiteral("Connected to ESP32 on %1:").arg(port_));
         console_->Line(QStringLiteral("Chip type:          ") + device_->Chip());
-        console_->Line(QStringLiteral("Features:           Wi-Fi, BT, Dual Core + LP Core, 240MHz, Vref calibration "
-                                      "in eFuse, Coding Scheme None"));
+        console_->Line(
+            QStringLiteral("Features:           Wi-Fi, BT, Dual Core + LP Core, 240MHz, Vref calibration "
+                           "in eFuse, Coding Scheme None"));
         console_->Line(QStringLiteral("Crystal frequency:  40MHz"));
         console_->Line(QStringLiteral("MAC:                ") + device_->Mac());
         console_->Line();
         return;
     }
     console_->Line(QStringLiteral("Chip is ") + device_->Chip());
-    console_->Line(QStringLiteral("Features: WiFi, BT, Dual Core, 240MHz, VRef calibration in efuse, Coding Scheme None"));
+    console_->Line(QStringLiteral(
+        "Features: WiFi, BT, Dual Core, 240MHz, VRef calibration in efuse, Coding Scheme None"));
     console_->Line(QStringLiteral("Crystal is 40MHz"));
     console_->Line(QStringLiteral("MAC: ") + device_->Mac());
 }
 
-void EspToolSimulator::Reset(bool leaving) const
-{
+void EspToolSimulator::Reset(bool leaving) const {
     console_->Line();
     if (leaving && !console_->IsSeries5())
         console_->Line(QStringLiteral("Leaving..."));
     console_->Line(QStringLiteral("Hard resetting via RTS pin..."));
 }
 
-int EspToolSimulator::FlashId()
-{
+int EspToolSimulator::FlashId() {
     const qint64 size = device_->FlashSize();
     if (console_->IsSeries5()) {
         console_->Line();
@@ -268,18 +282,19 @@ int EspToolSimulator::FlashId()
     return 0;
 }
 
-int EspToolSimulator::ReadMac()
-{
-    console_->Line((console_->IsSeries5() ? QStringLiteral("MAC:                ") : QStringLiteral("MAC: ")) +
-                   device_->Mac());
+int EspToolSimulator::ReadMac() {
+    console_->Line(
+        (console_->IsSeries5() ? QStringLiteral("MAC:                ") : QStringLiteral("MAC: ")) +
+        device_->Mac());
     Reset(false);
     return 0;
 }
 
-double EspToolSimulator::LinkBytesPerSecond() const { return baudRate_ / 10.0 * LinkEfficiency; }
+double EspToolSimulator::LinkBytesPerSecond() const {
+    return baudRate_ / 10.0 * LinkEfficiency;
+}
 
-int EspToolSimulator::ReadFlash()
-{
+int EspToolSimulator::ReadFlash() {
     if (commandArguments_.size() != 3)
         return UsageError(QStringLiteral("read_flash needs <address> <size> <filename>"));
     const auto address = ParseNumber(commandArguments_[0]);
@@ -328,8 +343,7 @@ int EspToolSimulator::ReadFlash()
     return 0;
 }
 
-void EspToolSimulator::PrintReadProgress(qint64 done, qint64 total, qint64 address) const
-{
+void EspToolSimulator::PrintReadProgress(qint64 done, qint64 total, qint64 address) const {
     const double fraction = double(done) / double(total);
     if (console_->IsSeries5()) {
         console_->Overwrite(QStringLiteral("Reading from %1 %2 %3% %4/%5 bytes... ")
@@ -342,59 +356,22 @@ void EspToolSimulator::PrintReadProgress(qint64 done, qint64 total, qint64 addre
     }
     // 4.x redraws its read progress with backspaces and ends the line only at the end.
     const QString message = QStringLiteral("%1 (%2 %)").arg(done).arg(done * 100 / total);
-    console_->Text(message + (done == total ? QStringLiteral("\n") : QString(message.size(), QLatin1Char('\b'))));
+    console_->Text(message +
+                   (done == total ? QStringLiteral("\n") : QString(message.size(), QLatin1Char('\b'))));
 }
 
-int EspToolSimulator::WriteFlash()
-{
-    QStringList pairs;
-    for (qsizetype index = 0; index < commandArguments_.size(); ++index) {
-        const QString& argument = commandArguments_[index];
-        if (argument.startsWith(QLatin1Char('-')))
-            index += TakesValue(argument) ? 1 : 0;
-        else
-            pairs << argument;
-    }
-    if (pairs.isEmpty() || pairs.size() % 2 != 0)
-        return UsageError(QStringLiteral("argument <address> <filename>: Must be pairs of an address and the "
-                                         "binary filename to write there"));
-
+int EspToolSimulator::WriteFlash() {
     QList<Image> images;
-    for (qsizetype index = 0; index < pairs.size(); index += 2) {
-        const auto address = ParseNumber(pairs[index]);
-        if (!address)
-            return UsageError(QStringLiteral("argument <address> <filename>: Address \"%1\" must be a number")
-                                  .arg(pairs[index]));
-        QFile file(pairs[index + 1]);
-        if (!file.open(QIODevice::ReadOnly))
-            return UsageError(QStringLiteral("argument <address> <filename>: [Errno 2] No such file or directory: "
-                                             "'%1'")
-                                  .arg(pairs[index + 1]));
-        images.append(Image{*address, pairs[index + 1], file.readAll()});
-    }
-
-    auto byAddress = images;
-    std::stable_sort(byAddress.begin(), byAddress.end(),
-                     [](const Image& left, const Image& right) { return left.address < right.address; });
-    for (qsizetype index = 0; index < byAddress.size(); ++index) {
-        const Image& image = byAddress[index];
-        if (image.address + image.data.size() > device_->FlashSize())
-            return Fatal(QStringLiteral("File %1 (length %2) at offset %3 will not fit in %4 bytes of flash. "
-                                        "Change the --flash_size argument, or flashing address.")
-                             .arg(image.path)
-                             .arg(image.data.size())
-                             .arg(image.address)
-                             .arg(device_->FlashSize()));
-        if (index > 0 && byAddress[index - 1].address + byAddress[index - 1].data.size() > image.address)
-            return Fatal(QStringLiteral("Detected overlap at address: %1 for file: %2")
-                             .arg(Hex8(image.address), image.path));
-    }
-
+    if (const auto failure = LoadImages(images))
+        return *failure;
+    if (const auto failure = CheckImages(images))
+        return *failure;
     if (!console_->IsSeries5())
         console_->Line(QStringLiteral("Configuring flash size..."));
     for (const Image& image : images) {
         const qint64 end = (image.address + image.data.size() + SectorSize - 1) / SectorSize * SectorSize - 1;
-        console_->Line(QStringLiteral("Flash will be erased from %1 to %2...").arg(Hex8(image.address), Hex8(end)));
+        console_->Line(
+            QStringLiteral("Flash will be erased from %1 to %2...").arg(Hex8(image.address), Hex8(end)));
     }
     for (const Image& image : images) {
         if (const int status = WriteImage(image))
@@ -404,13 +381,61 @@ int EspToolSimulator::WriteFlash()
     return 0;
 }
 
-int EspToolSimulator::WriteImage(const Image& image)
-{
+std::optional<int> EspToolSimulator::LoadImages(QList<Image>& images) const {
+    QStringList pairs;
+    for (qsizetype index = 0; index < commandArguments_.size(); ++index) {
+        const QString& argument = commandArguments_[index];
+        if (argument.startsWith(QLatin1Char('-')))
+            index += TakesValue(argument) ? 1 : 0;
+        else
+            pairs << argument;
+    }
+    const QString pairsError = QStringLiteral("argument <address> <filename>: ");
+    if (pairs.isEmpty() || pairs.size() % 2 != 0)
+        return UsageError(pairsError +
+                          QStringLiteral("Must be pairs of an address and the binary filename to "
+                                         "write there"));
+    for (qsizetype index = 0; index < pairs.size(); index += 2) {
+        const auto address = ParseNumber(pairs[index]);
+        if (!address)
+            return UsageError(pairsError +
+                              QStringLiteral("Address \"%1\" must be a number").arg(pairs[index]));
+        QFile file(pairs[index + 1]);
+        if (!file.open(QIODevice::ReadOnly))
+            return UsageError(
+                pairsError +
+                QStringLiteral("[Errno 2] No such file or directory: '%1'").arg(pairs[index + 1]));
+        images.append(Image{*address, pairs[index + 1], file.readAll()});
+    }
+    return std::nullopt;
+}
+
+std::optional<int> EspToolSimulator::CheckImages(QList<Image> images) const {
+    std::stable_sort(images.begin(), images.end(),
+                     [](const Image& left, const Image& right) { return left.address < right.address; });
+    for (qsizetype index = 0; index < images.size(); ++index) {
+        const Image& image = images[index];
+        if (image.address + image.data.size() > device_->FlashSize())
+            return Fatal(QStringLiteral("File %1 (length %2) at offset %3 will not fit in %4 bytes of flash. "
+                                        "Change the --flash_size argument, or flashing address.")
+                             .arg(image.path)
+                             .arg(image.data.size())
+                             .arg(image.address)
+                             .arg(device_->FlashSize()));
+        if (index > 0 && images[index - 1].address + images[index - 1].data.size() > image.address)
+            return Fatal(QStringLiteral("Detected overlap at address: %1 for file: %2")
+                             .arg(Hex8(image.address), image.path));
+    }
+    return std::nullopt;
+}
+
+int EspToolSimulator::WriteImage(const Image& image) {
     const bool series5 = console_->IsSeries5();
     const qint64 size = image.data.size();
     const qint64 compressed = std::max<qint64>(qCompress(image.data, 9).size() - 4, 1);
     if (series5)
-        console_->Line(QStringLiteral("Writing '%1' at %2...").arg(QFileInfo(image.path).fileName(), Hex8(image.address)));
+        console_->Line(QStringLiteral("Writing '%1' at %2...")
+                           .arg(QFileInfo(image.path).fileName(), Hex8(image.address)));
     console_->Line(QStringLiteral("Compressed %1 bytes to %2...").arg(size).arg(compressed));
 
     const double startSeconds = console_->DeviceSeconds();
@@ -424,14 +449,17 @@ int EspToolSimulator::WriteImage(const Image& image)
         console_->Spend(secondsPerBlock);
         const bool last = block + 1 == blocks;
         if (series5)
-            console_->Overwrite(QStringLiteral("Writing at %1 %2 %3% %4/%5 bytes... ")
-                                    .arg(Hex8(blockAddress), ProgressBar(double(done) / double(size ? size : 1)))
-                                    .arg(Fixed(100.0 * double(done) / double(size ? size : 1), 1), 5)
-                                    .arg(done)
-                                    .arg(size),
-                                last);
+            console_->Overwrite(
+                QStringLiteral("Writing at %1 %2 %3% %4/%5 bytes... ")
+                    .arg(Hex8(blockAddress), ProgressBar(double(done) / double(size ? size : 1)))
+                    .arg(Fixed(100.0 * double(done) / double(size ? size : 1), 1), 5)
+                    .arg(done)
+                    .arg(size),
+                last);
         else
-            console_->Overwrite(QStringLiteral("Writing at %1... (%2 %)").arg(Hex8(blockAddress)).arg(100 * (block + 1) / blocks),
+            console_->Overwrite(QStringLiteral("Writing at %1... (%2 %)")
+                                    .arg(Hex8(blockAddress))
+                                    .arg(100 * (block + 1) / blocks),
                                 last);
         if (fault_ == QLatin1String("hang") && (block + 1) * 3 >= blocks)
             console_->HangForever();
@@ -439,11 +467,12 @@ int EspToolSimulator::WriteImage(const Image& image)
     device_->WriteFlash(image.address, image.data);
 
     const double seconds = std::max(console_->DeviceSeconds() - startSeconds, 0.001);
-    console_->Line(QStringLiteral("Wrote %1 bytes (%2 compressed) at %3 in %4 seconds (effective %5 kbit/s)%6")
-                       .arg(size)
-                       .arg(compressed)
-                       .arg(Hex8(image.address), Fixed(seconds, 1), Fixed(size * 8 / 1000.0 / seconds, 1),
-                            series5 ? QStringLiteral(".") : QStringLiteral("...")));
+    console_->Line(
+        QStringLiteral("Wrote %1 bytes (%2 compressed) at %3 in %4 seconds (effective %5 kbit/s)%6")
+            .arg(size)
+            .arg(compressed)
+            .arg(Hex8(image.address), Fixed(seconds, 1), Fixed(size * 8 / 1000.0 / seconds, 1),
+                 series5 ? QStringLiteral(".") : QStringLiteral("...")));
     if (fault_ == QLatin1String("no_verify"))
         return 0;
     if (series5)

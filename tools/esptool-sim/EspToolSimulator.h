@@ -28,11 +28,16 @@ private:
         QByteArray data;
     };
 
-    bool ParseCommandLine();
+    // The command-line error, or an empty text when the command line is good.
+    QString ParseCommandLine();
     int UsageError(const QString& message) const;
     int Fatal(const QString& message) const;
     int NotSimulated() const;
+    // Each step gives the exit status when the run ends there.
     std::optional<int> Connect();
+    std::optional<int> OpenPort() const;
+    std::optional<int> Handshake();
+    std::optional<int> StartStub();
     void PrintChipFacts() const;
     void Reset(bool leaving) const;
 
@@ -40,6 +45,9 @@ private:
     int ReadMac();
     int ReadFlash();
     int WriteFlash();
+    std::optional<int> LoadImages(QList<Image>& images) const;
+    // The images must fit the flash and must not overlap.
+    std::optional<int> CheckImages(QList<Image> images) const;
     int WriteImage(const Image& image);
     void PrintReadProgress(qint64 done, qint64 total, qint64 address) const;
 

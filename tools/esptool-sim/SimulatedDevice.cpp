@@ -25,8 +25,7 @@ constexpr qint64 SectorSize = 4096;
 constexpr qint64 DefaultFlashSize = 4 * 1024 * 1024;
 constexpr char ErasedByte = char(0xFF);
 
-QString Root()
-{
+QString Root() {
     const QString configured = qEnvironmentVariable(qPrintable(SimulatedDevice::RootEnvironmentVariable));
     if (!configured.isEmpty())
         return configured;
@@ -35,27 +34,26 @@ QString Root()
 }
 
 // "4MB", "512KB" or a plain number of bytes.
-std::optional<qint64> ParseSize(const QString& text)
-{
+std::optional<qint64> ParseSize(const QString& text) {
     static const QRegularExpression shape(QStringLiteral("^(\\d+)\\s*(KB|MB)?$"),
                                           QRegularExpression::CaseInsensitiveOption);
     const auto match = shape.match(text.trimmed());
     if (!match.hasMatch())
         return std::nullopt;
     const QString unit = match.captured(2).toUpper();
-    const qint64 multiplier = unit == QLatin1String("MB") ? 1024 * 1024 : unit == QLatin1String("KB") ? 1024 : 1;
+    const qint64 multiplier = unit == QLatin1String("MB")   ? 1024 * 1024
+                              : unit == QLatin1String("KB") ? 1024
+                                                            : 1;
     const qint64 size = match.captured(1).toLongLong() * multiplier;
     return size > 0 && size % SectorSize == 0 ? std::optional<qint64>(size) : std::nullopt;
 }
 
-bool IsMac(const QString& text)
-{
+bool IsMac(const QString& text) {
     static const QRegularExpression shape(QStringLiteral("^([0-9a-f]{2}:){5}[0-9a-f]{2}$"));
     return shape.match(text).hasMatch();
 }
 
-QStringList SplitList(const QStringList& values)
-{
+QStringList SplitList(const QStringList& values) {
     QStringList items;
     for (const QString& value : values) {
         for (const QString& item : value.split(QLatin1Char(','), Qt::SkipEmptyParts))
@@ -64,10 +62,11 @@ QStringList SplitList(const QStringList& values)
     return items;
 }
 
-QString DefaultMac(const QString& portName)
-{
+QString DefaultMac(const QString& portName) {
     const int number = portName.mid(SimulatedDevice::PortPrefix.size()).toInt();
-    return QStringLiteral("24:0a:c4:5e:%1:%2").arg(number / 256, 2, 16, QLatin1Char('0')).arg(number % 256, 2, 16, QLatin1Char('0'));
+    return QStringLiteral("24:0a:c4:5e:%1:%2")
+        .arg(number / 256, 2, 16, QLatin1Char('0'))
+        .arg(number % 256, 2, 16, QLatin1Char('0'));
 }
 
 } // namespace
@@ -75,12 +74,10 @@ QString DefaultMac(const QString& portName)
 SimulatedDevice::SimulatedDevice(QString portName, QString folder)
     : portName_(std::move(portName))
     , folder_(std::move(folder))
-    , settings_(std::make_unique<QSettings>(QDir(folder_).filePath(SettingsFileName), QSettings::IniFormat))
-{
+    , settings_(std::make_unique<QSettings>(QDir(folder_).filePath(SettingsFileName), QSettings::IniFormat)) {
 }
 
-std::optional<QString> SimulatedDevice::FolderOf(const QString& portName)
-{
+std::optional<QString> SimulatedDevice::FolderOf(const QString& portName) {
     static const QRegularExpression shape(QStringLiteral("^/dev/ttySIM(\\d{1,3})$"));
     const auto match = shape.match(portName);
     if (!match.hasMatch())
@@ -88,16 +85,14 @@ std::optional<QString> SimulatedDevice::FolderOf(const QString& portName)
     return QDir(Root()).filePath(QStringLiteral("ttySIM") + match.captured(1));
 }
 
-std::unique_ptr<SimulatedDevice> SimulatedDevice::Open(const QString& portName)
-{
+std::unique_ptr<SimulatedDevice> SimulatedDevice::Open(const QString& portName) {
     const auto folder = FolderOf(portName);
     if (!folder || !QFileInfo(QDir(*folder).filePath(SettingsFileName)).isFile())
         return nullptr;
     return std::unique_ptr<SimulatedDevice>(new SimulatedDevice(portName, *folder));
 }
 
-std::unique_ptr<SimulatedDevice> SimulatedDevice::Create(const QString& portName, qint64 flashSize)
-{
+std::unique_ptr<SimulatedDevice> SimulatedDevice::Create(const QString& portName, qint64 flashSize) {
     const auto folder = FolderOf(portName);
     if (!folder || !QDir().mkpath(*folder))
         return nullptr;
@@ -114,20 +109,28 @@ std::unique_ptr<SimulatedDevice> SimulatedDevice::Create(const QString& portName
     return device;
 }
 
-QString SimulatedDevice::Chip() const { return settings_->value(ChipKey, DefaultChip).toString(); }
-QString SimulatedDevice::Mac() const { return settings_->value(MacKey).toString(); }
-qint64 SimulatedDevice::FlashSize() const { return settings_->value(FlashSizeKey, DefaultFlashSize).toLongLong(); }
-int SimulatedDevice::Series() const { return settings_->value(SeriesKey, 5).toInt(); }
-double SimulatedDevice::Speedup() const { return settings_->value(SpeedupKey, 1.0).toDouble(); }
+QString SimulatedDevice::Chip() const {
+    return settings_->value(ChipKey, DefaultChip).toString();
+}
+QString SimulatedDevice::Mac() const {
+    return settings_->value(MacKey).toString();
+}
+qint64 SimulatedDevice::FlashSize() const {
+    return settings_->value(FlashSizeKey, DefaultFlashSize).toLongLong();
+}
+int SimulatedDevice::Series() const {
+    return settings_->value(SeriesKey, 5).toInt();
+}
+double SimulatedDevice::Speedup() const {
+    return settings_->value(SpeedupKey, 1.0).toDouble();
+}
 
-bool SimulatedDevice::AcceptsBaudRate(int baudRate) const
-{
+bool SimulatedDevice::AcceptsBaudRate(int baudRate) const {
     const QStringList accepted = SplitList(settings_->value(BaudsKey).toStringList());
     return accepted.isEmpty() || accepted.contains(QString::number(baudRate));
 }
 
-bool SimulatedDevice::Set(const QString& key, const QString& value, QString& reason)
-{
+bool SimulatedDevice::Set(const QString& key, const QString& value, QString& reason) {
     if (key == ChipKey && !value.trimmed().isEmpty()) {
         settings_->setValue(ChipKey, value.trimmed());
     } else if (key == MacKey && IsMac(value.toLower())) {
@@ -145,7 +148,8 @@ bool SimulatedDevice::Set(const QString& key, const QString& value, QString& rea
         const QStringList faults = SplitList({value});
         for (const QString& fault : faults) {
             if (!FaultNames.contains(fault)) {
-                reason = QStringLiteral("unknown fault '%1' (known: %2)").arg(fault, FaultNames.join(QLatin1String(", ")));
+                reason = QStringLiteral("unknown fault '%1' (known: %2)")
+                             .arg(fault, FaultNames.join(QLatin1String(", ")));
                 return false;
             }
         }
@@ -158,20 +162,18 @@ bool SimulatedDevice::Set(const QString& key, const QString& value, QString& rea
     return true;
 }
 
-QString SimulatedDevice::Describe() const
-{
+QString SimulatedDevice::Describe() const {
     QStringList lines{QStringLiteral("port=") + portName_, QStringLiteral("folder=") + folder_};
     for (const QString& key : settings_->allKeys()) {
         const QVariant value = settings_->value(key);
-        const QString text = value.canConvert<QStringList>() ? value.toStringList().join(QLatin1Char(','))
-                                                              : value.toString();
+        const QString text =
+            value.canConvert<QStringList>() ? value.toStringList().join(QLatin1Char(',')) : value.toString();
         lines << key + QLatin1Char('=') + text;
     }
     return lines.join(QLatin1Char('\n'));
 }
 
-QString SimulatedDevice::TakeFault(const QString& command)
-{
+QString SimulatedDevice::TakeFault(const QString& command) {
     for (const QString& key : {FaultGroup + command, FaultGroup + FaultCommands.front()}) {
         QStringList faults = SplitList(settings_->value(key).toStringList());
         if (faults.isEmpty())
@@ -184,25 +186,24 @@ QString SimulatedDevice::TakeFault(const QString& command)
     return FaultNames.front();
 }
 
-void SimulatedDevice::LogCall(const QStringList& arguments) const
-{
+void SimulatedDevice::LogCall(const QStringList& arguments) const {
     QFile log(QDir(folder_).filePath(CallsFileName));
     if (log.open(QIODevice::Append | QIODevice::Text))
         log.write(arguments.join(QLatin1Char('\t')).toUtf8() + '\n');
 }
 
-QString SimulatedDevice::FlashPath() const { return QDir(folder_).filePath(FlashFileName); }
+QString SimulatedDevice::FlashPath() const {
+    return QDir(folder_).filePath(FlashFileName);
+}
 
-QByteArray SimulatedDevice::ReadFlash(qint64 address, qint64 length) const
-{
+QByteArray SimulatedDevice::ReadFlash(qint64 address, qint64 length) const {
     QFile flash(FlashPath());
     if (!flash.open(QIODevice::ReadOnly) || !flash.seek(address))
         return {};
     return flash.read(length);
 }
 
-void SimulatedDevice::WriteFlash(qint64 address, const QByteArray& data) const
-{
+void SimulatedDevice::WriteFlash(qint64 address, const QByteArray& data) const {
     QFile flash(FlashPath());
     if (!flash.open(QIODevice::ReadWrite))
         return;
@@ -214,8 +215,7 @@ void SimulatedDevice::WriteFlash(qint64 address, const QByteArray& data) const
     flash.write(data);
 }
 
-void SimulatedDevice::EraseFlash(qint64 size) const
-{
+void SimulatedDevice::EraseFlash(qint64 size) const {
     QFile flash(FlashPath());
     if (flash.open(QIODevice::WriteOnly | QIODevice::Truncate))
         flash.write(QByteArray(size, ErasedByte));

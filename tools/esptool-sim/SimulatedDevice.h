@@ -11,8 +11,8 @@
 namespace Tarnwick::EspToolSim {
 
 // One simulated ESP32 kept in a folder: device.ini (chip, MAC, flash size, output series, pace, accepted baud
-// rates, injected faults), flash.bin (the flash contents; erased flash reads 0xFF) and calls.log (one line per
-// tool run, its arguments separated by tabs).
+// rates, injected faults), flash.bin (the flash contents; erased flash reads 0xFF) and calls.log (one line
+// per tool run, its arguments separated by tabs).
 class SimulatedDevice {
 public:
     static inline const QString PortPrefix = QStringLiteral("/dev/ttySIM");
@@ -46,7 +46,8 @@ public:
     bool Set(const QString& key, const QString& value, QString& reason);
     QString Describe() const;
 
-    // Takes the next fault for a command: each run consumes the first of the listed faults, the last one stays.
+    // Takes the next fault for a command: each run consumes the first of the listed faults, the last one
+    // stays.
     QString TakeFault(const QString& command);
     void LogCall(const QStringList& arguments) const;
 

@@ -7,8 +7,7 @@
 namespace Tarnwick::EspToolSim {
 namespace {
 
-void Put(std::FILE* stream, const QString& text)
-{
+void Put(std::FILE* stream, const QString& text) {
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
     std::fflush(stream);
@@ -18,27 +17,27 @@ void Put(std::FILE* stream, const QString& text)
 
 ToolConsole::ToolConsole(int series, double speedup)
     : series_(series)
-    , speedup_(speedup)
-{
+    , speedup_(speedup) {
     clock_.start();
 }
 
-void ToolConsole::Line(const QString& text) const { Put(stdout, text + QLatin1Char('\n')); }
+void ToolConsole::Line(const QString& text) const {
+    Put(stdout, text + QLatin1Char('\n'));
+}
 
-void ToolConsole::Text(const QString& text) const { Put(stdout, text); }
+void ToolConsole::Text(const QString& text) const {
+    Put(stdout, text);
+}
 
-void ToolConsole::ErrorLine(const QString& text) const
-{
+void ToolConsole::ErrorLine(const QString& text) const {
     Put(IsSeries5() ? stderr : stdout, text + QLatin1Char('\n'));
 }
 
-void ToolConsole::Overwrite(const QString& text, bool last) const
-{
+void ToolConsole::Overwrite(const QString& text, bool last) const {
     Put(stdout, QLatin1Char('\r') + text + (last ? QStringLiteral("\n") : QString()));
 }
 
-void ToolConsole::Spend(double deviceSeconds)
-{
+void ToolConsole::Spend(double deviceSeconds) {
     deviceSeconds_ += deviceSeconds;
     if (speedup_ <= 0)
         return;
@@ -49,8 +48,7 @@ void ToolConsole::Spend(double deviceSeconds)
         QThread::msleep(static_cast<unsigned long>(waitMilliseconds));
 }
 
-void ToolConsole::HangForever() const
-{
+void ToolConsole::HangForever() const {
     for (;;)
         QThread::sleep(3600);
 }

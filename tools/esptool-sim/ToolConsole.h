@@ -6,8 +6,8 @@
 namespace Tarnwick::EspToolSim {
 
 // The simulator's terminal: prints lines as the real tool does (flushed at once, progress redrawn with
-// carriage returns, errors on standard error for the 5.x series) and spends time at the pace of a real device,
-// divided by the device's speed-up (0: no waiting at all).
+// carriage returns, errors on standard error for the 5.x series) and spends time at the pace of a real
+// device, divided by the device's speed-up (0: no waiting at all).
 class ToolConsole {
 public:
     ToolConsole(int series, double speedup);

@@ -25,14 +25,12 @@ const QString AdminUsage = QStringLiteral(
     "      fault.<any|flash_id|read_mac|read_flash|write_flash>=<fault[,fault...]>: each run takes the\n"
     "      first fault of the list, the last one stays; faults: %1\n");
 
-int Fail(const QString& message)
-{
+int Fail(const QString& message) {
     QTextStream(stderr) << message << Qt::endl;
     return 2;
 }
 
-int Administer(const QString& command, const QStringList& arguments)
-{
+int Administer(const QString& command, const QStringList& arguments) {
     if (arguments.isEmpty() || !SimulatedDevice::FolderOf(arguments.front()))
         return Fail(AdminUsage.arg(SimulatedDevice::FaultNames.join(QLatin1String(", "))));
     const QString port = arguments.front();
@@ -52,12 +50,12 @@ int Administer(const QString& command, const QStringList& arguments)
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
     const QString first = arguments.value(0);
-    if (first == QLatin1String("sim-create") || first == QLatin1String("sim-set") || first == QLatin1String("sim-show"))
+    if (first == QLatin1String("sim-create") || first == QLatin1String("sim-set") ||
+        first == QLatin1String("sim-show"))
         return Administer(first, arguments.mid(1));
     return EspToolSimulator(arguments).Run();
 }
