@@ -35,7 +35,6 @@ struct ProcessReleaser {
             delete process;
             return;
         }
-        process->disconnect();
         QObject::connect(process, &QProcess::stateChanged, process, [process](QProcess::ProcessState state) {
             if (state == QProcess::NotRunning)
                 process->deleteLater();
@@ -220,21 +219,26 @@ QString SerialDeviceDiscovery::FriendlyPortName(const QString& path) {
 }
 
 std::optional<QString> SerialDeviceDiscovery::Property(const QString& block, const QString& name) {
+    return PropertyValue(block, name, TextPropertyPatternSuffix);
+}
+
+std::optional<int> SerialDeviceDiscovery::HexOrDecimalProperty(const QString& block, const QString& name) {
+    const auto value = PropertyValue(block, name, NumberPropertyPatternSuffix);
+    if (!value)
+        return std::nullopt;
+    return ParseHexOrDecimal(*value);
+}
+
+// The value group of the property's first line in the block. The pattern is built per lookup from
+// the escaped name.
+std::optional<QString> SerialDeviceDiscovery::PropertyValue(const QString& block, const QString& name,
+                                                            const QString& patternSuffix) {
     const QRegularExpression pattern(PropertyPatternPrefix + QRegularExpression::escape(name) +
-                                     TextPropertyPatternSuffix);
+                                     patternSuffix);
     const auto match = pattern.match(block);
     if (!match.hasMatch())
         return std::nullopt;
     return match.captured(ValueGroupName);
-}
-
-std::optional<int> SerialDeviceDiscovery::HexOrDecimalProperty(const QString& block, const QString& name) {
-    const QRegularExpression pattern(PropertyPatternPrefix + QRegularExpression::escape(name) +
-                                     NumberPropertyPatternSuffix);
-    const auto match = pattern.match(block);
-    if (!match.hasMatch())
-        return std::nullopt;
-    return ParseHexOrDecimal(match.captured(ValueGroupName));
 }
 
 // Hexadecimal after HexPrefix, eight digits covering the whole 32-bit pattern (0xFFFFFFFF is -1);

@@ -76,6 +76,9 @@ public:
     explicit SerialDeviceDiscovery(const QString& resourceFolder);
     explicit SerialDeviceDiscovery(Sources sources);
 
+    // Read the stream on a thread that runs an event loop, one read at a time. Cancelling the token ends
+    // the read in progress with OperationCanceledException (or the stream, when found between passes);
+    // release the stream only between reads.
     QCoro::AsyncGenerator<SerialDeviceChange> WatchAsync(CancellationToken token) override;
 
     static QString DefaultResourceFolder();
@@ -94,6 +97,8 @@ private:
     static QString FriendlyPortName(const QString& path);
     static std::optional<QString> Property(const QString& block, const QString& name);
     static std::optional<int> HexOrDecimalProperty(const QString& block, const QString& name);
+    static std::optional<QString> PropertyValue(const QString& block, const QString& name,
+                                                const QString& patternSuffix);
     static int ParseHexOrDecimal(const QString& text);
     static const QRegularExpression& SerialBlockRegex();
 

@@ -23,7 +23,7 @@ const QString ResourceFolder = QStringLiteral(TARNWICK_RESOURCE_DIR);
 constexpr auto ShortPass = 20ms;
 constexpr auto LongPass = std::chrono::hours(1);
 // Ends a stream that a fault leaves waiting, so that the test fails instead of hanging.
-constexpr auto Watchdog = 60s;
+constexpr auto Watchdog = 30s;
 
 // Reads a change stream one change at a time; none once it has ended.
 class StreamReader {
@@ -33,19 +33,25 @@ public:
 
     std::optional<SerialDeviceChange> Next() { return TaskWaiter::Wait(NextAsync()); }
 
+    // Up to count changes; fewer when the stream ends or its watchdog cancels it first.
     QList<SerialDeviceChange> Take(int count) {
         QList<SerialDeviceChange> changes;
-        while (changes.size() < count) {
-            auto change = Next();
-            if (!change)
-                break;
-            changes.append(*change);
+        try {
+            while (changes.size() < count) {
+                auto change = Next();
+                if (!change)
+                    break;
+                changes.append(*change);
+            }
+        } catch (const OperationCanceledException&) {
         }
         return changes;
     }
 
 private:
     QCoro::Task<std::optional<SerialDeviceChange>> NextAsync() {
+        if (iterator_ && *iterator_ == stream_.end())
+            co_return std::nullopt;
         if (iterator_)
             co_await ++*iterator_;
         else
