@@ -12,9 +12,9 @@ public:
     std::optional<QString> token;
     int writes = 0;
 
-    QCoro::Task<std::optional<QString>> GetAsync() override { co_return token; }
-    QCoro::Task<void> SetAsync(QString newToken) override
-    {
+    // A copy: QCoro moves from a non-const lvalue handed to co_return.
+    QCoro::Task<std::optional<QString>> GetAsync() override { co_return std::optional<QString>(token); }
+    QCoro::Task<void> SetAsync(QString newToken) override {
         token = newToken;
         ++writes;
         co_return;
