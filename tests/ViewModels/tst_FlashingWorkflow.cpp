@@ -1,13 +1,20 @@
 #include "Services/EspToolLocator.h"
 #include "Services/EspToolProcessRunner.h"
 #include "Services/EspToolService.h"
+#include "Services/HttpClient.h"
 #include "Services/SerialDeviceDiscovery.h"
+#include "Services/TarnwickApiClient.h"
+#include "Services/UploadReportQueue.h"
+#include "Support/BackendStandIn.h"
+#include "Support/MemorySessionStore.h"
 #include "Support/TaskWaiter.h"
 #include "ViewModels/ConnectingViewModel.h"
 #include "ViewModels/WorkflowFakes.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -32,8 +39,9 @@ const QString Simulator = QStringLiteral(TARNWICK_ESPTOOL_SIM);
 const QString ReportEmail = QStringLiteral("user@example.com");
 constexpr int FirstUartNumber = 90;
 
-// The workflow over the real flashing engine driving simulated devices, and the real port watch reading a
-// registry dump fixture that the test rewrites to plug and unplug ports.
+// The workflow over the real flashing engine driving simulated devices, the real port watch reading a
+// registry dump fixture that the test rewrites to plug and unplug ports, and the real report queue sending
+// to the backend stand-in on loopback.
 class RealWorkflow {
 public:
     RealWorkflow() {
@@ -92,6 +100,17 @@ public:
         QVERIFY(file.commit());
     }
 
+    // The flash reports the backend received, each as its JSON body.
+    QList<QJsonObject> ReceivedReports() {
+        QList<QJsonObject> received;
+        for (const QJsonValue& request : standIn.Requests()) {
+            if (request[QStringLiteral("route")].toString() == QStringLiteral("reportUpload"))
+                received.append(
+                    QJsonDocument::fromJson(request[QStringLiteral("body")].toString().toUtf8()).object());
+        }
+        return received;
+    }
+
     QStringList PortNames() const {
         QStringList names;
         for (const SerialDevice& device : viewModel->Devices())
@@ -105,7 +124,9 @@ public:
     std::shared_ptr<Tests::FakeFirmwareRepository> store = std::make_shared<Tests::FakeFirmwareRepository>();
     std::shared_ptr<Tests::FakeRemoteFirmwareService> releases =
         std::make_shared<Tests::FakeRemoteFirmwareService>();
-    std::shared_ptr<Tests::FakeUploadReportQueue> reports = std::make_shared<Tests::FakeUploadReportQueue>();
+    Tests::BackendStandIn standIn;
+    std::shared_ptr<HttpClient> httpClient;
+    std::shared_ptr<UploadReportQueue> reports;
     std::unique_ptr<ConnectingViewModel> viewModel;
 };
 
