@@ -124,6 +124,7 @@ private slots:
     void progressFromAnotherThreadReachesTheViewModelThread();
     void lateProgressOfAnEarlierOperationIsDropped();
     void disposeEndsTheWatch();
+    void qmlPropertiesFollowTheWorkflow();
 };
 
 void tst_ConnectingViewModel::startsWaitingWithNothingSelected() {
@@ -860,6 +861,40 @@ void tst_ConnectingViewModel::disposeEndsTheWatch() {
     TaskWaiter::Wait((*workflow)->DisposeAsync());
     QVERIFY(!discovery->IsWatching());
     QCOMPARE(discovery->WatchCount(), 1);
+}
+
+void tst_ConnectingViewModel::qmlPropertiesFollowTheWorkflow() {
+    Workflow workflow;
+    workflow.Initialize();
+    QVERIFY(workflow.PushAndWait(SerialDeviceChangeKind::Existing, BuiltInPort()));
+    QVERIFY(workflow.PushAndWait(SerialDeviceChangeKind::Existing, UsbPort()));
+    QSignalSpy stateSpy(workflow.viewModel.get(), &ConnectingViewModel::stateChanged);
+    QSignalSpy busySpy(workflow.viewModel.get(), &ConnectingViewModel::isBusyChanged);
+    ConnectingViewModel& viewModel = *workflow;
+
+    QCOMPARE(viewModel.property("selectedDeviceIndex").toInt(), 1);
+    QCOMPARE(viewModel.property("devices").toList().at(1).toMap().value("isLikelyUsbSerial").toBool(), true);
+    QVERIFY(viewModel.property("canProbe").toBool());
+    QVERIFY(!viewModel.property("canFlash").toBool());
+    QVERIFY(!viewModel.property("canDelete").toBool());
+    QVERIFY(viewModel.property("canExport").toBool());
+
+    QVERIFY(viewModel.setProperty("selectedDeviceIndex", 0));
+    QCOMPARE(viewModel.SelectedDevice(), BuiltInPort());
+    viewModel.SelectDeviceAt(5);
+    QCOMPARE(viewModel.SelectedDevice(), BuiltInPort());
+    QVERIFY(viewModel.setProperty("selectedFirmwareIndex", 1));
+    QVERIFY(viewModel.property("canDelete").toBool());
+
+    TaskWaiter::Wait(viewModel.ProbeAsync());
+    QCOMPARE(viewModel.property("stateName").toString(), QStringLiteral("Ready"));
+    QCOMPARE(viewModel.property("deviceInfo").toMap().value("macAddress").toString(), "24:6F:28:AA:BB:CC");
+    QVERIFY(viewModel.property("hasDeviceInfo").toBool());
+    QVERIFY(viewModel.property("canFlash").toBool());
+    QVERIFY(!viewModel.property("hasErrorCode").toBool());
+    // Probing and Ready; the port change kept DeviceSelected. IsBusy follows every change of State.
+    QCOMPARE(stateSpy.count(), 2);
+    QCOMPARE(busySpy.count(), 2);
 }
 
 QTEST_GUILESS_MAIN(tst_ConnectingViewModel)
