@@ -70,7 +70,8 @@ QCoro::Task<HttpResponse> HttpClient::ExchangeAsync(QNetworkRequest request, QBy
     const auto timeout = CancellationTokenSource::CreateLinked({token});
     timeout->CancelAfter(timeout_);
     HttpStream reply(manager_->sendCustomRequest(request, method, body));
-    QByteArray content = co_await reply.ReadAllAsync(timeout->Token());
+    const CancellationToken bounded = timeout->Token();
+    QByteArray content = co_await reply.ReadAllAsync(bounded);
     co_return HttpResponse(reply.StatusCode(), std::move(content));
 }
 
@@ -80,7 +81,8 @@ QCoro::Task<std::unique_ptr<HttpStream>> HttpClient::GetStreamAsync(QString rela
     const auto timeout = CancellationTokenSource::CreateLinked({token});
     timeout->CancelAfter(timeout_);
     auto reply = std::make_unique<HttpStream>(manager_->get(BuildRequest(relativePath, QString())));
-    co_await reply->WaitForHeadersAsync(timeout->Token());
+    const CancellationToken bounded = timeout->Token();
+    co_await reply->WaitForHeadersAsync(bounded);
     co_return reply;
 }
 

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QCoroTask>
 #include <QJsonDocument>
+#include <QLatin1String>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QString>
@@ -26,6 +27,8 @@ namespace Tarnwick::Services {
 class HttpClient {
 public:
     static constexpr std::chrono::milliseconds DefaultTimeout = std::chrono::seconds(60);
+    // Begins every error code made from an HTTP status outside 200-299, followed by the decimal status.
+    static constexpr QLatin1String HttpStatusPrefix{"http_"};
 
     explicit HttpClient(QUrl baseAddress, std::chrono::milliseconds timeout = DefaultTimeout);
     ~HttpClient();

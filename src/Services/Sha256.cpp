@@ -15,16 +15,14 @@ namespace {
 
 using DigestContext = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
 
-DigestContext NewContext()
-{
+DigestContext NewContext() {
     DigestContext context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
     if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1)
         throw std::runtime_error("SHA-256 is not available.");
     return context;
 }
 
-QString Finish(EVP_MD_CTX* context)
-{
+QString Finish(EVP_MD_CTX* context) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_DigestFinal_ex(context, digest, &length);
@@ -33,11 +31,11 @@ QString Finish(EVP_MD_CTX* context)
 
 } // namespace
 
-QString Sha256::HashFile(const QString& path, const CancellationToken& token)
-{
+QString Sha256::HashFile(const QString& path, const CancellationToken& token) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()).toStdString());
     auto context = NewContext();
     QByteArray buffer(FileBufferSize, Qt::Uninitialized);
     for (;;) {
@@ -53,20 +51,21 @@ QString Sha256::HashFile(const QString& path, const CancellationToken& token)
     return Finish(context.get());
 }
 
-QCoro::Task<QString> Sha256::HashFileAsync(QString path, CancellationToken token)
-{
-    co_return co_await BackgroundWork::RunAsync([path, token] { return HashFile(path, token); });
+QCoro::Task<QString> Sha256::HashFileAsync(QString path, CancellationToken token) {
+    // A named lambda: GCC 12 destroys a lambda temporary inside a co_await expression twice.
+    auto hash = [path, token] {
+        return HashFile(path, token);
+    };
+    co_return co_await BackgroundWork::RunAsync(std::move(hash));
 }
 
-QString Sha256::HashBytes(const QByteArray& bytes)
-{
+QString Sha256::HashBytes(const QByteArray& bytes) {
     auto context = NewContext();
     EVP_DigestUpdate(context.get(), bytes.constData(), size_t(bytes.size()));
     return Finish(context.get());
 }
 
-bool Sha256::DigestsEqual(const QString& left, const QString& right)
-{
+bool Sha256::DigestsEqual(const QString& left, const QString& right) {
     const QByteArray a = left.toLower().toLatin1();
     const QByteArray b = right.toLower().toLatin1();
     if (a.size() != b.size())

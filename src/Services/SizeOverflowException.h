@@ -1,0 +1,14 @@
+#pragma once
+
+#include <stdexcept>
+
+namespace Tarnwick::Services {
+
+// A bounded copy met more bytes than it may write.
+class SizeOverflowException : public std::runtime_error {
+public:
+    SizeOverflowException()
+        : std::runtime_error("The source holds more bytes than allowed.") {}
+};
+
+} // namespace Tarnwick::Services
