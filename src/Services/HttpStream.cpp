@@ -71,10 +71,15 @@ QCoro::Task<void> HttpStream::WaitForHeadersAsync(CancellationToken token) {
 QCoro::Task<QByteArray> HttpStream::ReadAllAsync(CancellationToken token) {
     CancellationWatcher watcher(token);
     QObject::connect(&watcher, &CancellationWatcher::cancelled, reply_.get(), &QNetworkReply::abort);
-    while (!reply_->isFinished() && !token.IsCancellationRequested())
+    // Draining as the body comes keeps the bounded read buffer from stalling the transfer.
+    QByteArray body;
+    while (!reply_->isFinished() && !token.IsCancellationRequested()) {
+        body += reply_->readAll();
         co_await NextSignal(reply_.get(), &QNetworkReply::readyRead);
+    }
     ThrowIfRequestFailed(token);
-    co_return reply_->readAll();
+    body += reply_->readAll();
+    co_return body;
 }
 
 QCoro::Task<qint64> HttpStream::ReadAsync(char* buffer, qint64 maxSize, CancellationToken token) {

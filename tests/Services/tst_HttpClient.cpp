@@ -68,7 +68,7 @@ private slots:
     void initTestCase() {
         QVERIFY2(standIn_.Start(), qPrintable(standIn_.ErrorString()));
         release_ = QByteArrayLiteral(R"({"Id":"r1","Version":"2.0"})");
-        image_ = RandomBytes(700 * 1024 + 3);
+        image_ = RandomBytes(3 * 1024 * 1024 + 3);
         WriteFile(standIn_.DataFolder() + QStringLiteral("/releases/r1/release.json"), release_);
         WriteFile(standIn_.DataFolder() + QStringLiteral("/releases/r1/image.bin"), image_);
     }
@@ -102,6 +102,16 @@ private slots:
         QCOMPARE(response.IsSuccessStatus(), status / 100 == 2);
         if (bodyIsRelease)
             QCOMPARE(response.Body(), release_);
+    }
+
+    void sendReadsABodyLargerThanTheReadBuffer() {
+        HttpClient client(standIn_.BaseUrl());
+
+        const auto response = Get(client, ImagePath);
+
+        QVERIFY(image_.size() > HttpStream::ReadBufferSize);
+        QCOMPARE(response.StatusCode(), 200);
+        QCOMPARE(response.Body(), image_);
     }
 
     void authorizationAndQueryReachTheServer() {

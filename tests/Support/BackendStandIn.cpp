@@ -10,6 +10,9 @@
 
 #include <stdexcept>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace Tarnwick::Tests {
 namespace {
 
@@ -33,6 +36,8 @@ QString BackendStandIn::ProgramPath() {
 
 bool BackendStandIn::Start() {
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A test that crashes must not leave the server behind.
+    process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     process_.start(ProgramPath(), {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"),
                                    dataFolder_.path()});
     if (!process_.waitForStarted(StartTimeoutMs)) {

@@ -59,7 +59,7 @@ void ImageSender::SendMore() {
     if (sent_ < bodyLength_ || socket->bytesToWrite() > 0)
         return;
     if (fault_ == Fault::BreakBody)
-        socket->abort();
+        socket->disconnectFromHost();
     else
         deleteLater();
 }

@@ -1,6 +1,7 @@
 #include "ReleaseRoutes.h"
 
 #include "ImageSender.h"
+#include "Services/RemoteFirmwareService.h"
 #include "TestControl.h"
 
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QHttpServerResponder>
 #include <QJsonDocument>
 #include <QUrlQuery>
-#include <QVersionNumber>
 
 namespace Tarnwick::Tools {
 namespace {
@@ -20,13 +20,6 @@ using StatusCode = QHttpServerResponder::StatusCode;
 const QString ReleaseFile = QStringLiteral("release.json");
 const QString ImageFile = QStringLiteral("image.bin");
 const QString CurrentVersionParameter = QStringLiteral("current");
-
-QVersionNumber VersionOf(const QString& text) {
-    QString trimmed = text.trimmed();
-    while (trimmed.startsWith(QLatin1Char('v'), Qt::CaseInsensitive))
-        trimmed.remove(0, 1);
-    return QVersionNumber::fromString(trimmed);
-}
 
 ImageSender::Fault ImageFault(const QString& name) {
     static const QHash<QString, ImageSender::Fault> faults{
@@ -88,8 +81,9 @@ void ReleaseRoutes::AnswerImage(const QString& id, const QHttpServerRequest&,
 }
 
 std::optional<QByteArray> ReleaseRoutes::NewestRecord(const QString& currentVersion, bool offerAnyway) const {
+    using Services::RemoteFirmwareService;
     std::optional<QByteArray> newest;
-    QVersionNumber newestVersion;
+    QString newestVersion;
     const QDir releases(releasesFolder_);
     for (const QString& name : releases.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         QFile file(releases.filePath(name + QLatin1Char('/') + ReleaseFile));
@@ -98,12 +92,12 @@ std::optional<QByteArray> ReleaseRoutes::NewestRecord(const QString& currentVers
         const QByteArray record = file.readAll();
         const QString version =
             QJsonDocument::fromJson(record).object().value(QStringLiteral("Version")).toString();
-        if (!newest || QVersionNumber::compare(VersionOf(version), newestVersion) > 0) {
+        if (!newest || RemoteFirmwareService::CompareVersions(version, newestVersion) > 0) {
             newest = record;
-            newestVersion = VersionOf(version);
+            newestVersion = version;
         }
     }
-    if (newest && !offerAnyway && QVersionNumber::compare(newestVersion, VersionOf(currentVersion)) <= 0)
+    if (newest && !offerAnyway && RemoteFirmwareService::CompareVersions(newestVersion, currentVersion) <= 0)
         return std::nullopt;
     return newest;
 }

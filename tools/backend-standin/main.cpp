@@ -27,7 +27,7 @@
 //                        "latest" also: "offer" (offer the newest release even when it is not newer).
 //                        "image" also: "extraByte", "missingByte" (one byte more or less than the file),
 //                        "wrongDigest" (first byte changed), "stallBody" (headers and a first piece, then
-//                        nothing), "breakBody" (the file's length announced, half sent, connection dropped).
+//                        nothing), "breakBody" (the file's length announced, half sent, connection closed).
 //   POST /_test/reset    clears every fault and the request log
 //   GET  /_test/requests the log of requests: [{"route", "path", "query", "authorization", "body"}, ...]
 

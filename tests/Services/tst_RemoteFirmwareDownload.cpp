@@ -1,0 +1,366 @@
+#include "Services/CancellationTokenSource.h"
+#include "Services/FactoryManifest.h"
+#include "Services/OperationCanceledException.h"
+#include "Services/RemoteFirmwareService.h"
+#include "Services/Sha256.h"
+#include "Support/BackendStandIn.h"
+#include "Support/TaskWaiter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace Tarnwick::Services;
+using Tarnwick::Models::FirmwarePackage;
+using Tarnwick::Tests::BackendStandIn;
+using Tarnwick::Tests::TaskWaiter;
+using namespace std::chrono_literals;
+
+namespace {
+
+using Service = RemoteFirmwareService;
+
+void WriteFile(const QString& path, const QByteArray& content) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(content), content.size());
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray Image(qsizetype size) {
+    QByteArray image(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        image[i] = char((i * 7919) >> 3);
+    return image;
+}
+
+RemoteRelease Release(const QString& id, const QString& version, const QByteArray& image) {
+    return RemoteRelease(id, version, QString(Service::SupportedModel), image.size(),
+                         Sha256::HashBytes(image));
+}
+
+QJsonObject Fault(const char* route, const char* fault) {
+    return {{"route", route}, {"fault", fault}};
+}
+
+} // namespace
+
+class TestRemoteFirmwareDownload : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY2(standIn_.Start(), qPrintable(standIn_.ErrorString())); }
+
+    void init() {
+        standIn_.Reset();
+        QVERIFY(QDir(ReleasesFolder()).removeRecursively());
+        local_ = std::make_unique<QTemporaryDir>();
+        factory_ = local_->filePath(QStringLiteral("resources/Firmware"));
+        QJsonArray entries;
+        const QStringList support{"bootloader.bin", "partitions.bin", "otadata.bin"};
+        for (int i = 0; i < 3; ++i) {
+            const QByteArray content = Image(1000 + i);
+            WriteFile(QDir(factory_).filePath(support[i]), content);
+            entries.append(
+                QJsonObject{{"File", support[i]},
+                            {"Offset", QStringLiteral("0x%1").arg(Service::SupportImageOffsets[i], 0, 16)},
+                            {"Size", content.size()},
+                            {"Sha256", Sha256::HashBytes(content)}});
+        }
+        WriteFile(
+            ManifestPath(),
+            QJsonDocument(QJsonObject{{"Id", "factory"}, {"Version", "1.0"}, {"Images", entries}}).toJson());
+        image_ = Image(300 * 1024 + 5);
+    }
+
+    void downloadStoresAVerifiedPackage_data() {
+        QTest::addColumn<bool>("upperCaseDigest");
+        QTest::newRow("lower-case digest") << false;
+        QTest::newRow("upper-case digest") << true;
+    }
+    void downloadStoresAVerifiedPackage() {
+        QFETCH(bool, upperCaseDigest);
+        const RemoteRelease release(
+            QStringLiteral("fw-2.0"), QStringLiteral("2.0"), QString(Service::SupportedModel), image_.size(),
+            upperCaseDigest ? Sha256::HashBytes(image_).toUpper() : Sha256::HashBytes(image_));
+        Publish(release, image_);
+
+        const auto result = Download();
+
+        QVERIFY2(result.IsSuccess(), qPrintable(result.ToString()));
+        const QString folder = QDir(Downloads()).filePath(QStringLiteral("fw-2.0"));
+        QCOMPARE(QDir(Downloads()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{"fw-2.0"});
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 (QStringList{Service::ApplicationImageFileName, Service::ReleaseFileName}));
+        QCOMPARE(ReadFile(QDir(folder).filePath(Service::ApplicationImageFileName)), image_);
+        QCOMPARE(ReadFile(QDir(folder).filePath(Service::ReleaseFileName)), release.ToJson());
+
+        const auto listed = TaskWaiter::Wait(Service::LoadPackageAsync(folder, factory_, {}));
+        QVERIFY(listed.IsSuccess());
+        ComparePackages(*result.Value(), *listed.Value());
+        QCOMPARE(result.Value()->Id(), QStringLiteral("download-fw-2.0"));
+        QCOMPARE(result.Value()->Images()->last().Path(),
+                 QDir(folder).filePath(Service::ApplicationImageFileName));
+
+        const QJsonArray requests = standIn_.Requests();
+        QCOMPARE(requests.size(), 2);
+        QCOMPARE(requests[0]["query"].toString(), QStringLiteral("current=1.0"));
+        QCOMPARE(requests[1]["path"].toString(), QStringLiteral("/firmware/releases/fw-2.0/image"));
+        QCOMPARE(requests[1]["authorization"].toString(), QString());
+    }
+
+    void nothingNewerGivesNoUpdateAndWritesNothing() {
+        Publish(Release("old", "1.0", image_), image_);
+
+        const auto result = Download();
+
+        QCOMPARE(result.ErrorCode(), QStringLiteral("no_update"));
+        QVERIFY(QDir(local_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot) ==
+                QStringList{"resources"});
+    }
+
+    void offeredReleaseNotNewerIsRefusedUnfetched_data() {
+        QTest::addColumn<QString>("version");
+        QTest::newRow("equal") << "1.0";
+        QTest::newRow("equal with v") << "v1.0";
+        QTest::newRow("equal with V") << "V1.0";
+        QTest::newRow("older") << "0.9.9";
+    }
+    void offeredReleaseNotNewerIsRefusedUnfetched() {
+        QFETCH(QString, version);
+        Publish(Release("r", version, image_), image_);
+        standIn_.SetFault(Fault("latest", "offer"));
+
+        ExpectFailureLeavingNothing(Download(), "invalid_response");
+        QCOMPARE(standIn_.Requests().size(), 1);
+        QVERIFY(!QFileInfo::exists(Downloads()));
+    }
+
+    void invalidReleaseIsRefusedUnfetched_data() {
+        QTest::addColumn<QByteArray>("record");
+        const QString model(Service::SupportedModel);
+        const QString digest = Sha256::HashBytes("x");
+        QTest::newRow("size 0") << RemoteRelease("r", "2.0", model, 0, digest).ToJson();
+        QTest::newRow("size 32 MiB + 1") << RemoteRelease("r", "2.0", model, 33554433, digest).ToJson();
+        QTest::newRow("version 65") << RemoteRelease("r", QString(65, '9'), model, 1, digest).ToJson();
+        QTest::newRow("version blank") << RemoteRelease("r", "  ", model, 1, digest).ToJson();
+        QTest::newRow("model case") << RemoteRelease("r", "2.0", model.toLower(), 1, digest).ToJson();
+        QTest::newRow("id with separator") << RemoteRelease("a/b", "2.0", model, 1, digest).ToJson();
+        QTest::newRow("null") << QByteArray("null");
+    }
+    void invalidReleaseIsRefusedUnfetched() {
+        QFETCH(QByteArray, record);
+        WriteFile(ReleasesFolder() + QStringLiteral("/r/release.json"), record);
+        standIn_.SetFault(Fault("latest", "offer"));
+
+        ExpectFailureLeavingNothing(Download(), "invalid_response");
+        QCOMPARE(standIn_.Requests().size(), 1);
+    }
+
+    void imageNotAsAnnouncedFailsIntegrityLeavingNothing_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("one byte longer") << "extraByte";
+        QTest::newRow("one byte shorter") << "missingByte";
+        QTest::newRow("other digest") << "wrongDigest";
+    }
+    void imageNotAsAnnouncedFailsIntegrityLeavingNothing() {
+        QFETCH(QString, fault);
+        Publish(Release("r2", "2.0", image_), image_);
+        standIn_.SetFault({{"route", "image"}, {"fault", fault}});
+
+        ExpectFailureLeavingNothing(Download(), "firmware_integrity_failed");
+    }
+
+    void failuresOfTheService_data() {
+        QTest::addColumn<QJsonObject>("fault");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("diagnostic");
+        QTest::newRow("check status")
+            << QJsonObject{{"route", "latest"}, {"fault", "status"}, {"status", 503}} << "http_503"
+            << "";
+        QTest::newRow("image status")
+            << QJsonObject{{"route", "image"}, {"fault", "status"}, {"status", 404}} << "http_404"
+            << "";
+        QTest::newRow("check body not JSON") << Fault("latest", "notJson") << "network_error"
+                                             << "JsonException";
+    }
+    void failuresOfTheService() {
+        QFETCH(QJsonObject, fault);
+        QFETCH(QString, code);
+        QFETCH(QString, diagnostic);
+        Publish(Release("r2", "2.0", image_), image_);
+        standIn_.SetFault(fault);
+
+        ExpectFailureLeavingNothing(Download(), code, diagnostic);
+    }
+
+    // Qt's HTTP stack may silently resend an idempotent GET once when the connection drops; the bytes of the
+    // second attempt then follow those of the first in the same reply and fail the length or digest check.
+    // Either way the attempt fails and nothing is kept.
+    void imageBreakingOffFailsLeavingNothing() {
+        Publish(Release("r2", "2.0", image_), image_);
+        standIn_.SetFault(Fault("image", "breakBody"));
+
+        const auto result = Download();
+
+        const bool inputOutputError = result.ErrorCode() == QStringLiteral("network_error") &&
+                                      result.Diagnostic() == QStringLiteral("IoException");
+        const bool resentAndRefused = result.ErrorCode() == QStringLiteral("firmware_integrity_failed");
+        QVERIFY2(inputOutputError || resentAndRefused, qPrintable(result.ToString()));
+        QCOMPARE(QDir(Downloads()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
+    }
+
+    void unreachableServiceIsNetworkError() {
+        QTcpServer unused;
+        unused.listen(QHostAddress::LocalHost);
+        const QUrl address(QStringLiteral("http://127.0.0.1:%1/").arg(unused.serverPort()));
+        unused.close();
+
+        const auto result = Download(std::make_shared<HttpClient>(address));
+
+        QCOMPARE(result.ErrorCode(), QStringLiteral("network_error"));
+        QCOMPARE(result.Diagnostic(), QStringLiteral("HttpRequestException"));
+    }
+
+    void leftoverTempFileFailsOnceThenTheNextAttemptSucceeds() {
+        Publish(Release("r2", "2.0", image_), image_);
+        const QString temp = QDir(Downloads()).filePath("r2" + QString(Service::TempSuffix));
+        WriteFile(temp, "interrupted");
+
+        const auto first = Download();
+        QCOMPARE(first.ErrorCode(), QStringLiteral("network_error"));
+        QCOMPARE(first.Diagnostic(), QStringLiteral("IoException"));
+        QVERIFY(!QFileInfo::exists(temp));
+
+        const auto second = Download();
+        QVERIFY2(second.IsSuccess(), qPrintable(second.ToString()));
+    }
+
+    void stalledCheckTimesOut() {
+        standIn_.SetFault(Fault("latest", "stall"));
+
+        const auto result = Download(std::make_shared<HttpClient>(standIn_.BaseUrl(), 1s));
+
+        QCOMPARE(result.ErrorCode(), QStringLiteral("network_timeout"));
+        QCOMPARE(result.Diagnostic(), QString());
+    }
+
+    void cancellationDuringTheTransferEndsCancelledAndRemovesTheTempFile() {
+        Publish(Release("r2", "2.0", image_), image_);
+        standIn_.SetFault(Fault("image", "stallBody"));
+        Service service(Client(), local_->path(), factory_);
+        CancellationTokenSource caller;
+        const QString temp = QDir(Downloads()).filePath("r2" + QString(Service::TempSuffix));
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            if (QFileInfo(temp).size() > 0)
+                caller.Cancel();
+        });
+        poll.start(10);
+        caller.CancelAfter(30s);
+
+        QVERIFY_THROWS_EXCEPTION(OperationCanceledException,
+                                 TaskWaiter::Wait(service.DownloadLatestAsync(caller.Token())));
+        QVERIFY(caller.IsCancellationRequested());
+        QCOMPARE(QDir(Downloads()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
+    }
+
+    void damagedStoredReleaseStillRaisesTheCurrentVersion() {
+        WriteFile(QDir(Downloads()).filePath("r3/" + QString(Service::ReleaseFileName)),
+                  Release("r3", "3.0", image_).ToJson());
+        Publish(Release("r2", "2.0", image_), image_);
+        Service service(Client(), local_->path(), factory_);
+
+        QCOMPARE(TaskWaiter::Wait(service.GetCurrentVersionAsync({})), QStringLiteral("3.0"));
+        QCOMPARE(TaskWaiter::Wait(service.DownloadLatestAsync({})).ErrorCode(), QStringLiteral("no_update"));
+        QCOMPARE(FirstQuery(), QStringLiteral("current=3.0"));
+        QCOMPARE(TaskWaiter::Wait(Service::LoadPackageAsync(QDir(Downloads()).filePath("r3"), factory_, {}))
+                     .ErrorCode(),
+                 QStringLiteral("package_files_missing"));
+    }
+
+    void existingFolderOfTheReleaseIsAnsweredAsItIs() {
+        const QString folder = QDir(Downloads()).filePath("r2");
+        WriteFile(QDir(folder).filePath(Service::ApplicationImageFileName), "stale");
+        Publish(Release("r2", "2.0", image_), image_);
+
+        QCOMPARE(Download().ErrorCode(), QStringLiteral("package_files_missing"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{Service::ApplicationImageFileName});
+        QCOMPARE(standIn_.Requests().size(), 1);
+    }
+
+    void withoutFactoryManifestTheStagingStepFails() {
+        QVERIFY(QFile::remove(ManifestPath()));
+        Publish(Release("r2", "0.0.1", image_), image_);
+
+        ExpectFailureLeavingNothing(Download(), "factory_manifest_missing");
+        QCOMPARE(FirstQuery(), QStringLiteral("current=") + QString(Service::DefaultVersion));
+    }
+
+    void versionIsEscapedInTheCheck() {
+        WriteFile(ManifestPath(), R"({"Version":"1.0+build 7/ü","Images":[]})");
+
+        QCOMPARE(Download().ErrorCode(), QStringLiteral("no_update"));
+        QCOMPARE(FirstQuery(), QStringLiteral("current=1.0%2Bbuild%207%2F%C3%BC"));
+    }
+
+private:
+    QString ReleasesFolder() const { return standIn_.DataFolder() + QStringLiteral("/releases"); }
+    QString Downloads() const { return local_->filePath(QStringLiteral("Firmware/Downloads")); }
+    QString ManifestPath() const { return QDir(factory_).filePath(FactoryManifest::ManifestFileName); }
+    QString FirstQuery() {
+        return standIn_.Requests().first().toObject().value(QStringLiteral("query")).toString();
+    }
+    std::shared_ptr<HttpClient> Client() const { return std::make_shared<HttpClient>(standIn_.BaseUrl()); }
+
+    void Publish(const RemoteRelease& release, const QByteArray& image) {
+        const QString folder = ReleasesFolder() + QLatin1Char('/') + *release.Id();
+        WriteFile(folder + QStringLiteral("/release.json"), release.ToJson());
+        WriteFile(folder + QStringLiteral("/image.bin"), image);
+    }
+
+    Service::PackageResult Download(std::shared_ptr<HttpClient> client = nullptr) {
+        Service service(client ? client : Client(), local_->path(), factory_);
+        return TaskWaiter::Wait(service.DownloadLatestAsync({}));
+    }
+
+    void ExpectFailureLeavingNothing(const Service::PackageResult& result, const QString& code,
+                                     const QString& diagnostic = {}) {
+        QVERIFY(!result.IsSuccess());
+        QCOMPARE(result.ErrorCode(), code);
+        QCOMPARE(result.Diagnostic(), diagnostic);
+        QCOMPARE(QDir(Downloads()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
+    }
+
+    static void ComparePackages(const FirmwarePackage& a, const FirmwarePackage& b) {
+        QCOMPARE(a.Id(), b.Id());
+        QCOMPARE(a.DisplayName(), b.DisplayName());
+        QCOMPARE(a.Version(), b.Version());
+        QCOMPARE(a.Chip(), b.Chip());
+        QCOMPARE(a.IsFactory(), b.IsFactory());
+        QCOMPARE(*a.Images(), *b.Images());
+    }
+
+    BackendStandIn standIn_;
+    std::unique_ptr<QTemporaryDir> local_;
+    QString factory_;
+    QByteArray image_;
+};
+
+QTEST_GUILESS_MAIN(TestRemoteFirmwareDownload)
+#include "tst_RemoteFirmwareDownload.moc"
