@@ -213,15 +213,15 @@ QCoro::Task<OperationResult<>> TarnwickApiClient::VerifyCodeAsync(QString email,
     const QString normalisedEmail = RequireText(email, "The e-mail address is missing.").trimmed().toLower();
     const QString normalisedCode = RequireText(code, "The code is missing.").trimmed();
     const QList<JsonText::Member> body{{EmailMember, normalisedEmail}, {CodeMember, normalisedCode}};
-    co_return co_await SendAsync(
-        VerifyCodePath, body, token, [this](HttpResponse response) -> QCoro::Task<OperationResult<>> {
-            const std::optional<SessionResponse> session = ReadSessionResponse(response.Body());
-            if (!session || !session->AccessToken() || IsBlank(*session->AccessToken()))
-                co_return OperationResult<>::Failure(InvalidResponseCode,
-                                                     Limit(QString::fromUtf8(response.Body())));
-            co_await sessionStore_->SetAsync(*session->AccessToken());
-            co_return OperationResult<>::Success();
-        });
+    const SuccessStep storeToken = [this](HttpResponse response) -> QCoro::Task<OperationResult<>> {
+        const std::optional<SessionResponse> session = ReadSessionResponse(response.Body());
+        if (!session || !session->AccessToken() || IsBlank(*session->AccessToken()))
+            co_return OperationResult<>::Failure(InvalidResponseCode,
+                                                 Limit(QString::fromUtf8(response.Body())));
+        co_await sessionStore_->SetAsync(*session->AccessToken());
+        co_return OperationResult<>::Success();
+    };
+    co_return co_await SendAsync(VerifyCodePath, body, token, storeToken);
 }
 
 // The e-mail address is accepted and not sent: the Authorization header tells the backend who reports.

@@ -185,19 +185,22 @@ QCoro::Task<void> UploadReportQueue::FlushAsync(CancellationToken token) {
     co_await WriteAsync(reports.mid(sent), token);
 }
 
+// The work is kept in a variable: GCC 12 loses a lambda's captures when the lambda is a temporary of the
+// co_await expression.
 QCoro::Task<QList<PendingUpload>> UploadReportQueue::ReadAsync(CancellationToken token) {
-    const QString path = queueFilePath_;
-    co_return co_await BackgroundWork::RunAsync([path, token]() -> QList<PendingUpload> {
+    auto read = [path = queueFilePath_, token]() -> QList<PendingUpload> {
         if (!QFileInfo::exists(path))
             return {};
         return ParseQueue(ReadWholeFile(path, token), path);
-    });
+    };
+    co_return co_await BackgroundWork::RunAsync(std::move(read));
 }
 
 QCoro::Task<void> UploadReportQueue::WriteAsync(QList<PendingUpload> reports, CancellationToken token) {
-    const QString path = queueFilePath_;
-    co_await BackgroundWork::RunAsync(
-        [path, content = ToJson(reports), token]() { ReplaceFile(path, content, token); });
+    auto write = [path = queueFilePath_, content = ToJson(reports), token]() {
+        ReplaceFile(path, content, token);
+    };
+    co_await BackgroundWork::RunAsync(std::move(write));
 }
 
 } // namespace Tarnwick::Services
