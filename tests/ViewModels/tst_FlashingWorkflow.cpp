@@ -1,6 +1,7 @@
 #include "Services/EspToolLocator.h"
 #include "Services/EspToolProcessRunner.h"
 #include "Services/EspToolService.h"
+#include "Services/FirmwareRepository.h"
 #include "Services/HttpClient.h"
 #include "Services/SerialDeviceDiscovery.h"
 #include "Services/TarnwickApiClient.h"
@@ -12,7 +13,9 @@
 #include "ViewModels/WorkflowFakes.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -25,6 +28,7 @@
 
 using namespace Tarnwick;
 using namespace Tarnwick::Services;
+using Models::FirmwarePackage;
 using Models::SerialDevice;
 using Tarnwick::Tests::TaskWaiter;
 using ViewModels::ConnectingViewModel;
@@ -63,6 +67,14 @@ public:
         engine = std::make_shared<EspToolService>(
             std::make_shared<EspToolLocator>(Path(QStringLiteral("resources")), QStringLiteral("x86_64")),
             std::make_shared<EspToolProcessRunner>());
+        store = std::make_shared<FirmwareRepository>(
+            QDir(QStringLiteral(TARNWICK_RESOURCE_DIR)).filePath(FirmwareRepository::FirmwareFolderName),
+            Path(QStringLiteral("data")));
+        QVERIFY2(standIn.Start(), qPrintable(standIn.ErrorString()));
+        httpClient = std::make_shared<HttpClient>(standIn.BaseUrl());
+        reports = std::make_shared<UploadReportQueue>(
+            std::make_shared<TarnwickApiClient>(httpClient, std::make_shared<Tests::MemorySessionStore>()),
+            Path(QStringLiteral("data")));
         viewModel =
             std::make_unique<ConnectingViewModel>(discovery, engine, store, releases, reports, ReportEmail);
     }
@@ -100,6 +112,26 @@ public:
         QVERIFY(file.commit());
     }
 
+    // Initialises the workflow and probes the one simulated port the watch selects.
+    void MakeReady() {
+        TaskWaiter::Wait(viewModel->InitializeAsync());
+        QTRY_COMPARE_WITH_TIMEOUT(viewModel->State(), State::DeviceSelected, WaitTimeout);
+        TaskWaiter::Wait(viewModel->ProbeAsync());
+        QVERIFY2(viewModel->State() == State::Ready, qPrintable(viewModel->Diagnostic()));
+    }
+
+    // Files of unfinished backups anywhere in the data folder.
+    QStringList PartialBackups() const {
+        QStringList partial;
+        QDirIterator files(Path(QStringLiteral("data")), QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString file = files.next();
+            if (file.endsWith(FirmwareRepository::PartialSuffix))
+                partial.append(file);
+        }
+        return partial;
+    }
+
     // The flash reports the backend received, each as its JSON body.
     QList<QJsonObject> ReceivedReports() {
         QList<QJsonObject> received;
@@ -121,7 +153,7 @@ public:
     QTemporaryDir folder;
     std::shared_ptr<SerialDeviceDiscovery> discovery;
     std::shared_ptr<EspToolService> engine;
-    std::shared_ptr<Tests::FakeFirmwareRepository> store = std::make_shared<Tests::FakeFirmwareRepository>();
+    std::shared_ptr<FirmwareRepository> store;
     std::shared_ptr<Tests::FakeRemoteFirmwareService> releases =
         std::make_shared<Tests::FakeRemoteFirmwareService>();
     Tests::BackendStandIn standIn;
@@ -139,6 +171,10 @@ private slots:
     void watchSelectsTheSimulatedPortAndProbesIt();
     void automaticSelectionFollowsTheWatch();
     void unpluggingDuringAProbeCancelsTheToolRun();
+    void backupIsCommittedIntoTheStore();
+    void cancelledBackupLeavesNoPartialFile();
+    void importAndDeleteFollowTheSelection();
+    void probeBackUpAndWriteTheFactoryPackageEndToEnd();
 };
 
 void tst_FlashingWorkflow::watchSelectsTheSimulatedPortAndProbesIt() {
@@ -206,6 +242,115 @@ void tst_FlashingWorkflow::unpluggingDuringAProbeCancelsTheToolRun() {
     QVERIFY(!workflow->ErrorCode());
     QVERIFY(workflow->CanProbe());
     QCOMPARE(workflow->SelectedDevice()->PortName(), QStringLiteral("/dev/ttySIM3"));
+}
+
+void tst_FlashingWorkflow::backupIsCommittedIntoTheStore() {
+    RealWorkflow workflow;
+    RealWorkflow::CreateDevice(QStringLiteral("/dev/ttySIM0"));
+    workflow.SetPorts({QStringLiteral("/dev/ttySIM0")});
+    workflow.MakeReady();
+    const int listedBefore = workflow->FirmwarePackages().size();
+
+    const auto backup = TaskWaiter::Wait(workflow->BackupAsync());
+
+    QVERIFY2(backup.IsSuccess(), qPrintable(backup.ToString()));
+    QCOMPARE(workflow->State(), State::Ready);
+    QCOMPARE(QFileInfo(*backup.Value()).size(), 512 * 1024);
+    QVERIFY(QFileInfo(*backup.Value()).path().startsWith(workflow.Path(QStringLiteral("data"))));
+    QCOMPARE(workflow->FirmwarePackages().size(), listedBefore + 1);
+    QVERIFY(workflow.PartialBackups().isEmpty());
+    QCOMPARE(workflow->SelectedFirmware(), workflow->FirmwarePackages().first());
+}
+
+void tst_FlashingWorkflow::cancelledBackupLeavesNoPartialFile() {
+    RealWorkflow workflow;
+    // At the real pace a 512 KB dump takes seconds: time enough to cancel it while it reads.
+    RealWorkflow::CreateDevice(QStringLiteral("/dev/ttySIM0"), {QStringLiteral("speedup=1")});
+    workflow.SetPorts({QStringLiteral("/dev/ttySIM0")});
+    workflow.MakeReady();
+    const int listedBefore = workflow->FirmwarePackages().size();
+
+    auto backup = workflow->BackupAsync();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        workflow->Progress() && workflow->Progress()->Stage() == Models::FlashStage::Reading, WaitTimeout);
+    workflow->CancelOperation();
+    const auto result = TaskWaiter::Wait(std::move(backup));
+
+    QCOMPARE(result.ErrorCode(), ConnectingViewModel::CancelledCode);
+    QCOMPARE(workflow->State(), State::Failed);
+    QVERIFY(workflow.PartialBackups().isEmpty());
+    QCOMPARE(workflow->FirmwarePackages().size(), listedBefore);
+}
+
+void tst_FlashingWorkflow::importAndDeleteFollowTheSelection() {
+    RealWorkflow workflow;
+    TaskWaiter::Wait(workflow->InitializeAsync());
+    const FirmwarePackage factory = workflow->FirmwarePackages().first();
+    QVERIFY(factory.IsFactory());
+
+    QFile refused(workflow.Path(QStringLiteral("notes.txt")));
+    QVERIFY(refused.open(QIODevice::WriteOnly));
+    refused.write("not firmware");
+    refused.close();
+    QVERIFY(!TaskWaiter::Wait(workflow->ImportAsync(refused.fileName())).IsSuccess());
+    QCOMPARE(workflow->SelectedFirmware()->Id(), factory.Id());
+
+    QFile image(workflow.Path(QStringLiteral("app.bin")));
+    QVERIFY(image.open(QIODevice::WriteOnly));
+    image.write(QByteArray(4096, '\x5A'));
+    image.close();
+    const auto imported = TaskWaiter::Wait(workflow->ImportAsync(image.fileName()));
+    QVERIFY2(imported.IsSuccess(), qPrintable(imported.ToString()));
+    QCOMPARE(workflow->SelectedFirmware()->Id(), imported.Value()->Id());
+    QVERIFY(workflow->CanDelete());
+
+    QVERIFY(TaskWaiter::Wait(workflow->DeleteSelectedAsync()).IsSuccess());
+    QCOMPARE(workflow->SelectedFirmware()->Id(), factory.Id());
+    QCOMPARE(workflow->FirmwarePackages().size(), 1);
+}
+
+void tst_FlashingWorkflow::probeBackUpAndWriteTheFactoryPackageEndToEnd() {
+    RealWorkflow workflow;
+    RealWorkflow::CreateDevice(QStringLiteral("/dev/ttySIM0"), {QStringLiteral("flash_size=4MB")});
+    workflow.SetPorts({QStringLiteral("/dev/ttySIM90")});
+    TaskWaiter::Wait(workflow->InitializeAsync());
+    const FirmwarePackage factory = *workflow->SelectedFirmware();
+    QVERIFY(factory.IsFactory());
+
+    // The device is plugged in: the watch lists its port and selects it as the only likely USB serial port.
+    workflow.SetPorts({QStringLiteral("/dev/ttySIM90"), QStringLiteral("/dev/ttySIM0")});
+    QTRY_COMPARE_WITH_TIMEOUT(workflow->State(), State::DeviceSelected, WaitTimeout);
+    QCOMPARE(workflow->SelectedDevice()->PortName(), QStringLiteral("/dev/ttySIM0"));
+
+    TaskWaiter::Wait(workflow->ProbeAsync());
+    QVERIFY2(workflow->State() == State::Ready, qPrintable(workflow->Diagnostic()));
+
+    const auto backup = TaskWaiter::Wait(workflow->BackupAsync());
+    QVERIFY2(backup.IsSuccess(), qPrintable(backup.ToString()));
+    QCOMPARE(workflow->State(), State::Ready);
+    QCOMPARE(workflow->SelectedFirmware(), workflow->FirmwarePackages().first());
+    QCOMPARE(workflow->SelectedFirmware()->Id(), factory.Id());
+
+    const auto write = TaskWaiter::Wait(workflow->FlashAsync());
+    QVERIFY2(write.IsSuccess(), qPrintable(write.ToString()));
+    QCOMPARE(workflow->State(), State::Flashed);
+
+    // The report reaches the backend in the background.
+    QTRY_COMPARE_WITH_TIMEOUT(workflow.ReceivedReports().size(), 1, WaitTimeout);
+    const QJsonObject report = workflow.ReceivedReports().first();
+    QCOMPARE(report.value(QStringLiteral("deviceMacAddress")).toString(),
+             workflow->DeviceInfo()->MacAddress());
+    QCOMPARE(report.value(QStringLiteral("firmwareVersion")).toString(), factory.Version());
+
+    // The simulated device holds the factory images where the package put them.
+    QFile flash(workflow.Path(QStringLiteral("devices/ttySIM0/flash.bin")));
+    QVERIFY(flash.open(QIODevice::ReadOnly));
+    const QByteArray content = flash.readAll();
+    for (const auto& image : *factory.Images()) {
+        QFile file(image.Path());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(content.mid(image.Offset(), image.Size()), file.readAll());
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_FlashingWorkflow)
