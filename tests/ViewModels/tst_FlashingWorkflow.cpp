@@ -3,14 +3,16 @@
 #include "Services/EspToolService.h"
 #include "Services/FirmwareRepository.h"
 #include "Services/HttpClient.h"
+#include "Services/RemoteFirmwareService.h"
+#include "Services/RemoteRelease.h"
 #include "Services/SerialDeviceDiscovery.h"
+#include "Services/Sha256.h"
 #include "Services/TarnwickApiClient.h"
 #include "Services/UploadReportQueue.h"
 #include "Support/BackendStandIn.h"
 #include "Support/MemorySessionStore.h"
 #include "Support/TaskWaiter.h"
 #include "ViewModels/ConnectingViewModel.h"
-#include "ViewModels/WorkflowFakes.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -67,11 +69,11 @@ public:
         engine = std::make_shared<EspToolService>(
             std::make_shared<EspToolLocator>(Path(QStringLiteral("resources")), QStringLiteral("x86_64")),
             std::make_shared<EspToolProcessRunner>());
-        store = std::make_shared<FirmwareRepository>(
-            QDir(QStringLiteral(TARNWICK_RESOURCE_DIR)).filePath(FirmwareRepository::FirmwareFolderName),
-            Path(QStringLiteral("data")));
+        store = std::make_shared<FirmwareRepository>(FactoryFolder(), Path(QStringLiteral("data")));
         QVERIFY2(standIn.Start(), qPrintable(standIn.ErrorString()));
         httpClient = std::make_shared<HttpClient>(standIn.BaseUrl());
+        releases = std::make_shared<RemoteFirmwareService>(httpClient, Path(QStringLiteral("data")),
+                                                           FactoryFolder());
         reports = std::make_shared<UploadReportQueue>(
             std::make_shared<TarnwickApiClient>(httpClient, std::make_shared<Tests::MemorySessionStore>()),
             Path(QStringLiteral("data")));
@@ -82,6 +84,24 @@ public:
     ~RealWorkflow() { TaskWaiter::Wait(viewModel->DisposeAsync()); }
 
     QString Path(const QString& name) const { return folder.filePath(name); }
+    static QString FactoryFolder() {
+        return QDir(QStringLiteral(TARNWICK_RESOURCE_DIR)).filePath(FirmwareRepository::FirmwareFolderName);
+    }
+
+    // Offers an application image as the backend's newest release.
+    void PublishRelease(const QString& id, const QString& version, const QByteArray& image) {
+        const QDir release(QDir(standIn.DataFolder()).filePath(QStringLiteral("releases/") + id));
+        QVERIFY(release.mkpath(QStringLiteral(".")));
+        QFile imageFile(release.filePath(QStringLiteral("image.bin")));
+        QVERIFY(imageFile.open(QIODevice::WriteOnly));
+        imageFile.write(image);
+        imageFile.close();
+        QFile record(release.filePath(QStringLiteral("release.json")));
+        QVERIFY(record.open(QIODevice::WriteOnly));
+        record.write(RemoteRelease(id, version, QString(RemoteFirmwareService::SupportedModel), image.size(),
+                                   Sha256::HashBytes(image))
+                         .ToJson());
+    }
     ConnectingViewModel* operator->() { return viewModel.get(); }
 
     static void Simulate(const QStringList& arguments) {
@@ -154,8 +174,7 @@ public:
     std::shared_ptr<SerialDeviceDiscovery> discovery;
     std::shared_ptr<EspToolService> engine;
     std::shared_ptr<FirmwareRepository> store;
-    std::shared_ptr<Tests::FakeRemoteFirmwareService> releases =
-        std::make_shared<Tests::FakeRemoteFirmwareService>();
+    std::shared_ptr<RemoteFirmwareService> releases;
     Tests::BackendStandIn standIn;
     std::shared_ptr<HttpClient> httpClient;
     std::shared_ptr<UploadReportQueue> reports;
@@ -174,6 +193,7 @@ private slots:
     void backupIsCommittedIntoTheStore();
     void cancelledBackupLeavesNoPartialFile();
     void importAndDeleteFollowTheSelection();
+    void downloadsTheBackendsNewestRelease();
     void probeBackUpAndWriteTheFactoryPackageEndToEnd();
 };
 
@@ -307,6 +327,30 @@ void tst_FlashingWorkflow::importAndDeleteFollowTheSelection() {
     QVERIFY(TaskWaiter::Wait(workflow->DeleteSelectedAsync()).IsSuccess());
     QCOMPARE(workflow->SelectedFirmware()->Id(), factory.Id());
     QCOMPARE(workflow->FirmwarePackages().size(), 1);
+}
+
+void tst_FlashingWorkflow::downloadsTheBackendsNewestRelease() {
+    RealWorkflow workflow;
+    RealWorkflow::CreateDevice(QStringLiteral("/dev/ttySIM0"));
+    workflow.SetPorts({QStringLiteral("/dev/ttySIM0")});
+    workflow.MakeReady();
+    const auto facts = workflow->DeviceInfo();
+
+    const auto none = TaskWaiter::Wait(workflow->DownloadLatestFirmwareAsync());
+    QCOMPARE(none.ErrorCode(), QStringLiteral("no_update"));
+    QCOMPARE(workflow->State(), State::Failed);
+    QCOMPARE(workflow->ErrorCode(), QStringLiteral("no_update"));
+    QCOMPARE(workflow->DeviceInfo(), facts);
+
+    workflow.PublishRelease(QStringLiteral("r-99"), QStringLiteral("99.0.0"), QByteArray(8192, '\x3C'));
+    const auto downloaded = TaskWaiter::Wait(workflow->DownloadLatestFirmwareAsync());
+    QVERIFY2(downloaded.IsSuccess(), qPrintable(downloaded.ToString()));
+    // Started in Failed, so it ends there, with the error code cleared and the release selected.
+    QCOMPARE(workflow->State(), State::Failed);
+    QVERIFY(!workflow->ErrorCode());
+    QCOMPARE(workflow->SelectedFirmware()->Id(), downloaded.Value()->Id());
+    QCOMPARE(workflow->SelectedFirmware()->Version(), QStringLiteral("99.0.0"));
+    QVERIFY(workflow->FirmwarePackages().contains(*workflow->SelectedFirmware()));
 }
 
 void tst_FlashingWorkflow::probeBackUpAndWriteTheFactoryPackageEndToEnd() {
