@@ -24,22 +24,25 @@ namespace {
 
 const QUrl BackendUrl(QStringLiteral("https://backend.example.com/"));
 
+// Checks over a list of service types.
 template <typename... Services>
-bool AllRegistered(const ServiceContainer& services) {
-    return (services.IsRegistered<Services>() && ...);
-}
+struct ServiceList {
+    static bool AllRegistered(const ServiceContainer& services) {
+        return (services.IsRegistered<Services>() && ...);
+    }
+    static bool NoneRegistered(const ServiceContainer& services) {
+        return (!services.IsRegistered<Services>() && ...);
+    }
+    static bool EachIsOneInstance(ServiceContainer& services) {
+        return ((services.GetRequiredService<Services>() &&
+                 services.GetRequiredService<Services>() == services.GetRequiredService<Services>()) &&
+                ...);
+    }
+};
 
-template <typename... Services>
-bool NoneRegistered(const ServiceContainer& services) {
-    return (!services.IsRegistered<Services>() && ...);
-}
-
-template <typename... Services>
-bool EachIsOneInstance(ServiceContainer& services) {
-    return ((services.GetRequiredService<Services>() &&
-             services.GetRequiredService<Services>() == services.GetRequiredService<Services>()) &&
-            ...);
-}
+using TenServices =
+    ServiceList<ISerialDeviceDiscovery, IProcessRunner, IEspToolLocator, IEspToolService, IFirmwareRepository,
+                IAppSessionStore, HttpClient, ITarnwickApiClient, IRemoteFirmwareService, IUploadReportQueue>;
 
 } // namespace
 
@@ -73,20 +76,14 @@ void tst_CompositionRoot::missingResourceFolderStopsBeforeAnyRegistration() {
     } catch (const InvalidOperationError& error) {
         QCOMPARE(QString::fromUtf8(error.what()), CompositionRoot::ResourcePathMissingMessage);
     }
-    QVERIFY((NoneRegistered<ISerialDeviceDiscovery, IProcessRunner, IEspToolLocator, IEspToolService,
-                            IFirmwareRepository, IAppSessionStore, HttpClient, ITarnwickApiClient,
-                            IRemoteFirmwareService, IUploadReportQueue>(services)));
+    QVERIFY(TenServices::NoneRegistered(services));
 }
 
 void tst_CompositionRoot::registersTheTenServicesAsSingleInstances() {
     ServiceContainer services;
     CompositionRoot::RegisterServices(services, folder_.filePath(QStringLiteral("resources")), BackendUrl);
-    QVERIFY((AllRegistered<ISerialDeviceDiscovery, IProcessRunner, IEspToolLocator, IEspToolService,
-                           IFirmwareRepository, IAppSessionStore, HttpClient, ITarnwickApiClient,
-                           IRemoteFirmwareService, IUploadReportQueue>(services)));
-    QVERIFY((EachIsOneInstance<ISerialDeviceDiscovery, IProcessRunner, IEspToolLocator, IEspToolService,
-                               IFirmwareRepository, IAppSessionStore, HttpClient, ITarnwickApiClient,
-                               IRemoteFirmwareService, IUploadReportQueue>(services)));
+    QVERIFY(TenServices::AllRegistered(services));
+    QVERIFY(TenServices::EachIsOneInstance(services));
 }
 
 void tst_CompositionRoot::backendClientAndReleaseDownloadShareOneHttpClient() {
