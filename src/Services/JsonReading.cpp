@@ -18,13 +18,17 @@ JsonException TypeError(QStringView name, const char* expected) {
 } // namespace
 
 // Qt's parser takes only objects and arrays as the root, so the text is read as the one element of an array.
-std::optional<QJsonObject> JsonReading::ParseObject(const QByteArray& json) {
+QJsonValue JsonReading::ParseValue(const QByteArray& json) {
     const QByteArray text = json.startsWith(Utf8ByteOrderMark) ? json.mid(Utf8ByteOrderMark.size()) : json;
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson('[' + text + ']', &error);
     if (error.error != QJsonParseError::NoError || document.array().size() != 1)
         throw JsonException(QStringLiteral("The text is not one JSON value: %1").arg(error.errorString()));
-    const QJsonValue root = document.array().first();
+    return document.array().first();
+}
+
+std::optional<QJsonObject> JsonReading::ParseObject(const QByteArray& json) {
+    const QJsonValue root = ParseValue(json);
     if (root.isNull())
         return std::nullopt;
     return Object(root);
@@ -46,6 +50,15 @@ std::optional<QString> JsonReading::Text(const QJsonObject& object, QStringView 
     if (!value->isString())
         throw TypeError(name, "string");
     return value->toString();
+}
+
+bool JsonReading::Flag(const QJsonObject& object, QStringView name) {
+    const auto value = Member(object, name);
+    if (!value)
+        return false;
+    if (!value->isBool())
+        throw TypeError(name, "boolean");
+    return value->toBool();
 }
 
 qint64 JsonReading::Int64(const QJsonObject& object, QStringView name) {

@@ -16,11 +16,15 @@ namespace Tarnwick::Services {
 // declared is an error (JsonException), as is any text that is not well-formed JSON.
 class JsonReading {
 public:
+    // The one value the whole text holds, whatever its type (null included).
+    static QJsonValue ParseValue(const QByteArray& json);
     // The document's object, or none for the literal null; any other root is an error.
     static std::optional<QJsonObject> ParseObject(const QByteArray& json);
 
     static std::optional<QJsonValue> Member(const QJsonObject& object, QStringView name);
     static std::optional<QString> Text(const QJsonObject& object, QStringView name);
+    // A JSON boolean; a missing member is false, null or any other type is an error.
+    static bool Flag(const QJsonObject& object, QStringView name);
     // A JSON number holding a signed 64-bit integer; a quoted number is an error.
     static qint64 Int64(const QJsonObject& object, QStringView name);
     static std::optional<QJsonArray> Array(const QJsonObject& object, QStringView name);

@@ -1,6 +1,8 @@
 #include "Services/TarnwickApiClient.h"
 
 #include "Services/HttpRequestException.h"
+#include "Services/JsonException.h"
+#include "Services/JsonReading.h"
 #include "Services/OperationCanceledException.h"
 
 #include <stdexcept>
@@ -47,58 +49,36 @@ QString RequireText(const QString& text, const char* missingMessage) {
     return text;
 }
 
-// A reply member read as a flag: a missing member is false; one of another JSON type, null included,
-// makes the reply unreadable.
-std::optional<bool> ReadFlag(const QJsonObject& reply, const QString& name) {
-    const QJsonValue value = JsonText::MemberIgnoringCase(reply, name);
-    if (value.isUndefined())
-        return false;
-    if (!value.isBool())
-        return std::nullopt;
-    return value.toBool();
-}
-
 // The reply as a user check result; nothing when the body is JSON null or cannot be read as one.
 std::optional<UserCheckResult> ReadUserCheckResult(const QByteArray& body) {
-    const std::optional<QJsonValue> reply = JsonText::Parse(body);
-    if (!reply || !reply->isObject())
+    try {
+        const std::optional<QJsonObject> reply = JsonReading::ParseObject(body);
+        if (!reply)
+            return std::nullopt;
+        return UserCheckResult(JsonReading::Flag(*reply, ExistsReply),
+                               JsonReading::Flag(*reply, VerifiedReply),
+                               JsonReading::Flag(*reply, AuthenticatedReply));
+    } catch (const JsonException&) {
         return std::nullopt;
-    const QJsonObject object = reply->toObject();
-    const auto exists = ReadFlag(object, ExistsReply);
-    const auto verified = ReadFlag(object, VerifiedReply);
-    const auto authenticated = ReadFlag(object, AuthenticatedReply);
-    if (!exists || !verified || !authenticated)
-        return std::nullopt;
-    return UserCheckResult(*exists, *verified, *authenticated);
-}
-
-// A reply member read as a text: missing and null are no text; another JSON type makes the reply
-// unreadable (the outer nothing).
-std::optional<std::optional<QString>> ReadText(const QJsonObject& reply, const QString& name) {
-    const QJsonValue value = JsonText::MemberIgnoringCase(reply, name);
-    if (value.isUndefined() || value.isNull())
-        return std::optional<QString>();
-    if (!value.isString())
-        return std::nullopt;
-    return std::optional<QString>(value.toString());
+    }
 }
 
 std::optional<TarnwickApiClient::SessionResponse> ReadSessionResponse(const QByteArray& body) {
-    const std::optional<QJsonValue> reply = JsonText::Parse(body);
-    if (!reply || !reply->isObject())
-        return std::nullopt;
-    const QJsonObject object = reply->toObject();
-    const auto accessToken = ReadText(object, AccessTokenReply);
-    const auto expiresAtText = ReadText(object, ExpiresAtUtcReply);
-    if (!accessToken || !expiresAtText)
-        return std::nullopt;
-    std::optional<QDateTime> expiresAt;
-    if (*expiresAtText) {
-        expiresAt = QDateTime::fromString(**expiresAtText, Qt::ISODateWithMs);
-        if (!expiresAt->isValid())
+    try {
+        const std::optional<QJsonObject> reply = JsonReading::ParseObject(body);
+        if (!reply)
             return std::nullopt;
+        const std::optional<QString> expiresAtText = JsonReading::Text(*reply, ExpiresAtUtcReply);
+        std::optional<QDateTime> expiresAt;
+        if (expiresAtText) {
+            expiresAt = QDateTime::fromString(*expiresAtText, Qt::ISODateWithMs);
+            if (!expiresAt->isValid())
+                return std::nullopt;
+        }
+        return TarnwickApiClient::SessionResponse(JsonReading::Text(*reply, AccessTokenReply), expiresAt);
+    } catch (const JsonException&) {
+        return std::nullopt;
     }
-    return TarnwickApiClient::SessionResponse(*accessToken, expiresAt);
 }
 
 } // namespace
@@ -119,9 +99,9 @@ QString TarnwickApiClient::Limit(const QString& text) {
 
 // Reads the stored token anew for every request, so a token stored by a verification goes with the very
 // next request.
-QCoro::Task<TarnwickApiClient::Request> TarnwickApiClient::CreateRequestAsync(QString path,
-                                                                              QList<JsonText::Member> body) {
-    Request request{path, JsonText::WriteObject(body), QString()};
+QCoro::Task<TarnwickApiClient::Request>
+TarnwickApiClient::CreateRequestAsync(QString path, QList<JsonWriting::Member> body) {
+    Request request{path, JsonWriting::WriteObject(body), QString()};
     const std::optional<QString> storedToken = co_await sessionStore_->GetAsync();
     if (storedToken && !IsBlank(*storedToken))
         request.authorization = SessionAuthScheme + QLatin1Char(' ') + *storedToken;
@@ -133,7 +113,7 @@ QCoro::Task<HttpResponse> TarnwickApiClient::ExchangeAsync(Request request, Canc
                                                       request.authorization, token);
 }
 
-QCoro::Task<OperationResult<>> TarnwickApiClient::SendAsync(QString path, QList<JsonText::Member> body,
+QCoro::Task<OperationResult<>> TarnwickApiClient::SendAsync(QString path, QList<JsonWriting::Member> body,
                                                             CancellationToken token, SuccessStep onSuccess) {
     const Request request = co_await CreateRequestAsync(path, std::move(body));
     try {
@@ -156,7 +136,7 @@ QCoro::Task<OperationResult<>> TarnwickApiClient::SendAsync(QString path, QList<
 QCoro::Task<OperationResult<UserCheckResult>> TarnwickApiClient::CheckUserAsync(QString email,
                                                                                 CancellationToken token) {
     using Result = OperationResult<UserCheckResult>;
-    const QList<JsonText::Member> body{{EmailMember, TextValue(email)}};
+    const QList<JsonWriting::Member> body{{EmailMember, TextValue(email)}};
     const Request request = co_await CreateRequestAsync(CheckUserPath, body);
     std::optional<HttpResponse> response;
     try {
@@ -183,7 +163,7 @@ TarnwickApiClient::RegisterAsync(QString name, QString email, QString selectedCo
                                  QString detectedCountry, bool newsletterConsent,
                                  QString newsletterConsentVersion, QString appVersion,
                                  QString privacyPolicyVersion, CancellationToken token) {
-    const QList<JsonText::Member> body{
+    const QList<JsonWriting::Member> body{
         {EmailMember, TextValue(email)},
         {NameMember, TextValue(name)},
         {SelectedCountryMember, TextValue(selectedCountry)},
@@ -199,7 +179,7 @@ TarnwickApiClient::RegisterAsync(QString name, QString email, QString selectedCo
 QCoro::Task<OperationResult<>> TarnwickApiClient::SendVerificationCodeAsync(QString email,
                                                                             QString selectedCountry,
                                                                             CancellationToken token) {
-    const QList<JsonText::Member> body{
+    const QList<JsonWriting::Member> body{
         {EmailMember, TextValue(email)},
         {SelectedCountryMember, TextValue(selectedCountry)},
     };
@@ -212,7 +192,7 @@ QCoro::Task<OperationResult<>> TarnwickApiClient::VerifyCodeAsync(QString email,
                                                                   CancellationToken token) {
     const QString normalisedEmail = RequireText(email, "The e-mail address is missing.").trimmed().toLower();
     const QString normalisedCode = RequireText(code, "The code is missing.").trimmed();
-    const QList<JsonText::Member> body{{EmailMember, normalisedEmail}, {CodeMember, normalisedCode}};
+    const QList<JsonWriting::Member> body{{EmailMember, normalisedEmail}, {CodeMember, normalisedCode}};
     const SuccessStep storeToken = [this](HttpResponse response) -> QCoro::Task<OperationResult<>> {
         const std::optional<SessionResponse> session = ReadSessionResponse(response.Body());
         if (!session || !session->AccessToken() || IsBlank(*session->AccessToken()))
@@ -228,7 +208,7 @@ QCoro::Task<OperationResult<>> TarnwickApiClient::VerifyCodeAsync(QString email,
 QCoro::Task<OperationResult<>> TarnwickApiClient::ReportUploadAsync(QString email, QString macAddress,
                                                                     QString firmwareVersion,
                                                                     CancellationToken token) {
-    const QList<JsonText::Member> body{
+    const QList<JsonWriting::Member> body{
         {DeviceMacAddressMember, TextValue(macAddress)},
         {FirmwareVersionMember, TextValue(firmwareVersion)},
     };

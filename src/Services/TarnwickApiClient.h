@@ -3,7 +3,7 @@
 #include "Services/HttpClient.h"
 #include "Services/IAppSessionStore.h"
 #include "Services/ITarnwickApiClient.h"
-#include "Services/JsonText.h"
+#include "Services/JsonWriting.h"
 
 #include <QDateTime>
 
@@ -23,7 +23,8 @@ public:
     static inline const QString VerifyCodePath = QStringLiteral("api/account/verify-code");
     static inline const QString ReportUploadPath = QStringLiteral("api/reports/flash");
     static inline const QString SessionAuthScheme = QStringLiteral("Bearer");
-    static inline const QString HttpStatusPrefix = QStringLiteral("http_");
+    // Shared with the release download.
+    static inline const QString HttpStatusPrefix = QString(HttpClient::HttpStatusPrefix);
     static inline const QString NetworkTimeoutCode = QStringLiteral("network_timeout");
     static inline const QString ServerUnreachableCode = QStringLiteral("server_unreachable");
     static inline const QString InvalidResponseCode = QStringLiteral("invalid_response");
@@ -74,10 +75,10 @@ private:
     // The operation's own step on a reply with a status from 200 to 299.
     using SuccessStep = std::function<QCoro::Task<Models::OperationResult<>>(HttpResponse)>;
 
-    QCoro::Task<Request> CreateRequestAsync(QString path, QList<JsonText::Member> body);
+    QCoro::Task<Request> CreateRequestAsync(QString path, QList<JsonWriting::Member> body);
     // The exchange of the four operations other than the user check, with their two guards; without a
     // success step a 200-299 reply is a success whatever its body.
-    QCoro::Task<Models::OperationResult<>> SendAsync(QString path, QList<JsonText::Member> body,
+    QCoro::Task<Models::OperationResult<>> SendAsync(QString path, QList<JsonWriting::Member> body,
                                                      CancellationToken token, SuccessStep onSuccess = {});
     QCoro::Task<HttpResponse> ExchangeAsync(Request request, CancellationToken token);
 

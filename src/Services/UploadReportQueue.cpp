@@ -1,8 +1,10 @@
 #include "Services/UploadReportQueue.h"
 
 #include "Services/BackgroundWork.h"
-#include "Services/JsonText.h"
-#include "Services/ReportQueueFileError.h"
+#include "Services/IoException.h"
+#include "Services/JsonException.h"
+#include "Services/JsonReading.h"
+#include "Services/JsonWriting.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,7 +37,7 @@ QString FileFailureMessage(const QString& path, const QString& reason) {
 }
 
 QByteArray ToJson(const PendingUpload& report) {
-    return JsonText::WriteObject({
+    return JsonWriting::WriteObject({
         {IdMember, report.Id().toString(QUuid::WithoutBraces)},
         {EmailMember, report.Email()},
         {MacAddressMember, report.MacAddress()},
@@ -80,15 +82,16 @@ std::optional<PendingUpload> ToPendingUpload(const QJsonValue& value) {
     return PendingUpload(uuid, *email, *macAddress, *firmwareVersion, time);
 }
 
+// Member names are matched exactly here, unlike the backend's replies.
 QList<PendingUpload> ParseQueue(const QByteArray& content, const QString& path) {
-    const std::optional<QJsonValue> document = JsonText::Parse(content);
-    if (!document || !(document->isArray() || document->isNull()))
-        throw ReportQueueFileError(UnreadableMessage(path));
+    const QJsonValue document = JsonReading::ParseValue(content);
+    if (!document.isArray() && !document.isNull())
+        throw JsonException(UnreadableMessage(path));
     QList<PendingUpload> reports;
-    for (const QJsonValue& element : document->toArray()) {
+    for (const QJsonValue& element : document.toArray()) {
         auto report = ToPendingUpload(element);
         if (!report)
-            throw ReportQueueFileError(UnreadableMessage(path));
+            throw JsonException(UnreadableMessage(path));
         reports.append(std::move(*report));
     }
     return reports;
@@ -97,13 +100,13 @@ QList<PendingUpload> ParseQueue(const QByteArray& content, const QString& path) 
 QByteArray ReadWholeFile(const QString& path, const CancellationToken& token) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw ReportQueueFileError(FileFailureMessage(path, file.errorString()));
+        throw IoException(FileFailureMessage(path, file.errorString()));
     QByteArray content;
     while (!file.atEnd()) {
         token.ThrowIfCancellationRequested();
         const QByteArray chunk = file.read(UploadReportQueue::BufferSize);
         if (chunk.isEmpty() && file.error() != QFileDevice::NoError)
-            throw ReportQueueFileError(FileFailureMessage(path, file.errorString()));
+            throw IoException(FileFailureMessage(path, file.errorString()));
         content += chunk;
     }
     return content;
@@ -112,13 +115,12 @@ QByteArray ReadWholeFile(const QString& path, const CancellationToken& token) {
 void SyncFolder(const QString& folder) {
     const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
-        throw ReportQueueFileError(FileFailureMessage(folder, QString::fromLocal8Bit(std::strerror(errno))));
+        throw IoException(FileFailureMessage(folder, QString::fromLocal8Bit(std::strerror(errno))));
     const int synced = ::fsync(descriptor);
     const int syncError = errno;
     ::close(descriptor);
     if (synced != 0)
-        throw ReportQueueFileError(
-            FileFailureMessage(folder, QString::fromLocal8Bit(std::strerror(syncError))));
+        throw IoException(FileFailureMessage(folder, QString::fromLocal8Bit(std::strerror(syncError))));
 }
 
 // The new content goes to a temporary file that is flushed to the disk before it replaces the old file in
@@ -127,24 +129,24 @@ void SyncFolder(const QString& folder) {
 void ReplaceFile(const QString& path, const QByteArray& content, const CancellationToken& token) {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
-        throw ReportQueueFileError(FileFailureMessage(path, QStringLiteral("its folder cannot be created")));
+        throw IoException(FileFailureMessage(path, QStringLiteral("its folder cannot be created")));
 
     const QString tempPath = path + UploadReportQueue::TempSuffix;
     QFile temp(tempPath);
     if (!temp.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw ReportQueueFileError(FileFailureMessage(tempPath, temp.errorString()));
+        throw IoException(FileFailureMessage(tempPath, temp.errorString()));
     for (qint64 offset = 0; offset < content.size(); offset += UploadReportQueue::BufferSize) {
         token.ThrowIfCancellationRequested();
         const QByteArray chunk = content.mid(offset, UploadReportQueue::BufferSize);
         if (temp.write(chunk) != chunk.size())
-            throw ReportQueueFileError(FileFailureMessage(tempPath, temp.errorString()));
+            throw IoException(FileFailureMessage(tempPath, temp.errorString()));
     }
     if (!temp.flush() || ::fsync(temp.handle()) != 0)
-        throw ReportQueueFileError(FileFailureMessage(tempPath, temp.errorString()));
+        throw IoException(FileFailureMessage(tempPath, temp.errorString()));
     temp.close();
 
     if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(path).constData()) != 0)
-        throw ReportQueueFileError(FileFailureMessage(path, QString::fromLocal8Bit(std::strerror(errno))));
+        throw IoException(FileFailureMessage(path, QString::fromLocal8Bit(std::strerror(errno))));
     SyncFolder(folder);
 }
 

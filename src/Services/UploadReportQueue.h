@@ -17,7 +17,8 @@ class UploadReportQueue final : public IUploadReportQueue {
 public:
     static inline const QString ReportQueueFolderName = QStringLiteral("reports");
     static inline const QString ReportQueueFileName = QStringLiteral("pending-reports.json");
-    static inline const QString TempSuffix = QStringLiteral(".tmp~");
+    // The same suffix as the release download's temporary files.
+    static inline const QString TempSuffix = QStringLiteral(".part~");
     static constexpr qint64 BufferSize = 81920;
 
     UploadReportQueue(std::shared_ptr<ITarnwickApiClient> apiClient, const QString& dataFolder);

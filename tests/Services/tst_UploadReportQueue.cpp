@@ -1,6 +1,6 @@
 #include "Services/CancellationTokenSource.h"
+#include "Services/JsonException.h"
 #include "Services/OperationCanceledException.h"
-#include "Services/ReportQueueFileError.h"
 #include "Services/TarnwickApiClient.h"
 #include "Services/UploadReportQueue.h"
 #include "Support/BackendStandIn.h"
@@ -180,8 +180,8 @@ private slots:
         WriteFile(queue_->QueueFilePath(), content);
 
         for (int attempt = 1; attempt <= 2; ++attempt)
-            QVERIFY_THROWS_EXCEPTION(ReportQueueFileError, TaskWaiter::Wait(queue_->EnqueueAndFlushAsync(
-                                                               Email, MacOf(attempt), version_, {})));
+            QVERIFY_THROWS_EXCEPTION(JsonException, TaskWaiter::Wait(queue_->EnqueueAndFlushAsync(
+                                                        Email, MacOf(attempt), version_, {})));
 
         QCOMPARE(ReadFile(queue_->QueueFilePath()), content);
         QCOMPARE(standIn_.Requests().size(), 0);
