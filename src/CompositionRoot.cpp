@@ -1,0 +1,83 @@
+#include "CompositionRoot.h"
+
+#include "Services/AppSessionStore.h"
+#include "Services/BackendAddress.h"
+#include "Services/EspToolLocator.h"
+#include "Services/EspToolProcessRunner.h"
+#include "Services/EspToolService.h"
+#include "Services/FirmwareRepository.h"
+#include "Services/HttpClient.h"
+#include "Services/InvalidOperationError.h"
+#include "Services/RemoteFirmwareService.h"
+#include "Services/SerialDeviceDiscovery.h"
+#include "Services/TarnwickApiClient.h"
+#include "Services/UploadReportQueue.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace Tarnwick {
+
+using namespace Services;
+
+std::unique_ptr<ServiceContainer> CompositionRoot::ComposeServices() {
+    const QString resourceFolder = RequireResourceFolder(FindResourceFolder());
+    auto services = std::make_unique<ServiceContainer>();
+    RegisterServices(*services, resourceFolder, BackendAddress::FromEnvironment());
+    return services;
+}
+
+void CompositionRoot::RegisterServices(ServiceContainer& services,
+                                       const std::optional<QString>& resourceFolder,
+                                       const QUrl& backendBaseAddress) {
+    const QString resources = RequireResourceFolder(resourceFolder);
+
+    services.AddSingleton<ISerialDeviceDiscovery>(
+        [resources](ServiceContainer&) { return std::make_shared<SerialDeviceDiscovery>(resources); });
+    services.AddSingleton<IProcessRunner, EspToolProcessRunner>();
+    services.AddSingleton<IEspToolLocator>(
+        [resources](ServiceContainer&) { return std::make_shared<EspToolLocator>(resources); });
+    services.AddSingleton<IEspToolService, EspToolService, IEspToolLocator, IProcessRunner>();
+    services.AddSingleton<IFirmwareRepository>([resources](ServiceContainer&) {
+        return std::make_shared<FirmwareRepository>(FactoryFolder(resources), DataFolder());
+    });
+    services.AddSingleton<IAppSessionStore, AppSessionStore>();
+    services.AddSingleton<HttpClient>([backendBaseAddress](ServiceContainer&) {
+        return std::make_shared<HttpClient>(backendBaseAddress, HttpTimeout);
+    });
+    services.AddSingleton<ITarnwickApiClient, TarnwickApiClient, HttpClient, IAppSessionStore>();
+    services.AddSingleton<IRemoteFirmwareService>([resources](ServiceContainer& container) {
+        return std::make_shared<RemoteFirmwareService>(container.GetRequiredService<HttpClient>(),
+                                                       DataFolder(), FactoryFolder(resources));
+    });
+    services.AddSingleton<IUploadReportQueue>([](ServiceContainer& container) {
+        return std::make_shared<UploadReportQueue>(container.GetRequiredService<ITarnwickApiClient>(),
+                                                   DataFolder());
+    });
+}
+
+std::optional<QString> CompositionRoot::FindResourceFolder() {
+    const QString folder =
+        QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).filePath(ResourceFolderBesideBinaries));
+    if (!QFileInfo(folder).isDir())
+        return std::nullopt;
+    return folder;
+}
+
+QString CompositionRoot::RequireResourceFolder(const std::optional<QString>& resourceFolder) {
+    if (!resourceFolder)
+        throw InvalidOperationError(ResourcePathMissingMessage);
+    return *resourceFolder;
+}
+
+QString CompositionRoot::FactoryFolder(const QString& resourceFolder) {
+    return QDir(resourceFolder).filePath(FirmwareRepository::FirmwareFolderName);
+}
+
+QString CompositionRoot::DataFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+} // namespace Tarnwick

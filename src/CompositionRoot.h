@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ServiceContainer.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace Tarnwick {
+
+// The service half of start-up: finds the application's resource folder and registers the ten services
+// of the flashing engine, the port watch, the firmware store and the backend, each once, as a single
+// instance behind its interface, with the one HTTP client the backend client and the release download
+// share. Pages take their services from the container; it never makes pages or view models.
+class CompositionRoot {
+public:
+    static inline const QString ResourcePathMissingMessage =
+        QStringLiteral("The application's resource folder was not found beside the executable.");
+    // The resource folder as installed (share/tarnwick under the prefix) and as staged in the build tree.
+    static inline const QString ResourceFolderBesideBinaries = QStringLiteral("../share/tarnwick");
+    static constexpr std::chrono::seconds HttpTimeout{60};
+
+    // Reads the resource folder and the backend address, then registers the services. Throws
+    // InvalidOperationError with ResourcePathMissingMessage when the resource folder is missing.
+    static std::unique_ptr<ServiceContainer> ComposeServices();
+
+    // Registers the services with a resource folder (none when it is missing) and the backend's base address.
+    // Nothing is registered when the resource folder is missing.
+    static void RegisterServices(ServiceContainer& services, const std::optional<QString>& resourceFolder,
+                                 const QUrl& backendBaseAddress);
+
+    // The resource folder beside the running executable, or none when there is no such folder.
+    static std::optional<QString> FindResourceFolder();
+    // The folder of the factory package inside the resource folder.
+    static QString FactoryFolder(const QString& resourceFolder);
+    // The per-user data folder, read anew at every call.
+    static QString DataFolder();
+
+private:
+    static QString RequireResourceFolder(const std::optional<QString>& resourceFolder);
+};
+
+} // namespace Tarnwick

@@ -1,0 +1,602 @@
+#include "ViewModels/ConnectingViewModel.h"
+
+#include "Services/DetachedTask.h"
+#include "Services/OperationCanceledException.h"
+#include "ViewModels/UiThreadProgressSink.h"
+#include "ViewModels/WorkflowItems.h"
+
+#include <QDateTime>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+
+namespace Tarnwick::ViewModels {
+
+using Models::FirmwarePackage;
+using Models::FlashProgress;
+using Models::OperationResult;
+using Models::SerialDevice;
+using Services::CancellationToken;
+using Services::CancellationTokenSource;
+using Services::SerialDeviceChange;
+using Services::SerialDeviceChangeKind;
+
+namespace {
+
+// Keeps the view model's "operation running" flag raised for as long as an operation's coroutine lives.
+class ActiveOperationScope {
+public:
+    explicit ActiveOperationScope(std::function<void(bool)> setActive)
+        : setActive_(std::move(setActive)) {
+        setActive_(true);
+    }
+    ~ActiveOperationScope() { setActive_(false); }
+    ActiveOperationScope(const ActiveOperationScope&) = delete;
+    ActiveOperationScope& operator=(const ActiveOperationScope&) = delete;
+
+private:
+    std::function<void(bool)> setActive_;
+};
+
+// Holds the queue for as long as the report is on its way, whatever happens to the view model.
+QCoro::Task<void> EnqueueReportAsync(std::shared_ptr<Services::IUploadReportQueue> queue, QString email,
+                                     QString macAddress, QString firmwareVersion) {
+    co_await queue->EnqueueAndFlushAsync(email, macAddress, firmwareVersion, CancellationToken::None());
+}
+
+} // namespace
+
+ConnectingViewModel::ConnectingViewModel(
+    std::shared_ptr<Services::ISerialDeviceDiscovery> deviceDiscovery,
+    std::shared_ptr<Services::IEspToolService> espToolService,
+    std::shared_ptr<Services::IFirmwareRepository> firmwareRepository,
+    std::shared_ptr<Services::IRemoteFirmwareService> remoteFirmwareService,
+    std::shared_ptr<Services::IUploadReportQueue> uploadReportQueue, QString reportEmail, QObject* parent)
+    : QObject(parent)
+    , deviceDiscovery_(std::move(deviceDiscovery))
+    , espToolService_(std::move(espToolService))
+    , firmwareRepository_(std::move(firmwareRepository))
+    , remoteFirmwareService_(std::move(remoteFirmwareService))
+    , uploadReportQueue_(std::move(uploadReportQueue))
+    , reportEmail_(std::move(reportEmail))
+    , lifetimeCancellation_(std::make_unique<CancellationTokenSource>()) {}
+
+ConnectingViewModel::~ConnectingViewModel() {
+    // The watch and any operation still running find their tokens cancelled and stop touching this object.
+    if (operationCancellation_)
+        operationCancellation_->Cancel();
+    lifetimeCancellation_->Cancel();
+}
+
+template <typename T>
+bool ConnectingViewModel::Set(T& field, T value, const QString& propertyName, Notifier notify) {
+    if (field == value)
+        return false;
+    field = std::move(value);
+    OnPropertyChanged(propertyName, notify);
+    return true;
+}
+
+void ConnectingViewModel::OnPropertyChanged(const QString& propertyName, Notifier notify) {
+    emit(this->*notify)();
+    emit commandsChanged();
+    emit PropertyChanged(propertyName);
+}
+
+void ConnectingViewModel::SetState(ConnectionWorkflowState state) {
+    if (Set(state_, state, StateProperty, &ConnectingViewModel::stateChanged))
+        OnPropertyChanged(IsBusyProperty, &ConnectingViewModel::isBusyChanged);
+}
+
+void ConnectingViewModel::SetSelectedDevice(std::optional<SerialDevice> device) {
+    if (IsBusy())
+        return;
+    if (!Set(selectedDevice_, std::move(device), SelectedDeviceProperty,
+             &ConnectingViewModel::selectedDeviceChanged))
+        return;
+    SetDeviceInfo(std::nullopt);
+    SetState(selectedDevice_ ? ConnectionWorkflowState::DeviceSelected
+                             : ConnectionWorkflowState::WaitingForDevice);
+}
+
+void ConnectingViewModel::SetSelectedFirmware(std::optional<FirmwarePackage> package) {
+    if (IsBusy())
+        return;
+    AssignSelectedFirmware(std::move(package));
+}
+
+void ConnectingViewModel::AssignSelectedFirmware(std::optional<FirmwarePackage> package) {
+    Set(selectedFirmware_, std::move(package), SelectedFirmwareProperty,
+        &ConnectingViewModel::selectedFirmwareChanged);
+}
+
+void ConnectingViewModel::SetDeviceInfo(std::optional<Models::DeviceInfo> info) {
+    Set(deviceInfo_, std::move(info), DeviceInfoProperty, &ConnectingViewModel::deviceInfoChanged);
+}
+
+void ConnectingViewModel::SetProgress(std::optional<FlashProgress> progress) {
+    Set(progress_, std::move(progress), ProgressProperty, &ConnectingViewModel::progressChanged);
+}
+
+void ConnectingViewModel::SetDiagnostic(QString diagnostic) {
+    Set(diagnostic_, std::move(diagnostic), DiagnosticProperty, &ConnectingViewModel::diagnosticChanged);
+}
+
+void ConnectingViewModel::SetErrorCode(std::optional<QString> code) {
+    Set(errorCode_, std::move(code), ErrorCodeProperty, &ConnectingViewModel::errorCodeChanged);
+}
+
+void ConnectingViewModel::BeginOperation(ConnectionWorkflowState state) {
+    // The previous scope is released, not cancelled: its operation has ended.
+    operationCancellation_ = CancellationTokenSource::CreateLinked({LifetimeToken()});
+    ++operationSerial_;
+    SetErrorCode(std::nullopt);
+    SetProgress(std::nullopt);
+    SetState(state);
+}
+
+std::optional<QString> ConnectingViewModel::CodeOf(const std::optional<QString>& code) {
+    return code && !code->isEmpty() ? code : std::nullopt;
+}
+
+void ConnectingViewModel::Fail(const std::optional<QString>& code) {
+    SetErrorCode(CodeOf(code).value_or(OperationFailedCode));
+    SetState(ConnectionWorkflowState::Failed);
+}
+
+ConnectingViewModel::RaisedError ConnectingViewModel::DescribeRaisedError(std::exception_ptr error) {
+    RaisedError raised{OperationFailedCode, UnknownErrorText};
+    try {
+        std::rethrow_exception(error);
+    } catch (const Services::OperationCanceledException&) {
+        raised = {CancelledCode, QString()};
+    } catch (const std::exception& exception) {
+        raised.diagnostic = QString::fromUtf8(exception.what());
+    } catch (...) {
+    }
+    return raised;
+}
+
+ConnectingViewModel::RaisedError ConnectingViewModel::EndWithRaisedError(std::exception_ptr error) {
+    const RaisedError raised = DescribeRaisedError(error);
+    // A removal of the port cancelled the operation; the workflow keeps showing that the device is gone.
+    const bool cancelledByRemoval =
+        raised.code == CancelledCode && state_ == ConnectionWorkflowState::DeviceDisconnected;
+    if (!cancelledByRemoval)
+        Fail(raised.code);
+    return raised;
+}
+
+ConnectingViewModel::RaisedError ConnectingViewModel::EndSideTaskWithRaisedError(std::exception_ptr error) {
+    // Import and delete may run beside a device operation, whose state they must not overwrite.
+    if (OperationRunning())
+        return DescribeRaisedError(error);
+    return EndWithRaisedError(error);
+}
+
+std::unique_ptr<Services::IProgressSink> ConnectingViewModel::CreateProgress() {
+    const quint64 serial = operationSerial_;
+    return std::make_unique<UiThreadProgressSink>(this, [this, serial](const FlashProgress& progress) {
+        if (serial == operationSerial_)
+            SetProgress(progress);
+    });
+}
+
+QCoro::Task<void> ConnectingViewModel::InitializeAsync() {
+    std::exception_ptr listingError;
+    try {
+        co_await ReloadFirmwareAsync();
+    } catch (...) {
+        listingError = std::current_exception();
+    }
+    if (listingError)
+        EndWithRaisedError(listingError);
+    // The ports are watched even when the store could not be listed: probing and backing up need no package.
+    if (!watch_)
+        watch_ = WatchDevicesAsync(deviceDiscovery_, LifetimeToken());
+}
+
+QCoro::Task<void> ConnectingViewModel::ReloadFirmwareAsync() {
+    const Services::AsyncGate::Lease lease = co_await reloadGate_.WaitAsync(LifetimeToken());
+    const std::optional<QString> rememberedId =
+        selectedFirmware_ ? std::optional<QString>(selectedFirmware_->Id()) : std::nullopt;
+    co_await ListIntoPackagesAsync();
+    const auto remembered =
+        std::find_if(firmwarePackages_.cbegin(), firmwarePackages_.cend(),
+                     [&](const FirmwarePackage& package) { return package.Id() == rememberedId; });
+    if (remembered != firmwarePackages_.cend())
+        AssignSelectedFirmware(*remembered);
+    else
+        AssignSelectedFirmware(firmwarePackages_.isEmpty() ? std::nullopt
+                                                           : std::optional(firmwarePackages_.first()));
+}
+
+QCoro::Task<void> ConnectingViewModel::ListIntoPackagesAsync() {
+    firmwarePackages_.clear();
+    emit firmwarePackagesChanged();
+    try {
+        firmwarePackages_ = co_await firmwareRepository_->ListAsync(LifetimeToken());
+    } catch (...) {
+        OnPropertyChanged(FirmwarePackagesProperty, &ConnectingViewModel::firmwarePackagesChanged);
+        throw;
+    }
+    OnPropertyChanged(FirmwarePackagesProperty, &ConnectingViewModel::firmwarePackagesChanged);
+}
+
+void ConnectingViewModel::SelectListedFirmware(const QString& packageId) {
+    const auto listed =
+        std::find_if(firmwarePackages_.cbegin(), firmwarePackages_.cend(),
+                     [&](const FirmwarePackage& package) { return package.Id() == packageId; });
+    AssignSelectedFirmware(listed != firmwarePackages_.cend() ? std::optional(*listed) : std::nullopt);
+}
+
+QCoro::Task<void> ConnectingViewModel::ProbeAsync() {
+    if (!selectedDevice_ || OperationRunning())
+        co_return;
+    ActiveOperationScope active([this](bool running) { SetOperationActive(running); });
+    BeginOperation(ConnectionWorkflowState::Probing);
+    std::exception_ptr error;
+    try {
+        co_await ProbeCoreAsync();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (error)
+        EndWithRaisedError(error);
+}
+
+QCoro::Task<void> ConnectingViewModel::ProbeCoreAsync() {
+    const auto progress = CreateProgress();
+    const auto result =
+        co_await espToolService_->ProbeAsync(*selectedDevice_, progress.get(), OperationToken());
+    SetDiagnostic(result.Diagnostic());
+    if (result.IsSuccess() && result.Value()) {
+        SetDeviceInfo(result.Value());
+        SetState(ConnectionWorkflowState::Ready);
+        SetErrorCode(std::nullopt);
+    } else {
+        Fail(result.ErrorCode());
+    }
+}
+
+QCoro::Task<OperationResult<QString>> ConnectingViewModel::BackupAsync() {
+    if (!deviceInfo_ || OperationRunning())
+        co_return OperationResult<QString>::Failure(NotReadyCode);
+    ActiveOperationScope active([this](bool running) { SetOperationActive(running); });
+    const Models::DeviceInfo device = *deviceInfo_;
+    BeginOperation(ConnectionWorkflowState::BackingUp);
+    std::exception_ptr error;
+    try {
+        co_return co_await BackupCoreAsync(device);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    const RaisedError raised = EndWithRaisedError(error);
+    co_return OperationResult<QString>::Failure(raised.code, raised.diagnostic);
+}
+
+QCoro::Task<OperationResult<QString>> ConnectingViewModel::BackupCoreAsync(Models::DeviceInfo device) {
+    const QDateTime backupTime = QDateTime::currentDateTime();
+    const QString partialPath = firmwareRepository_->CreatePartialBackupPath(device, backupTime);
+    bool cancelled = false;
+    std::exception_ptr error;
+    try {
+        const auto progress = CreateProgress();
+        const auto read =
+            co_await espToolService_->ReadFlashAsync(device, partialPath, progress.get(), OperationToken());
+        SetDiagnostic(read.Diagnostic());
+        if (!read.IsSuccess()) {
+            co_await firmwareRepository_->DiscardPartialBackupAsync(partialPath);
+            Fail(read.ErrorCode());
+            co_return OperationResult<QString>::Failure(
+                CodeOf(read.ErrorCode()).value_or(BackupReadFailedCode), read.Diagnostic());
+        }
+        const auto commit = co_await firmwareRepository_->CommitBackupAsync(partialPath, device, backupTime,
+                                                                            OperationToken());
+        SetState(commit.IsSuccess() ? ConnectionWorkflowState::Ready : ConnectionWorkflowState::Failed);
+        SetErrorCode(CodeOf(commit.ErrorCode()));
+        co_await ReloadFirmwareAsync();
+        co_return commit;
+    } catch (const Services::OperationCanceledException&) {
+        cancelled = true;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    // A half-read dump is never left behind, whatever ended the backup.
+    co_await firmwareRepository_->DiscardPartialBackupAsync(partialPath);
+    if (!cancelled)
+        std::rethrow_exception(error);
+    SetState(ConnectionWorkflowState::Ready);
+    co_return OperationResult<QString>::Failure(CancelledCode);
+}
+
+QCoro::Task<OperationResult<>> ConnectingViewModel::FlashAsync() {
+    if (!deviceInfo_ || !selectedFirmware_ || OperationRunning())
+        co_return OperationResult<>::Failure(NotReadyCode);
+    // Raised before the validation, so that nothing else starts while the package is checked.
+    ActiveOperationScope active([this](bool running) { SetOperationActive(running); });
+    const Models::DeviceInfo device = *deviceInfo_;
+    const FirmwarePackage package = *selectedFirmware_;
+    std::exception_ptr error;
+    try {
+        co_return co_await FlashCoreAsync(device, package);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    const RaisedError raised = EndWithRaisedError(error);
+    co_return OperationResult<>::Failure(raised.code, raised.diagnostic);
+}
+
+QCoro::Task<OperationResult<>> ConnectingViewModel::FlashCoreAsync(Models::DeviceInfo device,
+                                                                   FirmwarePackage package) {
+    const auto validation = co_await firmwareRepository_->ValidateAsync(package, LifetimeToken());
+    if (!validation.IsSuccess()) {
+        Fail(validation.ErrorCode());
+        co_return OperationResult<>::Failure(CodeOf(validation.ErrorCode()).value_or(ValidationFailedCode),
+                                             validation.Diagnostic());
+    }
+    // The port was changed or unplugged while the package was checked: the write would go to the wrong
+    // device.
+    if (deviceInfo_ != device)
+        co_return OperationResult<>::Failure(NotReadyCode);
+    BeginOperation(ConnectionWorkflowState::Flashing);
+    const auto progress = CreateProgress();
+    const auto write =
+        co_await espToolService_->WriteFirmwareAsync(device, package, progress.get(), OperationToken());
+    SetDiagnostic(write.Diagnostic());
+    if (!write.IsSuccess()) {
+        Fail(write.ErrorCode());
+        co_return write;
+    }
+    SetState(ConnectionWorkflowState::Flashed);
+    SetErrorCode(std::nullopt);
+    QueueFlashReport(device.MacAddress(), package.Version());
+    co_return write;
+}
+
+void ConnectingViewModel::QueueFlashReport(const QString& macAddress, const QString& firmwareVersion) {
+    Services::DetachedTask::Start(
+        EnqueueReportAsync(uploadReportQueue_, reportEmail_, macAddress, firmwareVersion),
+        [](const QString& message) {
+            qWarning("The flash report could not be queued: %s", qPrintable(message));
+        });
+}
+
+QCoro::Task<OperationResult<FirmwarePackage>> ConnectingViewModel::ImportAsync(QString path) {
+    std::exception_ptr error;
+    try {
+        const auto imported = co_await firmwareRepository_->ImportCandidateAsync(path, LifetimeToken());
+        co_await ReloadFirmwareAsync();
+        if (imported.IsSuccess() && imported.Value())
+            SelectListedFirmware(imported.Value()->Id());
+        co_return imported;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    const RaisedError raised = EndSideTaskWithRaisedError(error);
+    co_return OperationResult<FirmwarePackage>::Failure(raised.code, raised.diagnostic);
+}
+
+QCoro::Task<OperationResult<FirmwarePackage>> ConnectingViewModel::DownloadLatestFirmwareAsync() {
+    if (OperationRunning())
+        co_return OperationResult<FirmwarePackage>::Failure(BusyCode);
+    ActiveOperationScope active([this](bool running) { SetOperationActive(running); });
+    const ConnectionWorkflowState savedState = state_;
+    BeginOperation(ConnectionWorkflowState::Downloading);
+    std::exception_ptr error;
+    try {
+        co_return co_await DownloadCoreAsync(savedState);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    const RaisedError raised = EndWithRaisedError(error);
+    co_return OperationResult<FirmwarePackage>::Failure(raised.code, raised.diagnostic);
+}
+
+QCoro::Task<OperationResult<FirmwarePackage>>
+ConnectingViewModel::DownloadCoreAsync(ConnectionWorkflowState savedState) {
+    const auto result = co_await remoteFirmwareService_->DownloadLatestAsync(OperationToken());
+    if (!result.IsSuccess() || !result.Value()) {
+        Fail(result.ErrorCode());
+        co_return result;
+    }
+    co_await ReloadFirmwareAsync();
+    SelectListedFirmware(result.Value()->Id());
+    // A port unplugged during the download keeps the workflow disconnected.
+    if (state_ == ConnectionWorkflowState::Downloading)
+        SetState(savedState);
+    SetErrorCode(std::nullopt);
+    co_return result;
+}
+
+QCoro::Task<OperationResult<>> ConnectingViewModel::DeleteSelectedAsync() {
+    if (!selectedFirmware_)
+        co_return OperationResult<>::Failure(NoSelectionCode);
+    std::exception_ptr error;
+    try {
+        const auto deleted = co_await firmwareRepository_->DeleteAsync(*selectedFirmware_, LifetimeToken());
+        if (deleted.IsSuccess())
+            co_await ReloadFirmwareAsync();
+        co_return deleted;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    const RaisedError raised = EndSideTaskWithRaisedError(error);
+    co_return OperationResult<>::Failure(raised.code, raised.diagnostic);
+}
+
+QCoro::Task<void> ConnectingViewModel::DisposeAsync() {
+    if (operationCancellation_) {
+        operationCancellation_->Cancel();
+        operationCancellation_.reset();
+    }
+    lifetimeCancellation_->Cancel();
+    if (watch_) {
+        QCoro::Task<void> watch = std::move(*watch_);
+        watch_.reset();
+        co_await std::move(watch);
+    }
+}
+
+void ConnectingViewModel::SelectManualPort(const QString& port) {
+    const QString name = port.trimmed();
+    if (IsBusy() || name.isEmpty())
+        return;
+    const auto listed = std::find_if(devices_.cbegin(), devices_.cend(),
+                                     [&](const SerialDevice& device) { return device.PortName() == name; });
+    SetSelectedDevice(listed != devices_.cend()
+                          ? *listed
+                          : SerialDevice(name, std::nullopt, std::nullopt, ManualPortDescription));
+}
+
+void ConnectingViewModel::CancelOperation() {
+    if (operationCancellation_)
+        operationCancellation_->Cancel();
+}
+
+QCoro::Task<void>
+ConnectingViewModel::WatchDevicesAsync(std::shared_ptr<Services::ISerialDeviceDiscovery> discovery,
+                                       CancellationToken token) {
+    // Touches the view model only while the token is not cancelled: the destructor cancels it first.
+    try {
+        auto changes = discovery->WatchAsync(token);
+        auto change = co_await changes.begin();
+        while (change != changes.end() && !token.IsCancellationRequested()) {
+            ApplyDeviceChange(*change);
+            co_await ++change;
+        }
+    } catch (...) {
+        // A watch that ended on an error is not started again; the port list keeps its last content.
+    }
+}
+
+void ConnectingViewModel::ApplyDeviceChange(const SerialDeviceChange& change) {
+    if (change.Kind() == SerialDeviceChangeKind::Removed) {
+        RemoveDevice(change.Device());
+        return;
+    }
+    AddDevice(change.Device());
+    SelectSingleLikelyUsbSerialPort();
+}
+
+void ConnectingViewModel::RemoveDevice(const SerialDevice& device) {
+    const auto listed = std::find_if(devices_.begin(), devices_.end(), [&](const SerialDevice& candidate) {
+        return candidate.PortName() == device.PortName();
+    });
+    if (listed != devices_.end()) {
+        devices_.erase(listed);
+        OnPropertyChanged(DevicesProperty, &ConnectingViewModel::devicesChanged);
+    }
+    if (!selectedDevice_ || selectedDevice_->PortName() != device.PortName())
+        return;
+    CancelOperation();
+    SetDeviceInfo(std::nullopt);
+    SetState(ConnectionWorkflowState::DeviceDisconnected);
+}
+
+void ConnectingViewModel::AddDevice(const SerialDevice& device) {
+    const bool listed = std::any_of(devices_.cbegin(), devices_.cend(), [&](const SerialDevice& candidate) {
+        return candidate.PortName() == device.PortName();
+    });
+    if (listed)
+        return;
+    devices_.append(device);
+    OnPropertyChanged(DevicesProperty, &ConnectingViewModel::devicesChanged);
+}
+
+void ConnectingViewModel::SelectSingleLikelyUsbSerialPort() {
+    if (selectedDevice_)
+        return;
+    std::optional<SerialDevice> single;
+    for (const SerialDevice& device : devices_) {
+        if (!device.IsLikelyUsbSerial())
+            continue;
+        if (single)
+            return;
+        single = device;
+    }
+    if (single)
+        SetSelectedDevice(single);
+}
+
+void ConnectingViewModel::SetOperationActive(bool active) {
+    operationActive_ = active;
+    emit commandsChanged();
+}
+
+QVariantList ConnectingViewModel::DeviceItems() const {
+    QVariantList items;
+    for (const SerialDevice& device : devices_)
+        items.append(WorkflowItems::FromDevice(device));
+    return items;
+}
+
+QVariantList ConnectingViewModel::FirmwarePackageItems() const {
+    QVariantList items;
+    for (const FirmwarePackage& package : firmwarePackages_)
+        items.append(WorkflowItems::FromPackage(package));
+    return items;
+}
+
+int ConnectingViewModel::SelectedDeviceIndex() const {
+    return selectedDevice_ ? int(devices_.indexOf(*selectedDevice_)) : -1;
+}
+
+void ConnectingViewModel::SelectDeviceAt(int index) {
+    if (index >= 0 && index < devices_.size())
+        SetSelectedDevice(devices_.at(index));
+}
+
+QVariantMap ConnectingViewModel::SelectedDeviceItem() const {
+    return selectedDevice_ ? WorkflowItems::FromDevice(*selectedDevice_) : QVariantMap();
+}
+
+int ConnectingViewModel::SelectedFirmwareIndex() const {
+    return selectedFirmware_ ? int(firmwarePackages_.indexOf(*selectedFirmware_)) : -1;
+}
+
+void ConnectingViewModel::SelectFirmwareAt(int index) {
+    if (index >= 0 && index < firmwarePackages_.size())
+        SetSelectedFirmware(firmwarePackages_.at(index));
+}
+
+QVariantMap ConnectingViewModel::SelectedFirmwareItem() const {
+    return selectedFirmware_ ? WorkflowItems::FromPackage(*selectedFirmware_) : QVariantMap();
+}
+
+QVariantMap ConnectingViewModel::DeviceInfoItem() const {
+    return deviceInfo_ ? WorkflowItems::FromDeviceInfo(*deviceInfo_) : QVariantMap();
+}
+
+double ConnectingViewModel::ProgressFraction() const {
+    return HasProgressFraction() ? *progress_->Fraction() : 0.0;
+}
+
+bool ConnectingViewModel::CanProbe() const {
+    return selectedDevice_ && !OperationRunning();
+}
+
+bool ConnectingViewModel::CanBackup() const {
+    return deviceInfo_ && !OperationRunning();
+}
+
+bool ConnectingViewModel::CanFlash() const {
+    return deviceInfo_ && selectedFirmware_ && !OperationRunning();
+}
+
+bool ConnectingViewModel::CanDownload() const {
+    return !OperationRunning();
+}
+
+bool ConnectingViewModel::CanExport() const {
+    return !IsBusy() && selectedFirmware_ && selectedFirmware_->Images() &&
+           selectedFirmware_->Images()->size() == 1;
+}
+
+bool ConnectingViewModel::CanDelete() const {
+    return !IsBusy() && selectedFirmware_ && !selectedFirmware_->IsFactory();
+}
+
+} // namespace Tarnwick::ViewModels

@@ -1,0 +1,251 @@
+#pragma once
+
+#include "Models/DeviceInfo.h"
+#include "Models/FirmwarePackage.h"
+#include "Models/FlashProgress.h"
+#include "Models/OperationResult.h"
+#include "Models/SerialDevice.h"
+#include "Services/AsyncGate.h"
+#include "Services/CancellationTokenSource.h"
+#include "Services/IEspToolService.h"
+#include "Services/IFirmwareRepository.h"
+#include "Services/IRemoteFirmwareService.h"
+#include "Services/ISerialDeviceDiscovery.h"
+#include "Services/IUploadReportQueue.h"
+#include "ViewModels/ConnectionWorkflowState.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <exception>
+#include <memory>
+#include <optional>
+
+namespace Tarnwick::ViewModels {
+
+// The flashing workflow: the ports the watch reports, the firmware packages of the store, the selected port
+// and package, the facts of the last probe, the progress and outcome of the current device operation, and
+// the workflow state. All state lives on the thread that owns the object; the services' results and the
+// progress reports are applied there.
+//
+// Every change raises the Qt notification of its property and PropertyChanged with the property's name.
+// Device operations (probe, backup, write, download) run one at a time, each in a cancellation scope linked
+// to the view model's lifetime. An error a service raises instead of returning a result ends the operation
+// in Failed; it never leaves the workflow busy.
+class ConnectingViewModel final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(Tarnwick::ViewModels::ConnectionWorkflowState state READ State NOTIFY stateChanged)
+    Q_PROPERTY(QString stateName READ StateName NOTIFY stateChanged)
+    Q_PROPERTY(bool isBusy READ IsBusy NOTIFY isBusyChanged)
+    Q_PROPERTY(QVariantList devices READ DeviceItems NOTIFY devicesChanged)
+    Q_PROPERTY(QVariantList firmwarePackages READ FirmwarePackageItems NOTIFY firmwarePackagesChanged)
+    Q_PROPERTY(
+        int selectedDeviceIndex READ SelectedDeviceIndex WRITE SelectDeviceAt NOTIFY selectedDeviceChanged)
+    Q_PROPERTY(QVariantMap selectedDevice READ SelectedDeviceItem NOTIFY selectedDeviceChanged)
+    Q_PROPERTY(int selectedFirmwareIndex READ SelectedFirmwareIndex WRITE SelectFirmwareAt NOTIFY
+                   selectedFirmwareChanged)
+    Q_PROPERTY(QVariantMap selectedFirmware READ SelectedFirmwareItem NOTIFY selectedFirmwareChanged)
+    Q_PROPERTY(bool hasDeviceInfo READ HasDeviceInfo NOTIFY deviceInfoChanged)
+    Q_PROPERTY(QVariantMap deviceInfo READ DeviceInfoItem NOTIFY deviceInfoChanged)
+    Q_PROPERTY(bool hasProgressFraction READ HasProgressFraction NOTIFY progressChanged)
+    Q_PROPERTY(double progressFraction READ ProgressFraction NOTIFY progressChanged)
+    Q_PROPERTY(QString progressMessage READ ProgressMessage NOTIFY progressChanged)
+    Q_PROPERTY(QString diagnostic READ Diagnostic NOTIFY diagnosticChanged)
+    Q_PROPERTY(bool hasErrorCode READ HasErrorCode NOTIFY errorCodeChanged)
+    Q_PROPERTY(QString errorCode READ ErrorCodeText NOTIFY errorCodeChanged)
+    Q_PROPERTY(bool canProbe READ CanProbe NOTIFY commandsChanged)
+    Q_PROPERTY(bool canBackup READ CanBackup NOTIFY commandsChanged)
+    Q_PROPERTY(bool canFlash READ CanFlash NOTIFY commandsChanged)
+    Q_PROPERTY(bool canDownload READ CanDownload NOTIFY commandsChanged)
+    Q_PROPERTY(bool canImport READ CanImport NOTIFY commandsChanged)
+    Q_PROPERTY(bool canExport READ CanExport NOTIFY commandsChanged)
+    Q_PROPERTY(bool canDelete READ CanDelete NOTIFY commandsChanged)
+
+public:
+    static inline const QString NotReadyCode = QStringLiteral("not_ready");
+    static inline const QString BusyCode = QStringLiteral("busy");
+    static inline const QString NoSelectionCode = QStringLiteral("no_selection");
+    static inline const QString ValidationFailedCode = QStringLiteral("validation_failed");
+    static inline const QString BackupReadFailedCode = QStringLiteral("backup_read_failed");
+    static inline const QString OperationFailedCode = QStringLiteral("operation_failed");
+    static inline const QString CancelledCode = QStringLiteral("cancelled");
+    static inline const QString ManualPortDescription = QStringLiteral("Port entered by hand");
+    static inline const QString UnknownErrorText = QStringLiteral("Unknown error");
+
+    // The names PropertyChanged carries.
+    static inline const QString DevicesProperty = QStringLiteral("Devices");
+    static inline const QString FirmwarePackagesProperty = QStringLiteral("FirmwarePackages");
+    static inline const QString StateProperty = QStringLiteral("State");
+    static inline const QString IsBusyProperty = QStringLiteral("IsBusy");
+    static inline const QString SelectedDeviceProperty = QStringLiteral("SelectedDevice");
+    static inline const QString DeviceInfoProperty = QStringLiteral("DeviceInfo");
+    static inline const QString SelectedFirmwareProperty = QStringLiteral("SelectedFirmware");
+    static inline const QString ProgressProperty = QStringLiteral("Progress");
+    static inline const QString DiagnosticProperty = QStringLiteral("Diagnostic");
+    static inline const QString ErrorCodeProperty = QStringLiteral("ErrorCode");
+
+    ConnectingViewModel(std::shared_ptr<Services::ISerialDeviceDiscovery> deviceDiscovery,
+                        std::shared_ptr<Services::IEspToolService> espToolService,
+                        std::shared_ptr<Services::IFirmwareRepository> firmwareRepository,
+                        std::shared_ptr<Services::IRemoteFirmwareService> remoteFirmwareService,
+                        std::shared_ptr<Services::IUploadReportQueue> uploadReportQueue, QString reportEmail,
+                        QObject* parent = nullptr);
+    ~ConnectingViewModel() override;
+
+    const QList<Models::SerialDevice>& Devices() const { return devices_; }
+    const QList<Models::FirmwarePackage>& FirmwarePackages() const { return firmwarePackages_; }
+    ConnectionWorkflowState State() const { return state_; }
+    QString StateName() const { return ConnectionWorkflowStateName(state_); }
+    bool IsBusy() const { return IsBusyState(state_); }
+    const std::optional<Models::SerialDevice>& SelectedDevice() const { return selectedDevice_; }
+    const std::optional<Models::DeviceInfo>& DeviceInfo() const { return deviceInfo_; }
+    const std::optional<Models::FirmwarePackage>& SelectedFirmware() const { return selectedFirmware_; }
+    const std::optional<Models::FlashProgress>& Progress() const { return progress_; }
+    const QString& Diagnostic() const { return diagnostic_; }
+    const std::optional<QString>& ErrorCode() const { return errorCode_; }
+
+    // Ignored while busy. A changed port clears the device facts and moves to DeviceSelected, or to
+    // WaitingForDevice when the port is none.
+    void SetSelectedDevice(std::optional<Models::SerialDevice> device);
+    // Ignored while busy.
+    void SetSelectedFirmware(std::optional<Models::FirmwarePackage> package);
+
+    // Loads the package list, selects the first package and starts the port watch.
+    QCoro::Task<void> InitializeAsync();
+    // Lists the store again and keeps the selected package when it is still listed, else selects the first.
+    QCoro::Task<void> ReloadFirmwareAsync();
+    // Does nothing without a selected port or while another device operation runs.
+    QCoro::Task<void> ProbeAsync();
+    // The value on success is the final path of the backup file.
+    QCoro::Task<Models::OperationResult<QString>> BackupAsync();
+    // Validates the selected package, writes it and queues the flash report without waiting for it.
+    QCoro::Task<Models::OperationResult<>> FlashAsync();
+    QCoro::Task<Models::OperationResult<Models::FirmwarePackage>> ImportAsync(QString path);
+    QCoro::Task<Models::OperationResult<Models::FirmwarePackage>> DownloadLatestFirmwareAsync();
+    QCoro::Task<Models::OperationResult<>> DeleteSelectedAsync();
+    // Cancels the operation and the port watch; the view model does nothing useful afterwards.
+    QCoro::Task<void> DisposeAsync();
+
+    // Selects the listed port of that name, or a port typed by hand. Ignored while busy or for a blank name.
+    Q_INVOKABLE void SelectManualPort(const QString& port);
+    // Cancels the running device operation or download, if any.
+    Q_INVOKABLE void CancelOperation();
+
+    QVariantList DeviceItems() const;
+    QVariantList FirmwarePackageItems() const;
+    int SelectedDeviceIndex() const;
+    // Selects the listed port at the index; an index outside the list is ignored.
+    void SelectDeviceAt(int index);
+    QVariantMap SelectedDeviceItem() const;
+    int SelectedFirmwareIndex() const;
+    void SelectFirmwareAt(int index);
+    QVariantMap SelectedFirmwareItem() const;
+    bool HasDeviceInfo() const { return deviceInfo_.has_value(); }
+    QVariantMap DeviceInfoItem() const;
+    bool HasProgressFraction() const { return progress_ && progress_->Fraction(); }
+    double ProgressFraction() const;
+    QString ProgressMessage() const { return progress_ ? progress_->Message() : QString(); }
+    bool HasErrorCode() const { return errorCode_.has_value(); }
+    QString ErrorCodeText() const { return errorCode_.value_or(QString()); }
+    bool CanProbe() const;
+    bool CanBackup() const;
+    bool CanFlash() const;
+    bool CanDownload() const;
+    bool CanImport() const { return !IsBusy(); }
+    bool CanExport() const;
+    bool CanDelete() const;
+
+signals:
+    void PropertyChanged(const QString& propertyName);
+    void stateChanged();
+    void isBusyChanged();
+    void devicesChanged();
+    void firmwarePackagesChanged();
+    void selectedDeviceChanged();
+    void selectedFirmwareChanged();
+    void deviceInfoChanged();
+    void progressChanged();
+    void diagnosticChanged();
+    void errorCodeChanged();
+    void commandsChanged();
+
+private:
+    using Notifier = void (ConnectingViewModel::*)();
+    struct RaisedError {
+        QString code;
+        QString diagnostic;
+    };
+
+    template <typename T>
+    bool Set(T& field, T value, const QString& propertyName, Notifier notify);
+    void OnPropertyChanged(const QString& propertyName, Notifier notify);
+    void SetState(ConnectionWorkflowState state);
+    void SetDeviceInfo(std::optional<Models::DeviceInfo> info);
+    void AssignSelectedFirmware(std::optional<Models::FirmwarePackage> package);
+    void SetProgress(std::optional<Models::FlashProgress> progress);
+    void SetDiagnostic(QString diagnostic);
+    void SetErrorCode(std::optional<QString> code);
+    void SetFirmwarePackages(QList<Models::FirmwarePackage> packages);
+
+    bool OperationRunning() const { return IsBusy() || operationActive_; }
+    void BeginOperation(ConnectionWorkflowState state);
+    void Fail(const std::optional<QString>& code);
+    // A failure's code, with an empty code taken as none.
+    static std::optional<QString> CodeOf(const std::optional<QString>& code);
+    static RaisedError DescribeRaisedError(std::exception_ptr error);
+    RaisedError EndWithRaisedError(std::exception_ptr error);
+    RaisedError EndSideTaskWithRaisedError(std::exception_ptr error);
+    void SetOperationActive(bool active);
+    std::unique_ptr<Services::IProgressSink> CreateProgress();
+    Services::CancellationToken LifetimeToken() const { return lifetimeCancellation_->Token(); }
+    Services::CancellationToken OperationToken() const { return operationCancellation_->Token(); }
+    void SelectListedFirmware(const QString& packageId);
+
+    QCoro::Task<void> ProbeCoreAsync();
+    QCoro::Task<Models::OperationResult<QString>> BackupCoreAsync(Models::DeviceInfo device);
+    QCoro::Task<Models::OperationResult<>> FlashCoreAsync(Models::DeviceInfo device,
+                                                          Models::FirmwarePackage package);
+    QCoro::Task<Models::OperationResult<Models::FirmwarePackage>>
+    DownloadCoreAsync(ConnectionWorkflowState savedState);
+    QCoro::Task<void> ListIntoPackagesAsync();
+    QCoro::Task<void> WatchDevicesAsync(std::shared_ptr<Services::ISerialDeviceDiscovery> discovery,
+                                        Services::CancellationToken token);
+    void ApplyDeviceChange(const Services::SerialDeviceChange& change);
+    void RemoveDevice(const Models::SerialDevice& device);
+    void AddDevice(const Models::SerialDevice& device);
+    void SelectSingleLikelyUsbSerialPort();
+    void QueueFlashReport(const QString& macAddress, const QString& firmwareVersion);
+
+    std::shared_ptr<Services::ISerialDeviceDiscovery> deviceDiscovery_;
+    std::shared_ptr<Services::IEspToolService> espToolService_;
+    std::shared_ptr<Services::IFirmwareRepository> firmwareRepository_;
+    std::shared_ptr<Services::IRemoteFirmwareService> remoteFirmwareService_;
+    std::shared_ptr<Services::IUploadReportQueue> uploadReportQueue_;
+    QString reportEmail_;
+    std::unique_ptr<Services::CancellationTokenSource> lifetimeCancellation_;
+    std::unique_ptr<Services::CancellationTokenSource> operationCancellation_;
+    std::optional<Models::SerialDevice> selectedDevice_;
+    std::optional<Models::DeviceInfo> deviceInfo_;
+    std::optional<Models::FirmwarePackage> selectedFirmware_;
+    std::optional<Models::FlashProgress> progress_;
+    QString diagnostic_;
+    std::optional<QString> errorCode_;
+    QList<Models::SerialDevice> devices_;
+    QList<Models::FirmwarePackage> firmwarePackages_;
+    ConnectionWorkflowState state_ = ConnectionWorkflowState::WaitingForDevice;
+
+    // True from a device operation's guard to its end, including a write's validation and the wind-down
+    // of an operation cancelled by the removal of its port, so that no second operation overlaps it.
+    bool operationActive_ = false;
+    // Tells the progress of the current operation from late reports of an earlier one.
+    quint64 operationSerial_ = 0;
+    // One reload at a time, so that a slow listing never overwrites a newer one.
+    Services::AsyncGate reloadGate_;
+    std::optional<QCoro::Task<void>> watch_;
+};
+
+} // namespace Tarnwick::ViewModels

@@ -1,0 +1,401 @@
+#include "Services/EspToolLocator.h"
+#include "Services/EspToolProcessRunner.h"
+#include "Services/EspToolService.h"
+#include "Services/FirmwareRepository.h"
+#include "Services/HttpClient.h"
+#include "Services/RemoteFirmwareService.h"
+#include "Services/RemoteRelease.h"
+#include "Services/SerialDeviceDiscovery.h"
+#include "Services/Sha256.h"
+#include "Services/TarnwickApiClient.h"
+#include "Services/UploadReportQueue.h"
+#include "Support/BackendStandIn.h"
+#include "Support/MemorySessionStore.h"
+#include "Support/TaskWaiter.h"
+#include "ViewModels/ConnectingViewModel.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Tarnwick;
+using namespace Tarnwick::Services;
+using Models::FirmwarePackage;
+using Models::SerialDevice;
+using Tarnwick::Tests::TaskWaiter;
+using ViewModels::ConnectingViewModel;
+using ViewModels::ConnectionWorkflowState;
+using State = ConnectionWorkflowState;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int WaitTimeout = 30000;
+const QString Simulator = QStringLiteral(TARNWICK_ESPTOOL_SIM);
+const QString ReportEmail = QStringLiteral("user@example.com");
+constexpr int FirstUartNumber = 90;
+
+// The workflow over the real flashing engine driving simulated devices, the real port watch reading a
+// registry dump fixture that the test rewrites to plug and unplug ports, and the real report queue sending
+// to the backend stand-in on loopback.
+class RealWorkflow {
+public:
+    RealWorkflow() {
+        qputenv("TARNWICK_ESPTOOL_SIM_DIR", Path(QStringLiteral("devices")).toUtf8());
+        const QString slot =
+            EspToolLocator::ToolFolder(Path(QStringLiteral("resources")), EspToolLocator::X64FolderName);
+        QDir().mkpath(slot);
+        QFile::link(Simulator, QDir(slot).filePath(EspToolLocator::ToolName));
+        QDir().mkpath(Path(QStringLiteral("dev")));
+        SetPorts({});
+
+        SerialDeviceDiscovery::Sources sources;
+        sources.deviceFolder = Path(QStringLiteral("dev"));
+        sources.portPathPrefix = QStringLiteral("/dev/ttySIM");
+        sources.registryDumpCommand = QStandardPaths::findExecutable(QStringLiteral("cat"));
+        sources.registryDumpArguments = {Path(QStringLiteral("dump.txt"))};
+        sources.passInterval = 50ms;
+        discovery = std::make_shared<SerialDeviceDiscovery>(sources);
+        engine = std::make_shared<EspToolService>(
+            std::make_shared<EspToolLocator>(Path(QStringLiteral("resources")), QStringLiteral("x86_64")),
+            std::make_shared<EspToolProcessRunner>());
+        store = std::make_shared<FirmwareRepository>(FactoryFolder(), Path(QStringLiteral("data")));
+        QVERIFY2(standIn.Start(), qPrintable(standIn.ErrorString()));
+        httpClient = std::make_shared<HttpClient>(standIn.BaseUrl());
+        releases = std::make_shared<RemoteFirmwareService>(httpClient, Path(QStringLiteral("data")),
+                                                           FactoryFolder());
+        reports = std::make_shared<UploadReportQueue>(
+            std::make_shared<TarnwickApiClient>(httpClient, std::make_shared<Tests::MemorySessionStore>()),
+            Path(QStringLiteral("data")));
+        viewModel =
+            std::make_unique<ConnectingViewModel>(discovery, engine, store, releases, reports, ReportEmail);
+    }
+
+    ~RealWorkflow() { TaskWaiter::Wait(viewModel->DisposeAsync()); }
+
+    QString Path(const QString& name) const { return folder.filePath(name); }
+    static QString FactoryFolder() {
+        return QDir(QStringLiteral(TARNWICK_RESOURCE_DIR)).filePath(FirmwareRepository::FirmwareFolderName);
+    }
+
+    // Offers an application image as the backend's newest release.
+    void PublishRelease(const QString& id, const QString& version, const QByteArray& image) {
+        const QDir release(QDir(standIn.DataFolder()).filePath(QStringLiteral("releases/") + id));
+        QVERIFY(release.mkpath(QStringLiteral(".")));
+        QFile imageFile(release.filePath(QStringLiteral("image.bin")));
+        QVERIFY(imageFile.open(QIODevice::WriteOnly));
+        imageFile.write(image);
+        imageFile.close();
+        QFile record(release.filePath(QStringLiteral("release.json")));
+        QVERIFY(record.open(QIODevice::WriteOnly));
+        record.write(RemoteRelease(id, version, QString(RemoteFirmwareService::SupportedModel), image.size(),
+                                   Sha256::HashBytes(image))
+                         .ToJson());
+    }
+    ConnectingViewModel* operator->() { return viewModel.get(); }
+
+    static void Simulate(const QStringList& arguments) {
+        QProcess process;
+        process.start(Simulator, arguments);
+        QVERIFY(process.waitForFinished(30000));
+        QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+    }
+
+    static void CreateDevice(const QString& port, const QStringList& settings = {}) {
+        Simulate(QStringList{QStringLiteral("sim-create"), port, QStringLiteral("speedup=0"),
+                             QStringLiteral("flash_size=512KB")} +
+                 settings);
+    }
+
+    // The ports the registry dump lists: CP210x bridges below ttySIM90, plain UARTs from there on.
+    void SetPorts(const QStringList& ports) const {
+        QString dump;
+        for (const QString& port : ports) {
+            dump += QStringLiteral("PORT %1\n    \"DevicePath\" = \"%1\"\n").arg(port);
+            if (port.mid(QStringLiteral("/dev/ttySIM").size()).toInt() < FirstUartNumber)
+                dump += QStringLiteral("    \"VendorId\" = 0x10C4\n    \"ProductId\" = 0xEA60\n"
+                                       "    \"Product\" = \"CP2102 USB to UART Bridge Controller\"\n");
+        }
+        QSaveFile file(Path(QStringLiteral("dump.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(dump.toUtf8());
+        QVERIFY(file.commit());
+    }
+
+    // Initialises the workflow and probes the one simulated port the watch selects.
+    void MakeReady() {
+        TaskWaiter::Wait(viewModel->InitializeAsync());
+        QTRY_COMPARE_WITH_TIMEOUT(viewModel->State(), State::DeviceSelected, WaitTimeout);
+        TaskWaiter::Wait(viewModel->ProbeAsync());
+        QVERIFY2(viewModel->State() == State::Ready, qPrintable(viewModel->Diagnostic()));
+    }
+
+    // Files of unfinished backups anywhere in the data folder.
+    QStringList PartialBackups() const {
+        QStringList partial;
+        QDirIterator files(Path(QStringLiteral("data")), QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString file = files.next();
+            if (file.endsWith(FirmwareRepository::PartialSuffix))
+                partial.append(file);
+        }
+        return partial;
+    }
+
+    // The flash reports the backend received, each as its JSON body.
+    QList<QJsonObject> ReceivedReports() {
+        QList<QJsonObject> received;
+        for (const QJsonValue& request : standIn.Requests()) {
+            if (request[QStringLiteral("route")].toString() == QStringLiteral("reportUpload"))
+                received.append(
+                    QJsonDocument::fromJson(request[QStringLiteral("body")].toString().toUtf8()).object());
+        }
+        return received;
+    }
+
+    QStringList PortNames() const {
+        QStringList names;
+        for (const SerialDevice& device : viewModel->Devices())
+            names.append(device.PortName());
+        return names;
+    }
+
+    QTemporaryDir folder;
+    std::shared_ptr<SerialDeviceDiscovery> discovery;
+    std::shared_ptr<EspToolService> engine;
+    std::shared_ptr<FirmwareRepository> store;
+    std::shared_ptr<RemoteFirmwareService> releases;
+    Tests::BackendStandIn standIn;
+    std::shared_ptr<HttpClient> httpClient;
+    std::shared_ptr<UploadReportQueue> reports;
+    std::unique_ptr<ConnectingViewModel> viewModel;
+};
+
+} // namespace
+
+class tst_FlashingWorkflow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void watchSelectsTheSimulatedPortAndProbesIt();
+    void automaticSelectionFollowsTheWatch();
+    void unpluggingDuringAProbeCancelsTheToolRun();
+    void backupIsCommittedIntoTheStore();
+    void cancelledBackupLeavesNoPartialFile();
+    void importAndDeleteFollowTheSelection();
+    void downloadsTheBackendsNewestRelease();
+    void probeBackUpAndWriteTheFactoryPackageEndToEnd();
+};
+
+void tst_FlashingWorkflow::watchSelectsTheSimulatedPortAndProbesIt() {
+    RealWorkflow workflow;
+    RealWorkflow::CreateDevice(QStringLiteral("/dev/ttySIM0"));
+    workflow.SetPorts({QStringLiteral("/dev/ttySIM90"), QStringLiteral("/dev/ttySIM0")});
+    TaskWaiter::Wait(workflow->InitializeAsync());
+
+    QTRY_COMPARE_WITH_TIMEOUT(workflow->State(), State::DeviceSelected, WaitTimeout);
+    QCOMPARE(workflow->SelectedDevice()->PortName(), QStringLiteral("/dev/ttySIM0"));
+    QCOMPARE(workflow.PortNames(), (QStringList{"/dev/ttySIM90", "/dev/ttySIM0"}));
+
+    TaskWaiter::Wait(workflow->ProbeAsync());
+
+    QVERIFY2(workflow->State() == State::Ready, qPrintable(workflow->Diagnostic()));
+    QCOMPARE(workflow->DeviceInfo()->MacAddress(), QStringLiteral("24:0A:C4:5E:00:00"));
+    QCOMPARE(workflow->DeviceInfo()->FlashSizeBytes(), 512 * 1024);
+    QCOMPARE(workflow->DeviceInfo()->SerialDevice(), *workflow->SelectedDevice());
+    QVERIFY(!workflow->Diagnostic().contains(QStringLiteral("24:0a:c4:5e:00:00"), Qt::CaseInsensitive));
+    QVERIFY(workflow->Progress());
+}
+
+void tst_FlashingWorkflow::automaticSelectionFollowsTheWatch() {
+    RealWorkflow workflow;
+    workflow.SetPorts({QStringLiteral("/dev/ttySIM90"), QStringLiteral("/dev/ttySIM1")});
+    TaskWaiter::Wait(workflow->InitializeAsync());
+    QTRY_COMPARE_WITH_TIMEOUT(workflow->State(), State::DeviceSelected, WaitTimeout);
+    QCOMPARE(workflow->SelectedDevice()->PortName(), QStringLiteral("/dev/ttySIM1"));
+
+    // Two likely ports: the user's choice of none stands.
+    workflow->SetSelectedDevice(std::nullopt);
+    workflow.SetPorts(
+        {QStringLiteral("/dev/ttySIM90"), QStringLiteral("/dev/ttySIM1"), QStringLiteral("/dev/ttySIM2")});
+    QTRY_COMPARE_WITH_TIMEOUT(workflow.PortNames().size(), 3, WaitTimeout);
+    QVERIFY(!workflow->SelectedDevice());
+
+    workflow.SetPorts({QStringLiteral("/dev/ttySIM90"), QStringLiteral("/dev/ttySIM2")});
+    QTRY_COMPARE_WITH_TIMEOUT(workflow.PortNames().size(), 2, WaitTimeout);
+    QTest::qWait(200);
+    QVERIFY2(!workflow->SelectedDevice(), "a removal never selects");
+
+    workflow.SetPorts(
+        {QStringLiteral("/dev/ttySIM90"), QStringLiteral("/dev/ttySIM2"), QStringLiteral("/dev/ttySIM91")});
+    QTRY_VERIFY_WITH_TIMEOUT(workflow->SelectedDevice(), WaitTimeout);
+    QCOMPARE(workflow->SelectedDevice()->PortName(), QStringLiteral("/dev/ttySIM2"));
+    QCOMPARE(workflow.PortNames(), (QStringList{"/dev/ttySIM90", "/dev/ttySIM2", "/dev/ttySIM91"}));
+}
+
+void tst_FlashingWorkflow::unpluggingDuringAProbeCancelsTheToolRun() {
+    RealWorkflow workflow;
+    RealWorkflow::CreateDevice(QStringLiteral("/dev/ttySIM3"), {QStringLiteral("fault.any=hang")});
+    workflow.SetPorts({QStringLiteral("/dev/ttySIM3")});
+    TaskWaiter::Wait(workflow->InitializeAsync());
+    QTRY_COMPARE_WITH_TIMEOUT(workflow->State(), State::DeviceSelected, WaitTimeout);
+
+    auto probe = workflow->ProbeAsync();
+    QCOMPARE(workflow->State(), State::Probing);
+    workflow.SetPorts({});
+    QTRY_COMPARE_WITH_TIMEOUT(workflow->State(), State::DeviceDisconnected, WaitTimeout);
+
+    // The engine finds its token cancelled before the next attempt and raises; the workflow stays
+    // disconnected.
+    TaskWaiter::Wait(std::move(probe));
+    QCOMPARE(workflow->State(), State::DeviceDisconnected);
+    QVERIFY(!workflow->ErrorCode());
+    QVERIFY(workflow->CanProbe());
+    QCOMPARE(workflow->SelectedDevice()->PortName(), QStringLiteral("/dev/ttySIM3"));
+}
+
+void tst_FlashingWorkflow::backupIsCommittedIntoTheStore() {
+    RealWorkflow workflow;
+    RealWorkflow::CreateDevice(QStringLiteral("/dev/ttySIM0"));
+    workflow.SetPorts({QStringLiteral("/dev/ttySIM0")});
+    workflow.MakeReady();
+    const int listedBefore = workflow->FirmwarePackages().size();
+
+    const auto backup = TaskWaiter::Wait(workflow->BackupAsync());
+
+    QVERIFY2(backup.IsSuccess(), qPrintable(backup.ToString()));
+    QCOMPARE(workflow->State(), State::Ready);
+    QCOMPARE(QFileInfo(*backup.Value()).size(), 512 * 1024);
+    QVERIFY(QFileInfo(*backup.Value()).path().startsWith(workflow.Path(QStringLiteral("data"))));
+    QCOMPARE(workflow->FirmwarePackages().size(), listedBefore + 1);
+    QVERIFY(workflow.PartialBackups().isEmpty());
+    QCOMPARE(workflow->SelectedFirmware(), workflow->FirmwarePackages().first());
+}
+
+void tst_FlashingWorkflow::cancelledBackupLeavesNoPartialFile() {
+    RealWorkflow workflow;
+    // At the real pace a 512 KB dump takes seconds: time enough to cancel it while it reads.
+    RealWorkflow::CreateDevice(QStringLiteral("/dev/ttySIM0"), {QStringLiteral("speedup=1")});
+    workflow.SetPorts({QStringLiteral("/dev/ttySIM0")});
+    workflow.MakeReady();
+    const int listedBefore = workflow->FirmwarePackages().size();
+
+    auto backup = workflow->BackupAsync();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        workflow->Progress() && workflow->Progress()->Stage() == Models::FlashStage::Reading, WaitTimeout);
+    workflow->CancelOperation();
+    const auto result = TaskWaiter::Wait(std::move(backup));
+
+    QCOMPARE(result.ErrorCode(), ConnectingViewModel::CancelledCode);
+    QCOMPARE(workflow->State(), State::Failed);
+    QVERIFY(workflow.PartialBackups().isEmpty());
+    QCOMPARE(workflow->FirmwarePackages().size(), listedBefore);
+}
+
+void tst_FlashingWorkflow::importAndDeleteFollowTheSelection() {
+    RealWorkflow workflow;
+    TaskWaiter::Wait(workflow->InitializeAsync());
+    const FirmwarePackage factory = workflow->FirmwarePackages().first();
+    QVERIFY(factory.IsFactory());
+
+    QFile refused(workflow.Path(QStringLiteral("notes.txt")));
+    QVERIFY(refused.open(QIODevice::WriteOnly));
+    refused.write("not firmware");
+    refused.close();
+    QVERIFY(!TaskWaiter::Wait(workflow->ImportAsync(refused.fileName())).IsSuccess());
+    QCOMPARE(workflow->SelectedFirmware()->Id(), factory.Id());
+
+    QFile image(workflow.Path(QStringLiteral("app.bin")));
+    QVERIFY(image.open(QIODevice::WriteOnly));
+    image.write(QByteArray(4096, '\x5A'));
+    image.close();
+    const auto imported = TaskWaiter::Wait(workflow->ImportAsync(image.fileName()));
+    QVERIFY2(imported.IsSuccess(), qPrintable(imported.ToString()));
+    QCOMPARE(workflow->SelectedFirmware()->Id(), imported.Value()->Id());
+    QVERIFY(workflow->CanDelete());
+
+    QVERIFY(TaskWaiter::Wait(workflow->DeleteSelectedAsync()).IsSuccess());
+    QCOMPARE(workflow->SelectedFirmware()->Id(), factory.Id());
+    QCOMPARE(workflow->FirmwarePackages().size(), 1);
+}
+
+void tst_FlashingWorkflow::downloadsTheBackendsNewestRelease() {
+    RealWorkflow workflow;
+    RealWorkflow::CreateDevice(QStringLiteral("/dev/ttySIM0"));
+    workflow.SetPorts({QStringLiteral("/dev/ttySIM0")});
+    workflow.MakeReady();
+    const auto facts = workflow->DeviceInfo();
+
+    const auto none = TaskWaiter::Wait(workflow->DownloadLatestFirmwareAsync());
+    QCOMPARE(none.ErrorCode(), QStringLiteral("no_update"));
+    QCOMPARE(workflow->State(), State::Failed);
+    QCOMPARE(workflow->ErrorCode(), QStringLiteral("no_update"));
+    QCOMPARE(workflow->DeviceInfo(), facts);
+
+    workflow.PublishRelease(QStringLiteral("r-99"), QStringLiteral("99.0.0"), QByteArray(8192, '\x3C'));
+    const auto downloaded = TaskWaiter::Wait(workflow->DownloadLatestFirmwareAsync());
+    QVERIFY2(downloaded.IsSuccess(), qPrintable(downloaded.ToString()));
+    // Started in Failed, so it ends there, with the error code cleared and the release selected.
+    QCOMPARE(workflow->State(), State::Failed);
+    QVERIFY(!workflow->ErrorCode());
+    QCOMPARE(workflow->SelectedFirmware()->Id(), downloaded.Value()->Id());
+    QCOMPARE(workflow->SelectedFirmware()->Version(), QStringLiteral("99.0.0"));
+    QVERIFY(workflow->FirmwarePackages().contains(*workflow->SelectedFirmware()));
+}
+
+void tst_FlashingWorkflow::probeBackUpAndWriteTheFactoryPackageEndToEnd() {
+    RealWorkflow workflow;
+    RealWorkflow::CreateDevice(QStringLiteral("/dev/ttySIM0"), {QStringLiteral("flash_size=4MB")});
+    workflow.SetPorts({QStringLiteral("/dev/ttySIM90")});
+    TaskWaiter::Wait(workflow->InitializeAsync());
+    const FirmwarePackage factory = *workflow->SelectedFirmware();
+    QVERIFY(factory.IsFactory());
+
+    // The device is plugged in: the watch lists its port and selects it as the only likely USB serial port.
+    workflow.SetPorts({QStringLiteral("/dev/ttySIM90"), QStringLiteral("/dev/ttySIM0")});
+    QTRY_COMPARE_WITH_TIMEOUT(workflow->State(), State::DeviceSelected, WaitTimeout);
+    QCOMPARE(workflow->SelectedDevice()->PortName(), QStringLiteral("/dev/ttySIM0"));
+
+    TaskWaiter::Wait(workflow->ProbeAsync());
+    QVERIFY2(workflow->State() == State::Ready, qPrintable(workflow->Diagnostic()));
+
+    const auto backup = TaskWaiter::Wait(workflow->BackupAsync());
+    QVERIFY2(backup.IsSuccess(), qPrintable(backup.ToString()));
+    QCOMPARE(workflow->State(), State::Ready);
+    QCOMPARE(workflow->SelectedFirmware(), workflow->FirmwarePackages().first());
+    QCOMPARE(workflow->SelectedFirmware()->Id(), factory.Id());
+
+    const auto write = TaskWaiter::Wait(workflow->FlashAsync());
+    QVERIFY2(write.IsSuccess(), qPrintable(write.ToString()));
+    QCOMPARE(workflow->State(), State::Flashed);
+
+    // The report reaches the backend in the background.
+    QTRY_COMPARE_WITH_TIMEOUT(workflow.ReceivedReports().size(), 1, WaitTimeout);
+    const QJsonObject report = workflow.ReceivedReports().first();
+    QCOMPARE(report.value(QStringLiteral("deviceMacAddress")).toString(),
+             workflow->DeviceInfo()->MacAddress());
+    QCOMPARE(report.value(QStringLiteral("firmwareVersion")).toString(), factory.Version());
+
+    // The simulated device holds the factory images where the package put them.
+    QFile flash(workflow.Path(QStringLiteral("devices/ttySIM0/flash.bin")));
+    QVERIFY(flash.open(QIODevice::ReadOnly));
+    const QByteArray content = flash.readAll();
+    for (const auto& image : *factory.Images()) {
+        QFile file(image.Path());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(content.mid(image.Offset(), image.Size()), file.readAll());
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_FlashingWorkflow)
+#include "tst_FlashingWorkflow.moc"
