@@ -206,9 +206,10 @@ private slots:
         ExpectFailureLeavingNothing(Download(), code, diagnostic);
     }
 
-    // Qt's HTTP stack may silently resend an idempotent GET once when the connection drops; the bytes of the
-    // second attempt then follow those of the first in the same reply and fail the length or digest check.
-    // Either way the attempt fails and nothing is kept.
+    // Depending on when Qt's HTTP stack notices the drop, the break surfaces as a broken body (IoException),
+    // as a failed request (HttpRequestException), or, when it silently resends the idempotent GET, as the
+    // bytes of a second attempt after those of the first, which fail the length or digest check. Every way
+    // the attempt fails and nothing is kept.
     void imageBreakingOffFailsLeavingNothing() {
         Publish(Release("r2", "2.0", image_), image_);
         standIn_.SetFault(Fault("image", "breakBody"));
@@ -216,7 +217,8 @@ private slots:
         const auto result = Download();
 
         const bool inputOutputError = result.ErrorCode() == QStringLiteral("network_error") &&
-                                      result.Diagnostic() == QStringLiteral("IoException");
+                                      (result.Diagnostic() == QStringLiteral("IoException") ||
+                                       result.Diagnostic() == QStringLiteral("HttpRequestException"));
         const bool resentAndRefused = result.ErrorCode() == QStringLiteral("firmware_integrity_failed");
         QVERIFY2(inputOutputError || resentAndRefused, qPrintable(result.ToString()));
         QCOMPARE(QDir(Downloads()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
