@@ -4,6 +4,7 @@
 #include "Services/ITarnwickApiClient.h"
 #include "Services/IUploadReportQueue.h"
 #include "Services/PendingUpload.h"
+#include "Services/RemoteFirmwareService.h"
 
 #include <QList>
 
@@ -18,7 +19,7 @@ public:
     static inline const QString ReportQueueFolderName = QStringLiteral("reports");
     static inline const QString ReportQueueFileName = QStringLiteral("pending-reports.json");
     // The same suffix as the release download's temporary files.
-    static inline const QString TempSuffix = QStringLiteral(".part~");
+    static inline const QString TempSuffix = RemoteFirmwareService::TempSuffix;
     static constexpr qint64 BufferSize = 81920;
 
     UploadReportQueue(std::shared_ptr<ITarnwickApiClient> apiClient, const QString& dataFolder);
