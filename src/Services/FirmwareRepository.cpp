@@ -1,6 +1,7 @@
 #include "Services/FirmwareRepository.h"
 
 #include "Services/BackgroundWork.h"
+#include "Services/FileAccess.h"
 #include "Services/InvalidOperationError.h"
 #include "Services/IoException.h"
 #include "Services/RegularFileCopy.h"
@@ -41,11 +42,6 @@ QString NormalizedPath(const QString& path) {
 
 QString ContainingFolder(const QString& path) {
     return NormalizedPath(QFileInfo(NormalizedPath(path)).path());
-}
-
-void CreateFolder(const QString& folder) {
-    if (!QDir().mkpath(folder))
-        throw IoException(QStringLiteral("Cannot create the folder %1").arg(folder));
 }
 
 QString FileNameWithoutExtension(const QString& fileName) {
@@ -124,7 +120,7 @@ FirmwareRepository::FirmwareRepository(QString factoryFolder, QString dataFolder
 QCoro::Task<QList<FirmwarePackage>> FirmwareRepository::ListAsync(CancellationToken token) {
     QList<FirmwarePackage> packages;
     auto createBackupsFolder = [folder = backupsFolder_] {
-        CreateFolder(folder);
+        FileAccess::MakeFolder(folder);
     };
     co_await BackgroundWork::RunAsync(std::move(createBackupsFolder));
     packages.append(co_await LoadFactoryAsync(token));
@@ -150,11 +146,7 @@ QCoro::Task<FirmwarePackage> FirmwareRepository::LoadFactoryAsync(CancellationTo
 FirmwarePackage FirmwareRepository::LoadFactory(const QString& factoryFolder,
                                                 const CancellationToken& token) {
     const QString manifestPath = QDir(factoryFolder).filePath(ManifestFileName);
-    QFile file(manifestPath);
-    if (!file.open(QIODevice::ReadOnly))
-        throw IoException(QStringLiteral("Cannot read %1: %2").arg(manifestPath, file.errorString()));
-    const QByteArray json = file.readAll();
-    file.close();
+    const QByteArray json = FileAccess::ReadAll(manifestPath, token);
     token.ThrowIfCancellationRequested();
     const std::optional<FactoryManifest> manifest = FactoryManifest::FromJson(json);
     if (!manifest)
@@ -190,7 +182,7 @@ FirmwareRepository::ReadStoredFilesAsync(QString folder, CancellationToken token
 }
 
 QStringList FirmwareRepository::FindImageFiles(const QString& folder) {
-    CreateFolder(folder);
+    FileAccess::MakeFolder(folder);
     QStringList found;
     QDirIterator files(folder, {ImageSearchPattern}, QDir::Files);
     while (files.hasNext())
@@ -224,7 +216,7 @@ QCoro::Task<QList<FirmwarePackage>> FirmwareRepository::LoadDownloadsAsync(Cance
 }
 
 QStringList FirmwareRepository::FindPackageFolders(const QString& downloadsFolder) {
-    CreateFolder(downloadsFolder);
+    FileAccess::MakeFolder(downloadsFolder);
     QStringList found;
     QDirIterator folders(downloadsFolder, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     while (folders.hasNext())
@@ -308,7 +300,7 @@ QString FirmwareRepository::BackupPath(const Models::DeviceInfo& device, const Q
 
 QString FirmwareRepository::CreatePartialBackupPath(const Models::DeviceInfo& device,
                                                     const QDateTime& backupTime) {
-    CreateFolder(backupsFolder_);
+    FileAccess::MakeFolder(backupsFolder_);
     return BackupPath(device, backupTime, PartialSuffix);
 }
 
@@ -369,7 +361,7 @@ std::optional<qint64> FirmwareRepository::CopyIntoStore(const QString& sourcePat
                                                         const CancellationToken& token) {
     if (!QFileInfo(sourcePath).isFile())
         return std::nullopt;
-    CreateFolder(QFileInfo(importedPath).path());
+    FileAccess::MakeFolder(QFileInfo(importedPath).path());
     const QString temporaryPath = importedPath + TempSuffix;
     if (!RegularFileCopy::Copy(sourcePath, temporaryPath, token))
         return std::nullopt;

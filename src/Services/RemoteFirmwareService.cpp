@@ -3,6 +3,7 @@
 #include "Services/BackgroundWork.h"
 #include "Services/FactoryManifest.h"
 #include "Services/FactorySupportManifest.h"
+#include "Services/FileAccess.h"
 #include "Services/HttpRequestException.h"
 #include "Services/IoException.h"
 #include "Services/JsonException.h"
@@ -38,26 +39,11 @@ bool IsDigest(const std::optional<QString>& text) {
     return text && text->size() == RemoteFirmwareService::DigestLength && IsHexDigits(*text);
 }
 
-QByteArray ReadWholeFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw IoException(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-    QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw IoException(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-    return content;
-}
-
 void WriteNewFile(const QString& path, const QByteArray& content) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(content) != content.size() ||
         !file.flush())
         throw IoException(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-}
-
-void MakeFolder(const QString& path) {
-    if (!QDir().mkpath(path))
-        throw IoException(QStringLiteral("Cannot create the folder %1.").arg(path));
 }
 
 void Rename(const QString& from, const QString& to) {
@@ -234,7 +220,7 @@ RemoteFirmwareService::LoadFactorySupportImagesAsync(QString factoryFolder, Canc
     if (!QFileInfo(manifestPath).isFile())
         co_return Result::Failure(FactoryManifestMissing);
     auto readManifest = [manifestPath] {
-        return ReadWholeFile(manifestPath);
+        return FileAccess::ReadAll(manifestPath);
     };
     const QByteArray manifestText = co_await BackgroundWork::RunAsync(std::move(readManifest));
     const auto manifest = FactorySupportManifest::FromJson(manifestText);
@@ -266,7 +252,7 @@ QCoro::Task<PackageResult> RemoteFirmwareService::LoadPackageAsync(QString packa
     if (!IsFile(releasePath) || !IsFile(imagePath))
         co_return PackageResult::Failure(PackageFilesMissing);
     auto readRelease = [releasePath] {
-        return ReadWholeFile(releasePath);
+        return FileAccess::ReadAll(releasePath);
     };
     const QByteArray releaseText = co_await BackgroundWork::RunAsync(std::move(readRelease));
     std::optional<RemoteRelease> release;
@@ -298,7 +284,7 @@ QCoro::Task<QString> RemoteFirmwareService::GetCurrentVersionAsync(CancellationT
     auto collect = [manifestPath, this, token] {
         QStringList versions;
         if (QFileInfo::exists(manifestPath)) {
-            const auto manifest = FactorySupportManifest::FromJson(ReadWholeFile(manifestPath));
+            const auto manifest = FactorySupportManifest::FromJson(FileAccess::ReadAll(manifestPath));
             if (manifest && !IsBlank(manifest->Version()))
                 versions.append(*manifest->Version());
         }
@@ -306,7 +292,7 @@ QCoro::Task<QString> RemoteFirmwareService::GetCurrentVersionAsync(CancellationT
                               QDirIterator::Subdirectories);
         while (releases.hasNext()) {
             token.ThrowIfCancellationRequested();
-            const auto release = RemoteRelease::FromJson(ReadWholeFile(releases.next()));
+            const auto release = RemoteRelease::FromJson(FileAccess::ReadAll(releases.next()));
             if (Valid(release))
                 versions.append(*release->Version());
         }
@@ -375,7 +361,7 @@ QCoro::Task<PackageResult> RemoteFirmwareService::DownloadAsync(CancellationToke
 
     const QString downloads = downloadsFolder_;
     auto makeDownloads = [downloads] {
-        MakeFolder(downloads);
+        FileAccess::MakeFolder(downloads);
     };
     co_await BackgroundWork::RunAsync(std::move(makeDownloads));
     const QString target = QDir(downloadsFolder_).filePath(*release->Id());
@@ -423,7 +409,7 @@ RemoteFirmwareService::ReceiveImageAsync(RemoteRelease release, QString tempPath
 QCoro::Task<PackageResult> RemoteFirmwareService::StoreAsync(RemoteRelease release, DownloadPaths paths,
                                                              QString target, CancellationToken token) {
     auto stage = [paths, release] {
-        MakeFolder(paths.staging);
+        FileAccess::MakeFolder(paths.staging);
         Rename(paths.temp, QDir(paths.staging).filePath(ApplicationImageFileName));
         WriteNewFile(QDir(paths.staging).filePath(ReleaseFileName), release.ToJson());
     };

@@ -1,6 +1,7 @@
 #include "Services/UploadReportQueue.h"
 
 #include "Services/BackgroundWork.h"
+#include "Services/FileAccess.h"
 #include "Services/IoException.h"
 #include "Services/JsonException.h"
 #include "Services/JsonReading.h"
@@ -97,21 +98,6 @@ QList<PendingUpload> ParseQueue(const QByteArray& content, const QString& path) 
     return reports;
 }
 
-QByteArray ReadWholeFile(const QString& path, const CancellationToken& token) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw IoException(FileFailureMessage(path, file.errorString()));
-    QByteArray content;
-    while (!file.atEnd()) {
-        token.ThrowIfCancellationRequested();
-        const QByteArray chunk = file.read(UploadReportQueue::BufferSize);
-        if (chunk.isEmpty() && file.error() != QFileDevice::NoError)
-            throw IoException(FileFailureMessage(path, file.errorString()));
-        content += chunk;
-    }
-    return content;
-}
-
 void SyncFolder(const QString& folder) {
     const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
@@ -193,7 +179,7 @@ QCoro::Task<QList<PendingUpload>> UploadReportQueue::ReadAsync(CancellationToken
     auto read = [path = queueFilePath_, token]() -> QList<PendingUpload> {
         if (!QFileInfo::exists(path))
             return {};
-        return ParseQueue(ReadWholeFile(path, token), path);
+        return ParseQueue(FileAccess::ReadAll(path, token), path);
     };
     co_return co_await BackgroundWork::RunAsync(std::move(read));
 }
