@@ -90,6 +90,11 @@ QString ThemeResolver::NextState(const ThemedElement& element, const QString& fr
     return state;
 }
 
+bool ThemeResolver::HasState(const ThemedElement& element, const QString& stateName) const {
+    const auto groups = StateGroups(element);
+    return groups && !groups->Groups().isEmpty() && groups->Groups().constFirst().Find(stateName);
+}
+
 QString ThemeResolver::CurrentState(const ThemedElement& element) const {
     if (!element.currentState.isEmpty())
         return element.currentState;
