@@ -64,30 +64,39 @@ std::shared_ptr<const Style> ThemeResolver::KeyedStyle(const ThemedElement& elem
     return *style;
 }
 
-std::shared_ptr<const VisualStateGroupList> ThemeResolver::StateGroups(const ThemedElement& element) const {
-    if (element.localStateGroups)
-        return element.localStateGroups;
-    if (const auto keyed = KeyedStyle(element); keyed && keyed->StateGroups())
-        return keyed->StateGroups();
-    const auto implicitStyles = ImplicitStyles(element);
-    for (auto style = implicitStyles.crbegin(); style != implicitStyles.crend(); ++style) {
-        if (auto groups = (*style)->StateGroups())
-            return groups;
+ThemeResolver::Sources ThemeResolver::SourcesOf(const ThemedElement& element) const {
+    Sources sources{KeyedStyle(element), ImplicitStyles(element), element.localStateGroups, true};
+    if (!sources.groups && sources.keyed)
+        sources.groups = sources.keyed->StateGroups();
+    if (sources.groups)
+        return sources;
+    sources.groupsOutrankElementValues = false;
+    for (auto style = sources.implicitStyles.crbegin(); style != sources.implicitStyles.crend(); ++style) {
+        if ((sources.groups = (*style)->StateGroups()))
+            break;
     }
-    return nullptr;
+    return sources;
 }
 
-QString ThemeResolver::NextState(const ThemedElement& element, const QString& fromState) const {
-    const auto groups = StateGroups(element);
-    if (!groups || groups->Groups().isEmpty())
+QString ThemeResolver::StateAfter(const Sources& sources, const ElementCondition& condition,
+                                  const QString& fromState) {
+    if (!sources.groups || sources.groups->Groups().isEmpty())
         return fromState;
-    const VisualStateGroup& group = groups->Groups().constFirst();
+    const VisualStateGroup& group = sources.groups->Groups().constFirst();
     QString state = fromState;
-    for (const QString& request : StateRequests(element.condition)) {
+    for (const QString& request : StateRequests(condition)) {
         if (group.Find(request))
             state = request;
     }
     return state;
+}
+
+std::shared_ptr<const VisualStateGroupList> ThemeResolver::StateGroups(const ThemedElement& element) const {
+    return SourcesOf(element).groups;
+}
+
+QString ThemeResolver::NextState(const ThemedElement& element, const QString& fromState) const {
+    return StateAfter(SourcesOf(element), element.condition, fromState);
 }
 
 bool ThemeResolver::HasState(const ThemedElement& element, const QString& stateName) const {
@@ -103,27 +112,26 @@ QString ThemeResolver::CurrentState(const ThemedElement& element) const {
 
 ResolvedValue ThemeResolver::Resolve(const ThemedElement& element, const QString& property,
                                      Appearance appearance) const {
-    const auto keyed = KeyedStyle(element);
-    const auto implicitStyles = ImplicitStyles(element);
-    const auto groups = StateGroups(element);
-    const bool groupsRankHigh =
-        groups && (element.localStateGroups || (keyed && keyed->StateGroups() == groups));
-
+    const Sources sources = SourcesOf(element);
     const Setter* stateSetter = nullptr;
-    if (groups && !groups->Groups().isEmpty()) {
-        if (const VisualState* state = groups->Groups().constFirst().Find(CurrentState(element)))
+    if (sources.groups && !sources.groups->Groups().isEmpty()) {
+        const QString stateName = element.currentState.isEmpty()
+                                      ? StateAfter(sources, element.condition, VisualStateNames::BaseState)
+                                      : element.currentState;
+        if (const VisualState* state = sources.groups->Groups().constFirst().Find(stateName))
             stateSetter = state->Find(property);
     }
 
-    if (stateSetter && groupsRankHigh)
+    if (stateSetter && sources.groupsOutrankElementValues)
         return FromSetter(*stateSetter, PrecedenceRank::ElementState, appearance);
     if (const auto local = element.localValues.constFind(property); local != element.localValues.constEnd())
         return ResolvedValue{local->For(appearance), *local, PrecedenceRank::ElementValue};
-    if (const Setter* setter = keyed ? keyed->Find(property) : nullptr; setter && setter->Value())
+    if (const Setter* setter = sources.keyed ? sources.keyed->Find(property) : nullptr;
+        setter && setter->Value())
         return FromSetter(*setter, PrecedenceRank::KeyedStyle, appearance);
     if (stateSetter)
         return FromSetter(*stateSetter, PrecedenceRank::ImplicitState, appearance);
-    for (auto style = implicitStyles.crbegin(); style != implicitStyles.crend(); ++style) {
+    for (auto style = sources.implicitStyles.crbegin(); style != sources.implicitStyles.crend(); ++style) {
         if (const Setter* setter = (*style)->Find(property); setter && setter->Value())
             return FromSetter(*setter, PrecedenceRank::ImplicitStyle, appearance);
     }

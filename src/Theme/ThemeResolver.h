@@ -43,6 +43,18 @@ public:
     ResolvedValue Resolve(const ThemedElement& element, const QString& property, Appearance appearance) const;
 
 private:
+    // Everything that styles one element, gathered once per question.
+    struct Sources {
+        std::shared_ptr<const Style> keyed;
+        QList<std::shared_ptr<const Style>> implicitStyles;
+        std::shared_ptr<const VisualStateGroupList> groups;
+        // Groups set on the element or by its keyed style outrank the element's own values.
+        bool groupsOutrankElementValues = false;
+    };
+    Sources SourcesOf(const ThemedElement& element) const;
+    static QString StateAfter(const Sources& sources, const ElementCondition& condition,
+                              const QString& fromState);
+
     const ResourceDictionary& resources_;
 };
 
