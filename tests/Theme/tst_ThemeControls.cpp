@@ -38,7 +38,8 @@ QColor Palette(const QString& name) {
 
 bool SameColour(const QColor& actual, const QColor& expected) {
     constexpr int tolerance = 2;
-    return qAbs(actual.red() - expected.red()) <= tolerance && qAbs(actual.green() - expected.green()) <= tolerance &&
+    return qAbs(actual.red() - expected.red()) <= tolerance &&
+           qAbs(actual.green() - expected.green()) <= tolerance &&
            qAbs(actual.blue() - expected.blue()) <= tolerance;
 }
 
@@ -84,6 +85,8 @@ private:
 
 void ThemeControlsTest::initTestCase() {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // Controls follow the pointer on desktops; the offscreen platform reports no hover effects by default.
+    qputenv("QT_QUICK_CONTROLS_HOVER_ENABLED", "1");
     QQuickStyle::setStyle(QStringLiteral("TarnwickStyle"));
     engine_ = std::make_unique<QQmlApplicationEngine>();
     engine_->addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -142,10 +145,13 @@ QColor ThemeControlsTest::Probe(QQuickItem* control, const QString& probe) const
     if (probe == QLatin1String("text")) {
         if (control->property("color").isValid() && !ItemProperty(control, "contentItem"))
             return control->property("color").value<QColor>();
-        if (auto* content = ItemProperty(control, "contentItem"); content && content->property("color").isValid())
+        if (auto* content = ItemProperty(control, "contentItem");
+            content && content->property("color").isValid())
             return content->property("color").value<QColor>();
         return control->property("color").value<QColor>();
     }
+    if (probe == QLatin1String("color"))
+        return control->property("color").value<QColor>();
     if (probe == QLatin1String("placeholder"))
         return control->property("placeholderTextColor").value<QColor>();
     if (probe == QLatin1String("box")) {
@@ -174,7 +180,7 @@ void ThemeControlsTest::controlsShowResolvedColours_data() {
     both("neutralButton", "background", "Grey200", "Grey200");
     both("neutralButton", "text", "Grey64", "Grey64");
     both("titleLabel", "text", "NightIndigo", "PureWhite");
-    both("label", "text", "PureBlack", "PureWhite");
+    both("plainLabel", "text", "PureBlack", "PureWhite");
     both("mutedLabel", "text", "Grey145", "Grey64");
     both("filledEntry", "text", "PureBlack", "PureWhite");
     both("entry", "placeholder", "Grey200", "Grey110");
@@ -208,8 +214,10 @@ void ThemeControlsTest::conditionLooks_data() {
 
     const auto row = [](const char* control, const char* condition, const char* probe, const char* light,
                         const char* dark) {
-        QTest::addRow("%s %s %s light", control, condition, probe) << control << condition << probe << false << light;
-        QTest::addRow("%s %s %s dark", control, condition, probe) << control << condition << probe << true << dark;
+        QTest::addRow("%s %s %s light", control, condition, probe)
+            << control << condition << probe << false << light;
+        QTest::addRow("%s %s %s dark", control, condition, probe)
+            << control << condition << probe << true << dark;
     };
     row("button", "disabled", "background", "Grey200", "Grey200");
     row("button", "disabled", "text", "Grey145", "Grey145");
@@ -223,7 +231,7 @@ void ThemeControlsTest::conditionLooks_data() {
     row("neutralButton", "pressed", "text", "PureBlack", "PureBlack");
     row("highlightButton", "pressed", "background", "Amber", "Amber");
     row("titleLabel", "disabled", "text", "NightIndigo", "PureWhite");
-    row("label", "disabled", "text", "Grey172", "Grey64");
+    row("plainLabel", "disabled", "text", "Grey172", "Grey64");
     row("filledEntry", "disabled", "text", "Grey172", "Grey64");
     row("entry", "disabled", "placeholder", "Grey200", "Grey110");
     row("filledEntry", "hovered", "text", "PureBlack", "PureWhite");
@@ -326,15 +334,15 @@ void ThemeControlsTest::liveAppearanceSwitchRestyles() {
         const char* dark;
     };
     const QList<Expectation> expectations{
-        {"label", "text", "PureBlack", "PureWhite"},       {"filledEntry", "text", "PureBlack", "PureWhite"},
-        {"checkBox", "box", "BrandNavy", "PureWhite"},     {"picker", "text", "Grey33", "PureWhite"},
-        {"progressBar", "track", "Grey200", "Grey64"},     {"page", "background", "PureWhite", "NearBlack"},
-        {"button", "background", "BrandNavy", "BrandNavy"}, {"progressFrame", "background", "Grey200", "Grey64"},
+        {"plainLabel", "text", "PureBlack", "PureWhite"},   {"filledEntry", "text", "PureBlack", "PureWhite"},
+        {"checkBox", "box", "BrandNavy", "PureWhite"},      {"picker", "text", "Grey33", "PureWhite"},
+        {"progressBar", "track", "Grey200", "Grey64"},      {"page", "background", "PureWhite", "NearBlack"},
+        {"button", "background", "BrandNavy", "BrandNavy"}, {"progressFrame", "color", "Grey200", "Grey64"},
     };
-    QQuickItem* label = Control(QStringLiteral("label"));
+    QQuickItem* label = Control(QStringLiteral("plainLabel"));
     for (bool dark : {true, false, true}) {
         SetDark(dark);
-        QCOMPARE(Control(QStringLiteral("label")), label);
+        QCOMPARE(Control(QStringLiteral("plainLabel")), label);
         for (const auto& expectation : expectations) {
             const QString expected = QString::fromLatin1(dark ? expectation.dark : expectation.light);
             QQuickItem* item = Control(QString::fromLatin1(expectation.control));
@@ -350,7 +358,7 @@ void ThemeControlsTest::unknownStyleKeyKeepsImplicitLook() {
     QQmlComponent component(engine_.get());
     component.setData("import QtQuick.Controls\nimport Tarnwick.Theme\n"
                       "Button { text: \"x\"; Theme.style: \"NoSuchButtonStyle\" }",
-                      QUrl(QStringLiteral("memory:UnknownStyle.qml")));
+                      QUrl(QStringLiteral("file:///UnknownStyle.qml")));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("NoSuchButtonStyle")));
     std::unique_ptr<QObject> object(component.create());
     QVERIFY2(object, qPrintable(component.errorString()));
@@ -366,7 +374,8 @@ void ThemeControlsTest::buttonPressActionAndProgressDescription() {
     accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(clicked.size(), 1);
 
-    QAccessibleInterface* progress = QAccessible::queryAccessibleInterface(Control(QStringLiteral("progressBar")));
+    QAccessibleInterface* progress =
+        QAccessible::queryAccessibleInterface(Control(QStringLiteral("progressBar")));
     QVERIFY(progress);
     QCOMPARE(progress->text(QAccessible::Description), QStringLiteral("60 %"));
 }
