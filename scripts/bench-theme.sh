@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Benchmarks the theme: building the palette and the style dictionary 1000 times, time per build.
+# Benchmarks the theme: building the palette and the style dictionary 1000 times (time per build), and
+# resolving the button style for 500 buttons.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${TARNWICK_BENCH_BUILD_DIR:-build-bench}
