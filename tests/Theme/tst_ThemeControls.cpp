@@ -69,6 +69,7 @@ private slots:
     void unknownStyleKeyKeepsImplicitLook();
     void buttonPressActionAndProgressDescription();
     void screenshotSheet();
+    void pickerPopupScreenshots();
 
 private:
     QQuickItem* Control(const QString& objectName) const;
@@ -389,6 +390,23 @@ void ThemeControlsTest::screenshotSheet() {
         const QString path = QStringLiteral(TARNWICK_SCREENSHOT_DIR "/theme-sheet-%1.png")
                                  .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
         QVERIFY(window_->grabWindow().save(path));
+    }
+}
+
+// The picker's list, open over the sheet, in both appearances.
+void ThemeControlsTest::pickerPopupScreenshots() {
+    QDir().mkpath(QStringLiteral(TARNWICK_SCREENSHOT_DIR));
+    QObject* popup = Control(QStringLiteral("picker"))->property("popup").value<QObject*>();
+    QVERIFY(popup);
+    for (bool dark : {false, true}) {
+        SetDark(dark);
+        QMetaObject::invokeMethod(popup, "open");
+        QTRY_VERIFY(popup->property("opened").toBool());
+        const QString path = QStringLiteral(TARNWICK_SCREENSHOT_DIR "/theme-picker-popup-%1.png")
+                                 .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        QVERIFY(window_->grabWindow().save(path));
+        QMetaObject::invokeMethod(popup, "close");
+        QTRY_VERIFY(!popup->property("visible").toBool());
     }
 }
 
