@@ -65,6 +65,7 @@ private slots:
     void pageValuesOutrankTheStyle_data();
     void pageValuesOutrankTheStyle();
     void keyedStyleKeepsImplicitFontAndSize();
+    void listItemFrameTakesKeyedSizeAndSelection();
     void liveAppearanceSwitchRestyles();
     void unknownStyleKeyKeepsImplicitLook();
     void buttonPressActionAndProgressDescription();
@@ -112,10 +113,15 @@ void ThemeControlsTest::cleanup() {
 }
 
 QQuickItem* ThemeControlsTest::Control(const QString& objectName) const {
-    auto* item = window_->findChild<QQuickItem*>(objectName);
-    if (!item)
-        qFatal("The sheet has no control %s", qPrintable(objectName));
-    return item;
+    // Views create their delegates without a QObject parent, so the search follows the visual tree.
+    QList<QQuickItem*> pending{window_->contentItem()};
+    while (!pending.isEmpty()) {
+        QQuickItem* item = pending.takeFirst();
+        if (item->objectName() == objectName)
+            return item;
+        pending.append(item->childItems());
+    }
+    qFatal("The sheet has no control %s", qPrintable(objectName));
 }
 
 ThemeAttached* ThemeControlsTest::ThemeOf(QQuickItem* item) const {
@@ -151,6 +157,8 @@ QColor ThemeControlsTest::Probe(QQuickItem* control, const QString& probe) const
             return content->property("color").value<QColor>();
         return control->property("color").value<QColor>();
     }
+    if (probe == QLatin1String("panel"))
+        return PixelAt(control, QPointF(control->width() - 10, control->height() / 2));
     if (probe == QLatin1String("color"))
         return control->property("color").value<QColor>();
     if (probe == QLatin1String("placeholder"))
@@ -191,6 +199,8 @@ void ThemeControlsTest::controlsShowResolvedColours_data() {
     both("progressBar", "fill", "Amber", "Amber");
     both("progressBar", "track", "Grey200", "Grey64");
     both("page", "background", "PureWhite", "NearBlack");
+    both("frame", "panel", "Grey225", "PureBlack");
+    both("listItem1", "panel", "PureWhite", "NearBlack");
 }
 
 void ThemeControlsTest::controlsShowResolvedColours() {
@@ -324,6 +334,17 @@ void ThemeControlsTest::keyedStyleKeepsImplicitFontAndSize() {
     QCOMPARE(title->property("font").value<QFont>().family(), bodyFamily);
     QCOMPARE(muted->property("font").value<QFont>().family(), bodyFamily);
     QCOMPARE(title->property("horizontalAlignment").toInt(), int(Qt::AlignHCenter));
+}
+
+// A frame naming ListItemFrameStyle is 44 high inside its margin of 5, and the list's current item is
+// selected.
+void ThemeControlsTest::listItemFrameTakesKeyedSizeAndSelection() {
+    QQuickItem* current = Control(QStringLiteral("listItem0"));
+    QQuickItem* other = Control(QStringLiteral("listItem1"));
+    QCOMPARE(other->height(), 44.0 + 2 * 5.0);
+    QCOMPARE(ThemeOf(current)->visualState(), QStringLiteral("SelectedState"));
+    QCOMPARE(ThemeOf(other)->visualState(), QStringLiteral("BaseState"));
+    QCOMPARE(Control(QStringLiteral("frame"))->property("leftPadding").toDouble(), 0.0);
 }
 
 // One switch of the appearance restyles the controls already on screen, without reloading anything.
