@@ -184,8 +184,8 @@
         <translation>Connection status</translation>
     </message>
     <message id="uploadFirmwareToDeviceLabel">
-        <source>Update your thermometer's firmware</source>
-        <translation>Update your thermometer's firmware</translation>
+        <source>Update your thermometer&apos;s firmware</source>
+        <translation>Update your thermometer&apos;s firmware</translation>
     </message>
     <message id="DownloadProgressTemplate">
         <source>Downloading firmware… %1%</source>
@@ -396,8 +396,8 @@
         <translation>Checking the connection…</translation>
     </message>
     <message id="BackupFirmware">
-        <source>Back up the thermometer's firmware before you write a new one.</source>
-        <translation>Back up the thermometer's firmware before you write a new one.</translation>
+        <source>Back up the thermometer&apos;s firmware before you write a new one.</source>
+        <translation>Back up the thermometer&apos;s firmware before you write a new one.</translation>
     </message>
     <message id="StepButtonLabel">
         <source>Step</source>
