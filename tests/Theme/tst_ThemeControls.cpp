@@ -66,6 +66,7 @@ private slots:
     void pageValuesOutrankTheStyle();
     void keyedStyleKeepsImplicitFontAndSize();
     void listItemFrameTakesKeyedSizeAndSelection();
+    void bodyFontFollowsTheRegisteredFamily();
     void liveAppearanceSwitchRestyles();
     void unknownStyleKeyKeepsImplicitLook();
     void buttonPressActionAndProgressDescription();
@@ -345,6 +346,17 @@ void ThemeControlsTest::listItemFrameTakesKeyedSizeAndSelection() {
     QCOMPARE(ThemeOf(current)->visualState(), QStringLiteral("SelectedState"));
     QCOMPARE(ThemeOf(other)->visualState(), QStringLiteral("BaseState"));
     QCOMPARE(Control(QStringLiteral("frame"))->property("leftPadding").toDouble(), 0.0);
+}
+
+// The BodyFont alias stands for whatever family start-up registered, and controls follow a late registration.
+void ThemeControlsTest::bodyFontFollowsTheRegisteredFamily() {
+    QQuickItem* label = Control(QStringLiteral("plainLabel"));
+    QQuickItem* button = Control(QStringLiteral("button"));
+    LiveAppearance::Instance().SetBodyFontFamily(QStringLiteral("DejaVu Serif"));
+    QTRY_COMPARE(label->property("font").value<QFont>().family(), QStringLiteral("DejaVu Serif"));
+    QCOMPARE(button->property("font").value<QFont>().family(), QStringLiteral("DejaVu Serif"));
+    LiveAppearance::Instance().SetBodyFontFamily(QString());
+    QTRY_COMPARE(label->property("font").value<QFont>().family(), QGuiApplication::font().family());
 }
 
 // One switch of the appearance restyles the controls already on screen, without reloading anything.
