@@ -160,6 +160,10 @@ QColor ThemeControlsTest::Probe(QQuickItem* control, const QString& probe) const
     }
     if (probe == QLatin1String("panel"))
         return PixelAt(control, QPointF(control->width() - 10, control->height() / 2));
+    if (probe == QLatin1String("thumb"))
+        return ThemeOf(control)->thumbColor();
+    if (probe == QLatin1String("onTrack"))
+        return ThemeOf(control)->onColor();
     if (probe == QLatin1String("color"))
         return control->property("color").value<QColor>();
     if (probe == QLatin1String("placeholder"))
@@ -202,6 +206,10 @@ void ThemeControlsTest::controlsShowResolvedColours_data() {
     both("page", "background", "PureWhite", "NearBlack");
     both("frame", "panel", "Grey225", "PureBlack");
     both("listItem1", "panel", "PureWhite", "NearBlack");
+    both("switchOn", "thumb", "BrandNavy", "PureWhite");
+    both("switchOn", "onTrack", "LavenderMist", "Grey200");
+    both("switchOff", "thumb", "Grey145", "Grey110");
+    both("switchOff", "onTrack", "BrandNavy", "PureWhite");
 }
 
 void ThemeControlsTest::controlsShowResolvedColours() {
