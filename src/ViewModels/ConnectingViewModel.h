@@ -94,6 +94,9 @@ public:
                         std::shared_ptr<Services::IRemoteFirmwareService> remoteFirmwareService,
                         std::shared_ptr<Services::IUploadReportQueue> uploadReportQueue, QString reportEmail,
                         QObject* parent = nullptr);
+    // Destroying the view model cancels whatever runs, as DisposeAsync does. Operations still suspended
+    // then never touch it again: they end as cancelled (OperationResult with CancelledCode, or nothing for
+    // the tasks without a result), and a backup discards its partial file.
     ~ConnectingViewModel() override;
 
     const QList<Models::SerialDevice>& Devices() const { return devices_; }
@@ -174,6 +177,7 @@ signals:
     void commandsChanged();
 
 private:
+    class ActiveOperationScope;
     using Notifier = void (ConnectingViewModel::*)();
     struct RaisedError {
         QString code;
@@ -211,6 +215,9 @@ private:
                                                           Models::FirmwarePackage package);
     QCoro::Task<Models::OperationResult<Models::FirmwarePackage>>
     DownloadCoreAsync(ConnectionWorkflowState savedState);
+    // ReloadFirmwareAsync for the view model's own operations: raises OwnerDestroyedError when the view
+    // model was destroyed meanwhile, so that the operation stops touching it.
+    QCoro::Task<void> ReloadListingAsync();
     QCoro::Task<void> ListIntoPackagesAsync();
     QCoro::Task<void> WatchDevicesAsync(std::shared_ptr<Services::ISerialDeviceDiscovery> discovery,
                                         Services::CancellationToken token);
@@ -243,8 +250,9 @@ private:
     bool operationActive_ = false;
     // Tells the progress of the current operation from late reports of an earlier one.
     quint64 operationSerial_ = 0;
-    // One reload at a time, so that a slow listing never overwrites a newer one.
-    Services::AsyncGate reloadGate_;
+    // One reload at a time, so that a slow listing never overwrites a newer one. Shared with the reloads
+    // that are still unwinding when the view model is destroyed.
+    std::shared_ptr<Services::AsyncGate> reloadGate_ = std::make_shared<Services::AsyncGate>();
     std::optional<QCoro::Task<void>> watch_;
 };
 
