@@ -80,7 +80,8 @@ public:
     void Push(Services::SerialDeviceChangeKind kind, const Models::SerialDevice& device) {
         pending_.append(Services::SerialDeviceChange(kind, device));
     }
-    bool AllDelivered() const { return pending_.isEmpty(); }
+    // Every pushed change was taken and the watcher has asked for the next one, so it has applied them all.
+    bool AllDelivered() const { return pending_.isEmpty() && taken_ == applied_; }
     bool IsWatching() const { return watching_; }
     int WatchCount() const { return watchCount_; }
 
@@ -99,12 +100,16 @@ public:
                 co_await QCoro::sleepFor(5ms);
                 continue;
             }
+            ++taken_;
             co_yield pending_.takeFirst();
+            ++applied_;
         }
     }
 
 private:
     QList<Services::SerialDeviceChange> pending_;
+    int taken_ = 0;
+    int applied_ = 0;
     bool watching_ = false;
     int watchCount_ = 0;
 };

@@ -2,6 +2,7 @@
 #include "ViewModels/ConnectingViewModel.h"
 #include "ViewModels/WorkflowFakes.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -64,14 +65,11 @@ struct Workflow {
 
     bool PushAndWait(SerialDeviceChangeKind kind, const SerialDevice& device) {
         discovery->Push(kind, device);
-        return QTest::qWaitFor([&] { return discovery->AllDelivered(); }, WaitTimeout) && Settle();
+        return QTest::qWaitFor([&] { return discovery->AllDelivered(); }, WaitTimeout);
     }
 
-    // Lets queued work (the change handler after a delivered change, posted progress) run.
-    static bool Settle() {
-        QTest::qWait(30);
-        return true;
-    }
+    // Runs the queued work, such as progress reports posted to the view model's thread.
+    static void Settle() { QCoreApplication::sendPostedEvents(); }
 };
 
 } // namespace
@@ -806,7 +804,7 @@ void tst_ConnectingViewModel::overlappingReloadsKeepTheNewestListing() {
         return FakeFirmwareRepository::PackageResult::Success(imported);
     };
     auto import = workflow->ImportAsync("/home/user/b.bin");
-    QTest::qWait(50);
+    QTRY_VERIFY_WITH_TIMEOUT(workflow.store->listHold.IsWaiting(), WaitTimeout);
     workflow.store->listHold.Open();
     TaskWaiter::Wait(std::move(slowReload));
     QVERIFY(TaskWaiter::Wait(std::move(import)).IsSuccess());

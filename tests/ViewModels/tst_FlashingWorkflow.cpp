@@ -64,8 +64,11 @@ public:
         SerialDeviceDiscovery::Sources sources;
         sources.deviceFolder = Path(QStringLiteral("dev"));
         sources.portPathPrefix = QStringLiteral("/dev/ttySIM");
-        sources.registryDumpCommand = QStandardPaths::findExecutable(QStringLiteral("cat"));
-        sources.registryDumpArguments = {Path(QStringLiteral("dump.txt"))};
+        // Each pass prints the dump and counts itself in passes.txt.
+        sources.registryDumpCommand = QStandardPaths::findExecutable(QStringLiteral("sh"));
+        sources.registryDumpArguments = {QStringLiteral("-c"), QStringLiteral("cat \"$1\"; echo >> \"$2\""),
+                                         QStringLiteral("registry-dump"), Path(QStringLiteral("dump.txt")),
+                                         Path(QStringLiteral("passes.txt"))};
         sources.passInterval = 50ms;
         discovery = std::make_shared<SerialDeviceDiscovery>(sources);
         engine = std::make_shared<EspToolService>(
@@ -278,7 +281,8 @@ void tst_FlashingWorkflow::automaticSelectionFollowsTheWatch() {
 
     workflow.SetPorts({QStringLiteral("/dev/ttySIM90"), QStringLiteral("/dev/ttySIM2")});
     QTRY_COMPARE_WITH_TIMEOUT(workflow.PortNames().size(), 2, WaitTimeout);
-    QTest::qWait(200);
+    const int passesAfterRemoval = workflow.WatchPasses();
+    QTRY_VERIFY_WITH_TIMEOUT(workflow.WatchPasses() >= passesAfterRemoval + 2, WaitTimeout);
     QVERIFY2(!workflow->SelectedDevice(), "a removal never selects");
 
     workflow.SetPorts(
