@@ -4,6 +4,8 @@
 #include "Support/SerialPortFixture.h"
 #include "Support/TaskWaiter.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTest>
@@ -18,6 +20,23 @@ using Tarnwick::Tests::TaskWaiter;
 using namespace std::chrono_literals;
 
 namespace {
+
+// Programs named `name` that this test process started and has not reaped yet.
+int UnreapedChildren(const QString& name) {
+    const QString parent = QString::number(QCoreApplication::applicationPid());
+    int running = 0;
+    for (const QString& pid :
+         QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs)) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(status.readAll());
+        if (text.startsWith(QStringLiteral("Name:\t%1\n").arg(name)) &&
+            text.contains(QStringLiteral("\nPPid:\t%1\n").arg(parent)))
+            ++running;
+    }
+    return running;
+}
 
 const QString ResourceFolder = QStringLiteral(TARNWICK_RESOURCE_DIR);
 constexpr auto ShortPass = 20ms;
@@ -338,13 +357,16 @@ private slots:
         auto sources = fixture.Sources(ResourceFolder, ShortPass);
         sources.registryDumpCommand = QStandardPaths::findExecutable(QStringLiteral("sleep"));
         // Left to end on its own once the snapshot lets go of it.
-        sources.registryDumpArguments = {QStringLiteral("5")};
+        sources.registryDumpArguments = {QStringLiteral("2")};
         CancellationTokenSource source;
         StreamReader reader(SerialDeviceDiscovery(sources).WatchAsync(source.Token()));
 
         source.CancelAfter(100ms);
 
         QVERIFY_THROWS_EXCEPTION(OperationCanceledException, reader.Next());
+        // The program runs to its own end, and its handle goes with it.
+        QTRY_COMPARE_WITH_TIMEOUT(UnreapedChildren(QStringLiteral("sleep")), 0, 10000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void tokenCancelledBeforeTheFirstReadEndsTheStream() {

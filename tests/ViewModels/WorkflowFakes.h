@@ -255,11 +255,12 @@ public:
     }
 };
 
-// Records the reports it is handed and never finishes uploading them.
+// Records the reports it is handed and never finishes uploading them until the hold is opened.
 class FakeUploadReportQueue final : public Services::IUploadReportQueue {
 public:
     QList<QStringList> reports;
     Hold hold;
+    int finished = 0;
 
     FakeUploadReportQueue() { hold.Close(); }
 
@@ -267,6 +268,7 @@ public:
                                            Services::CancellationToken token) override {
         reports.append({email, macAddress, firmwareVersion});
         co_await hold.PassAsync(token);
+        ++finished;
     }
 };
 

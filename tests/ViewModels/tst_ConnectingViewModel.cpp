@@ -49,7 +49,12 @@ struct Workflow {
                          });
     }
 
-    ~Workflow() { TaskWaiter::Wait(viewModel->DisposeAsync()); }
+    ~Workflow() {
+        // The uploads the view model left running end, so that no task outlives the test.
+        reports->hold.Open();
+        QTest::qWaitFor([&] { return reports->finished == reports->reports.size(); }, WaitTimeout);
+        TaskWaiter::Wait(viewModel->DisposeAsync());
+    }
 
     ConnectingViewModel& operator*() { return *viewModel; }
     ConnectingViewModel* operator->() { return viewModel.get(); }
