@@ -16,7 +16,7 @@ packages=(
   qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtquick-dialogs
   qml6-module-qtqml-workerscript qml6-module-qtcore qml6-module-qtwebengine qml6-module-qt-labs-platform
   # tests: a display, a D-Bus session and the Secret Service, benchmark peers
-  xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools curl openssl
+  xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools curl openssl time
 )
 
 missing=()
