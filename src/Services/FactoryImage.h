@@ -7,7 +7,7 @@
 
 namespace Tarnwick::Services {
 
-// One image entry of the factory manifest as the store's listing reads it.
+// One image entry of the factory manifest, as the store's listing and the release download read it.
 class FactoryImage {
 public:
     FactoryImage(std::optional<QString> file, std::optional<QString> offset, qint64 size,

@@ -21,7 +21,11 @@ std::optional<FactoryManifest> FactoryManifest::FromJson(const QByteArray& json)
         return std::nullopt;
     return FactoryManifest(JsonReading::Text(*object, u"Id"), JsonReading::Text(*object, u"DisplayName"),
                            JsonReading::Text(*object, u"Version"), JsonReading::Text(*object, u"Chip"),
-                           JsonReading::RecordList<FactoryImage>(*object, u"Images"));
+                           ImagesFromJson(*object));
+}
+
+FactoryImageList FactoryManifest::ImagesFromJson(const QJsonObject& manifest) {
+    return JsonReading::RecordList<FactoryImage>(manifest, u"Images");
 }
 
 QString FactoryManifest::ToString() const {

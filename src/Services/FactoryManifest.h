@@ -3,6 +3,7 @@
 #include "Services/FactoryImage.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QLatin1String>
 #include <QList>
 #include <QString>
@@ -30,6 +31,8 @@ public:
     // Reads the manifest's text: none for the literal null; JsonException when it is not well-formed JSON or
     // a member has another JSON type than declared (a quoted Size, for one).
     static std::optional<FactoryManifest> FromJson(const QByteArray& json);
+    // The image list of a parsed manifest, for both views of the manifest.
+    static FactoryImageList ImagesFromJson(const QJsonObject& manifest);
 
     const std::optional<QString>& Id() const { return id_; }
     const std::optional<QString>& DisplayName() const { return displayName_; }

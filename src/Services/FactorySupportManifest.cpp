@@ -15,7 +15,7 @@ std::optional<FactorySupportManifest> FactorySupportManifest::FromJson(const QBy
     if (!object)
         return std::nullopt;
     return FactorySupportManifest(JsonReading::Text(*object, u"Version"),
-                                  JsonReading::RecordList<FactorySupportImage>(*object, u"Images"));
+                                  FactoryManifest::ImagesFromJson(*object));
 }
 
 QString FactorySupportManifest::ToString() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Services/FactoryManifest.h"
 #include "Services/FactorySupportImage.h"
 
 #include <QByteArray>
@@ -12,7 +13,7 @@
 namespace Tarnwick::Services {
 
 // A read-only image list, compared by identity.
-using FactorySupportImageList = std::shared_ptr<const QList<FactorySupportImage>>;
+using FactorySupportImageList = FactoryImageList;
 
 // The factory manifest as the release download reads it: the factory version and the image entries; every
 // other member of the file is ignored. File names and rules: FactoryManifest.

@@ -1,9 +1,11 @@
 #include "Services/FileAccess.h"
 
 #include "Services/IoException.h"
+#include "Services/StorageException.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -58,7 +60,23 @@ QByteArray FileAccess::ReadAll(const QString& path, const CancellationToken& tok
 
 void FileAccess::MakeFolder(const QString& path) {
     if (!QDir().mkpath(path))
-        throw IoException(QStringLiteral("Cannot create the folder %1").arg(path));
+        throw StorageException(QStringLiteral("Cannot create the folder %1").arg(path));
+}
+
+void FileAccess::Rename(const QString& from, const QString& to) {
+    if (!QDir().rename(from, to))
+        throw StorageException(
+            QStringLiteral("Cannot rename %1 to %2: the name is taken or not writable").arg(from, to));
+}
+
+void FileAccess::Remove(const QString& path) {
+    const QFileInfo entry(path);
+    if (!entry.exists() && !entry.isSymLink())
+        return;
+    const bool removed =
+        entry.isDir() && !entry.isSymLink() ? QDir(path).removeRecursively() : QFile::remove(path);
+    if (!removed)
+        throw StorageException(QStringLiteral("Cannot delete %1").arg(path));
 }
 
 } // namespace Tarnwick::Services

@@ -4,17 +4,21 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QLatin1String>
 #include <QString>
 
 #include <limits>
 
 namespace Tarnwick::Services {
 
-// The small file operations the services share, each failing with IoException. They block: call them from
+// The small file operations the services share, each failing with IoException (StorageException where
+// the local disk refuses a change). They block: call them from
 // work that BackgroundWork runs on the thread pool.
 class FileAccess {
 public:
     static constexpr qint64 BufferSize = 81920;
+    // Ends the name of a file being written in place of another, until it is complete and renamed.
+    static constexpr QLatin1String TempSuffix{".part~"};
 
     // The whole content of a regular file, read through BufferSize chunks; the token is checked between
     // chunks. Anything but a regular file (a FIFO, a device, a folder), and a file longer than maxSize, is
@@ -29,6 +33,11 @@ public:
     static bool OpenRegularFile(const QString& path, QFile& file);
     // Creates the folder and any missing parents.
     static void MakeFolder(const QString& path);
+    // Moves a file or folder to a new name; never replaces what has that name already.
+    static void Rename(const QString& from, const QString& to);
+    // Removes a file, a symbolic link (never what it points to) or a folder with everything in it, links
+    // inside removed as links; a path with nothing there is done already.
+    static void Remove(const QString& path);
 };
 
 } // namespace Tarnwick::Services

@@ -1,11 +1,13 @@
 #include "Services/FirmwareRepository.h"
 
+#include "Models/ErrorCodes.h"
 #include "Services/BackgroundWork.h"
 #include "Services/FileAccess.h"
 #include "Services/InvalidOperationError.h"
 #include "Services/IoException.h"
 #include "Services/RegularFileCopy.h"
 #include "Services/Sha256.h"
+#include "Services/TextChecks.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -19,22 +21,14 @@
 namespace Tarnwick::Services {
 namespace {
 
+const QString ImageSearchPattern = QStringLiteral("*.bin");
+const QString TimestampFormat = QStringLiteral("yyyyMMdd-HHmmss");
+const QString ImportPackageVersion = QStringLiteral("imported");
+
 using Models::FirmwareImage;
 using Models::FirmwareImageList;
 using Models::FirmwarePackage;
 using Models::OperationResult;
-
-const QString PackageEmpty = QStringLiteral("package_empty");
-const QString UnconfirmedFullImage = QStringLiteral("unconfirmed_full_image");
-const QString OffsetsMismatch = QStringLiteral("offsets_mismatch");
-const QString ImagesOverlap = QStringLiteral("images_overlap");
-const QString ImageMissing = QStringLiteral("image_missing");
-const QString ImageSizeMismatch = QStringLiteral("image_size_mismatch");
-const QString ImageHashMismatch = QStringLiteral("image_hash_mismatch");
-const QString BackupPartialMissing = QStringLiteral("backup_partial_missing");
-const QString BackupSizeMismatch = QStringLiteral("backup_size_mismatch");
-const QString ImportInvalid = QStringLiteral("import_invalid");
-const QString FactoryDeleteRefused = QStringLiteral("factory_delete_refused");
 
 // Paths are compared in their absolute, cleaned form, so that ".." or a doubled separator in a package's
 // image path cannot make a file outside the store look like one inside it.
@@ -57,7 +51,7 @@ QString Extension(const QString& fileName) {
 }
 
 QString Timestamp(const QDateTime& time) {
-    return QLocale::system().toString(time, FirmwareRepository::TimestampFormat);
+    return QLocale::system().toString(time, TimestampFormat);
 }
 
 FirmwareImageList SingleImage(const QString& path, qint64 size, const QString& sha256) {
@@ -84,37 +78,6 @@ std::optional<FirmwareImage> FirstOverlapping(const QList<FirmwareImage>& sorted
 bool IsPlainFileName(const QString& name) {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
            !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
-}
-
-// Removes a file or a symbolic link itself (never what a link points to); a path with nothing there is done.
-void RemoveEntry(const QString& path) {
-    const QFileInfo entry(path);
-    if (!entry.exists() && !entry.isSymLink())
-        return;
-    if (!QFile::remove(path))
-        throw IoException(QStringLiteral("Cannot delete %1").arg(path));
-}
-
-// Removes a folder with everything in it. A symbolic link is removed as a link: removing recursively through
-// it would delete what lies outside the store. Links inside the folder are removed as links as well.
-void RemoveFolder(const QString& folder) {
-    if (QFileInfo(folder).isSymLink()) {
-        RemoveEntry(folder);
-        return;
-    }
-    if (!QDir(folder).removeRecursively())
-        throw IoException(QStringLiteral("Cannot delete the folder %1").arg(folder));
-}
-
-void RenameWithoutReplacing(const QString& from, const QString& to) {
-    if (!QFile::rename(from, to))
-        throw IoException(
-            QStringLiteral("Cannot rename %1 to %2: the name is taken or not writable").arg(from, to));
-}
-
-bool IsAsciiHexDigit(QChar character) {
-    const char16_t code = character.unicode();
-    return (code >= u'0' && code <= u'9') || (code >= u'a' && code <= u'f') || (code >= u'A' && code <= u'F');
 }
 
 // The store's changes happen during the call itself; these hand back the already complete operation.
@@ -178,7 +141,7 @@ FirmwarePackage FirmwareRepository::LoadFactory(const QString& factoryFolder,
                                                        "plain file name in its folder.")
                                             .arg(manifestPath, entry.File().value_or(QString())));
         images.append(FirmwareImage(QDir(factoryFolder).filePath(entry.File().value_or(QString())),
-                                    ParseOffset(entry.Offset()), entry.Size(),
+                                    FlashLayout::ParseOffset(entry.Offset()), entry.Size(),
                                     entry.Sha256().value_or(QString())));
     }
     return FirmwarePackage(manifest->Id().value_or(QString()), manifest->DisplayName().value_or(QString()),
@@ -242,8 +205,7 @@ QCoro::Task<QList<FirmwarePackage>> FirmwareRepository::LoadDownloadsAsync(Cance
     for (const QString& folder : folders) {
         token.ThrowIfCancellationRequested();
         try {
-            const auto loaded =
-                co_await RemoteFirmwareService::LoadPackageAsync(folder, factoryFolder_, token);
+            const auto loaded = co_await PackageFolderReader::LoadPackageAsync(folder, factoryFolder_, token);
             if (loaded.IsSuccess() && loaded.Value())
                 packages.append(*loaded.Value());
         } catch (const IoException& error) {
@@ -281,14 +243,15 @@ QCoro::Task<OperationResult<FirmwarePackage>> FirmwareRepository::ValidateAsync(
                                                                                 CancellationToken token) {
     QList<FirmwareImage> images = *package.Images();
     if (images.isEmpty())
-        co_return OperationResult<FirmwarePackage>::Failure(PackageEmpty);
+        co_return OperationResult<FirmwarePackage>::Failure(Models::ErrorCodes::PackageEmpty);
     if (images.size() == 1 && (images.first().Offset() != 0 || !package.IsConfirmedFullImage()))
-        co_return OperationResult<FirmwarePackage>::Failure(UnconfirmedFullImage);
+        co_return OperationResult<FirmwarePackage>::Failure(Models::ErrorCodes::UnconfirmedFullImage);
     std::ranges::stable_sort(images, {}, &FirmwareImage::Offset);
     if (images.size() > 1 && !OffsetsMatchPackageLayout(images))
-        co_return OperationResult<FirmwarePackage>::Failure(OffsetsMismatch);
+        co_return OperationResult<FirmwarePackage>::Failure(Models::ErrorCodes::OffsetsMismatch);
     if (const auto overlapping = FirstOverlapping(images))
-        co_return OperationResult<FirmwarePackage>::Failure(ImagesOverlap, overlapping->Path());
+        co_return OperationResult<FirmwarePackage>::Failure(Models::ErrorCodes::ImagesOverlap,
+                                                            overlapping->Path());
     for (const FirmwareImage& image : images) {
         auto checkImage = [image, token] {
             return CheckImage(image, token);
@@ -305,11 +268,11 @@ std::optional<QString> FirmwareRepository::CheckImage(const FirmwareImage& image
     token.ThrowIfCancellationRequested();
     const QFileInfo file(image.Path());
     if (!file.isFile())
-        return ImageMissing;
+        return Models::ErrorCodes::ImageMissing;
     if (file.size() != image.Size())
-        return ImageSizeMismatch;
+        return Models::ErrorCodes::ImageSizeMismatch;
     if (!Sha256::DigestsEqual(Sha256::HashFile(image.Path(), token), image.Sha256()))
-        return ImageHashMismatch;
+        return Models::ErrorCodes::ImageHashMismatch;
     return std::nullopt;
 }
 
@@ -317,18 +280,10 @@ QCoro::Task<QString> FirmwareRepository::Sha256Async(QString path, CancellationT
     return Sha256::HashFileAsync(std::move(path), std::move(token));
 }
 
-qint64 FirmwareRepository::ParseOffset(const std::optional<QString>& text) {
-    qint64 offset = 0;
-    if (!RemoteFirmwareService::TryParseOffset(text, offset))
-        throw std::invalid_argument(
-            QStringLiteral("Not a flash offset: \"%1\"").arg(text.value_or(QString())).toStdString());
-    return offset;
-}
-
 QString FirmwareRepository::SafeMaskedMac(const QString& macAddress) {
     QString digits;
     for (const QChar character : macAddress) {
-        if (IsAsciiHexDigit(character))
+        if (TextChecks::IsHexDigit(character))
             digits.append(character.toUpper());
     }
     if (digits.size() < 4)
@@ -367,15 +322,15 @@ std::optional<QString> FirmwareRepository::MoveFinishedDump(const QString& parti
                                                             const QString& finalPath, qint64 flashSize) {
     const QFileInfo partial(partialPath);
     if (!partial.isFile())
-        return BackupPartialMissing;
+        return Models::ErrorCodes::BackupPartialMissing;
     if (partial.size() != flashSize)
-        return BackupSizeMismatch;
-    RenameWithoutReplacing(partialPath, finalPath);
+        return Models::ErrorCodes::BackupSizeMismatch;
+    FileAccess::Rename(partialPath, finalPath);
     return std::nullopt;
 }
 
 QCoro::Task<void> FirmwareRepository::DiscardPartialBackupAsync(QString path) {
-    RemoveEntry(path);
+    FileAccess::Remove(path);
     return Completed();
 }
 
@@ -383,14 +338,14 @@ QCoro::Task<OperationResult<FirmwarePackage>>
 FirmwareRepository::ImportCandidateAsync(QString sourcePath, CancellationToken token) {
     const QString sourceName = QFileInfo(sourcePath).fileName();
     if (Extension(sourceName).compare(ImageExtension, Qt::CaseInsensitive) != 0)
-        co_return OperationResult<FirmwarePackage>::Failure(ImportInvalid, sourcePath);
+        co_return OperationResult<FirmwarePackage>::Failure(Models::ErrorCodes::ImportInvalid, sourcePath);
     auto copy = [sourcePath, folder = importsFolder_, stamp = Timestamp(QDateTime::currentDateTime()),
                  token] {
         return CopyIntoStore(sourcePath, folder, stamp, token);
     };
     const std::optional<QString> importedPath = co_await BackgroundWork::RunAsync(std::move(copy));
     if (!importedPath)
-        co_return OperationResult<FirmwarePackage>::Failure(ImportInvalid, sourcePath);
+        co_return OperationResult<FirmwarePackage>::Failure(Models::ErrorCodes::ImportInvalid, sourcePath);
     const QString path = *importedPath;
     const QString sha256 = co_await Sha256Async(path, token);
     co_return OperationResult<FirmwarePackage>::Success(
@@ -409,7 +364,8 @@ std::optional<QString> FirmwareRepository::CopyIntoStore(const QString& sourcePa
         return std::nullopt;
     FileAccess::MakeFolder(importsFolder);
     const QString temporaryPath =
-        QDir(importsFolder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + TempSuffix);
+        QDir(importsFolder)
+            .filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + FileAccess::TempSuffix);
     try {
         if (!RegularFileCopy::Copy(sourcePath, temporaryPath, token, MaxImportSize))
             return std::nullopt;
@@ -438,7 +394,7 @@ QCoro::Task<OperationResult<>> FirmwareRepository::DeleteAsync(FirmwarePackage p
                                                                CancellationToken token) {
     token.ThrowIfCancellationRequested();
     if (package.IsFactory())
-        return Completed(OperationResult<>::Failure(FactoryDeleteRefused));
+        return Completed(OperationResult<>::Failure(Models::ErrorCodes::FactoryDeleteRefused));
     DeletePackageFiles(package);
     return Completed(OperationResult<>::Success());
 }
@@ -455,12 +411,12 @@ void FirmwareRepository::DeletePackageFiles(const FirmwarePackage& package) cons
             imageFolders.append(ContainingFolder(image.Path()));
     }
     if (const auto downloadFolder = DownloadedPackageFolder(imageFolders)) {
-        RemoveFolder(*downloadFolder);
+        FileAccess::Remove(*downloadFolder);
         return;
     }
     for (const QString& image : ownImages) {
         if (IsStoreFile(image))
-            RemoveEntry(image);
+            FileAccess::Remove(image);
     }
 }
 

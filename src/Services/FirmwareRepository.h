@@ -1,8 +1,9 @@
 #pragma once
 
 #include "Services/FactoryManifest.h"
+#include "Services/FlashLayout.h"
 #include "Services/IFirmwareRepository.h"
-#include "Services/RemoteFirmwareService.h"
+#include "Services/PackageFolderReader.h"
 
 #include <QFileInfo>
 
@@ -20,30 +21,21 @@ public:
     static inline const QString ManifestFileName = FactoryManifest::ManifestFileName;
     static inline const QString BackupsFolderName = QStringLiteral("Backups");
     static inline const QString ImportsFolderName = QStringLiteral("Imports");
-    static inline const QString DownloadsFolderName = RemoteFirmwareService::DownloadsFolderName;
-    static inline const QString ImageSearchPattern = QStringLiteral("*.bin");
+    static inline const QString DownloadsFolderName = PackageFolderReader::DownloadsFolderName;
     static inline const QString ImageExtension = QStringLiteral(".bin");
     static inline const QString PartialSuffix = QStringLiteral(".in-progress");
-    static inline const QString TempSuffix = RemoteFirmwareService::TempSuffix;
     static inline const QString NameSeparator = QStringLiteral("_");
-    static inline const QString TimestampFormat = QStringLiteral("yyyyMMdd-HHmmss");
     static inline const QString BackupMacMask = QStringLiteral("xxxx");
     static inline const QString BackupMacFallback = QStringLiteral("unknown-device");
     static inline const QString BackupPackageVersion = QStringLiteral("backup");
     static inline const QString ImportIdPrefix = QStringLiteral("import-");
     static inline const QString ImportDisplaySuffix = QStringLiteral(" (imported)");
-    static inline const QString ImportPackageVersion = QStringLiteral("imported");
-    static inline const QString SupportedChip = RemoteFirmwareService::SupportedChip;
-    static inline const QString HexPrefix = RemoteFirmwareService::HexPrefix;
+    static inline const QString SupportedChip = FlashLayout::SupportedChip;
+    static inline const QString HexPrefix = FlashLayout::HexPrefix;
     // The largest ESP32 flash; no image for one can be larger.
     static constexpr qint64 MaxImportSize = 16 * 1024 * 1024;
     // The flash layout of every multi-image package: bootloader, partition table, OTA data, application.
-    static constexpr std::array<qint64, 4> PackageOffsets{0x1000, 0x8000, 0xE000, 0x10000};
-    static_assert(PackageOffsets[0] == RemoteFirmwareService::SupportImageOffsets[0] &&
-                      PackageOffsets[1] == RemoteFirmwareService::SupportImageOffsets[1] &&
-                      PackageOffsets[2] == RemoteFirmwareService::SupportImageOffsets[2] &&
-                      PackageOffsets[3] == RemoteFirmwareService::ApplicationImageOffset,
-                  "a downloaded package must have the layout that validation accepts");
+    static constexpr std::array<qint64, 4> PackageOffsets = FlashLayout::PackageOffsets;
 
     // The factory folder holds the manifest and the factory images; the data folder is the per-user folder
     // below which the store keeps its own folders. Touches no file.
@@ -70,9 +62,6 @@ public:
 
     // The lower-case hexadecimal SHA-256 of a file's content, computed on the thread pool.
     static QCoro::Task<QString> Sha256Async(QString path, CancellationToken token);
-    // A flash offset written as HexPrefix and hexadecimal digits, or as a decimal integer. Throws
-    // std::invalid_argument for any other text, an absent one included.
-    static qint64 ParseOffset(const std::optional<QString>& text);
     // The first and last octet of a MAC address around BackupMacMask, or BackupMacFallback when the address
     // has fewer than four hexadecimal digits.
     static QString SafeMaskedMac(const QString& macAddress);

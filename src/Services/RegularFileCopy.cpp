@@ -12,7 +12,7 @@ namespace {
 // False when the source turned out longer than maxSize.
 bool CopyContent(QFile& source, const QString& sourcePath, QFile& destination, const CancellationToken& token,
                  qint64 maxSize) {
-    QByteArray buffer(RegularFileCopy::BufferSize, Qt::Uninitialized);
+    QByteArray buffer(FileAccess::BufferSize, Qt::Uninitialized);
     qint64 total = 0;
     for (;;) {
         token.ThrowIfCancellationRequested();

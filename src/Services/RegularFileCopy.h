@@ -13,8 +13,6 @@ namespace Tarnwick::Services {
 // on a pipe nor run on without end.
 class RegularFileCopy {
 public:
-    static constexpr qint64 BufferSize = 81920;
-
     // Creates the destination, which must not exist yet, and copies the source into it. Returns false, and
     // creates nothing, when the source is not a regular file or is longer than maxSize; a source that grows
     // beyond maxSize during the copy returns false with the partial destination left. Throws IoException

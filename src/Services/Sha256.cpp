@@ -38,7 +38,7 @@ QString Sha256::HashFile(const QString& path, const CancellationToken& token) {
     if (!FileAccess::OpenRegularFile(path, file))
         throw IoException(QStringLiteral("Cannot read %1: not a regular file").arg(path));
     auto context = NewContext();
-    QByteArray buffer(FileBufferSize, Qt::Uninitialized);
+    QByteArray buffer(FileAccess::BufferSize, Qt::Uninitialized);
     for (;;) {
         token.ThrowIfCancellationRequested();
         const qint64 read = file.read(buffer.data(), buffer.size());

@@ -9,11 +9,9 @@
 namespace Tarnwick::Services {
 
 // SHA-256 over OpenSSL's libcrypto. File hashing runs on the thread pool and reads through one buffer of
-// FileBufferSize bytes, so large images never stall the caller's thread or sit whole in memory.
+// FileAccess::BufferSize bytes, so large images never stall the caller's thread or sit whole in memory.
 class Sha256 {
 public:
-    static constexpr qint64 FileBufferSize = 81920;
-
     // The lower-case hexadecimal digest of the file's content. Throws OperationCanceledException when
     // cancelled and std::runtime_error when the file cannot be read.
     static QCoro::Task<QString> HashFileAsync(QString path, CancellationToken token);

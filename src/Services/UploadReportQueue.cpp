@@ -1,5 +1,6 @@
 #include "Services/UploadReportQueue.h"
 
+#include "Models/ErrorCodes.h"
 #include "Services/BackgroundWork.h"
 #include "Services/FileAccess.h"
 #include "Services/FileLock.h"
@@ -23,6 +24,9 @@
 
 namespace Tarnwick::Services {
 namespace {
+
+const QString RefusedReportsFileName = QStringLiteral("refused-reports.json");
+const QString UnreadableTimeFormat = QStringLiteral("yyyyMMdd-HHmmss-zzz");
 
 const QString IdMember = QStringLiteral("Id");
 const QString EmailMember = QStringLiteral("Email");
@@ -125,9 +129,9 @@ void RemoveLeftoverTempFiles(const QString& path) {
 void WriteTempFile(QFile& temp, const QByteArray& content, const CancellationToken& token) {
     if (!temp.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         throw IoException(FileFailureMessage(temp.fileName(), temp.errorString()));
-    for (qint64 offset = 0; offset < content.size(); offset += UploadReportQueue::BufferSize) {
+    for (qint64 offset = 0; offset < content.size(); offset += FileAccess::BufferSize) {
         token.ThrowIfCancellationRequested();
-        const QByteArray chunk = content.mid(offset, UploadReportQueue::BufferSize);
+        const QByteArray chunk = content.mid(offset, FileAccess::BufferSize);
         if (temp.write(chunk) != chunk.size())
             throw IoException(FileFailureMessage(temp.fileName(), temp.errorString()));
     }
@@ -171,9 +175,8 @@ QList<PendingUpload> ReadOrSetAside(const QString& path, const CancellationToken
     } catch (const JsonException&) {
     } catch (const IoException&) {
     }
-    const QString keptPath =
-        path + UploadReportQueue::UnreadableSuffix +
-        QLocale::c().toString(QDateTime::currentDateTimeUtc(), UploadReportQueue::UnreadableTimeFormat);
+    const QString keptPath = path + UploadReportQueue::UnreadableSuffix +
+                             QLocale::c().toString(QDateTime::currentDateTimeUtc(), UnreadableTimeFormat);
     if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(keptPath).constData()) != 0)
         throw IoException(FileFailureMessage(path, QString::fromLocal8Bit(std::strerror(errno))));
     qWarning("The report queue %s could not be read; it was kept as %s and a new queue started.",
@@ -198,10 +201,10 @@ QString UploadReportQueue::RefusedReportsFilePath() const {
 }
 
 bool UploadReportQueue::IsRefusedForGood(const QString& errorCode) {
-    if (!errorCode.startsWith(HttpClient::HttpStatusPrefix))
+    if (!errorCode.startsWith(Models::ErrorCodes::HttpStatusPrefix))
         return false;
     bool isNumber = false;
-    const int status = errorCode.mid(HttpClient::HttpStatusPrefix.size()).toInt(&isNumber);
+    const int status = errorCode.mid(Models::ErrorCodes::HttpStatusPrefix.size()).toInt(&isNumber);
     return isNumber && IsPermanentStatus(status);
 }
 

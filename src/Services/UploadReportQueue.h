@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Services/AsyncGate.h"
+#include "Services/FileAccess.h"
 #include "Services/ITarnwickApiClient.h"
 #include "Services/IUploadReportQueue.h"
 #include "Services/PendingUpload.h"
-#include "Services/RemoteFirmwareService.h"
 
 #include <QList>
 
@@ -23,14 +23,11 @@ class UploadReportQueue final : public IUploadReportQueue {
 public:
     static inline const QString ReportQueueFolderName = QStringLiteral("reports");
     static inline const QString ReportQueueFileName = QStringLiteral("pending-reports.json");
-    static inline const QString RefusedReportsFileName = QStringLiteral("refused-reports.json");
     static inline const QString LockFileName = QStringLiteral("pending-reports.lock");
     // Followed by the time the unreadable queue file was moved aside.
     static inline const QString UnreadableSuffix = QStringLiteral(".unreadable-");
-    static inline const QString UnreadableTimeFormat = QStringLiteral("yyyyMMdd-HHmmss-zzz");
     // The same suffix as the release download's temporary files.
-    static inline const QString TempSuffix = RemoteFirmwareService::TempSuffix;
-    static constexpr qint64 BufferSize = 81920;
+    static inline const QString TempSuffix = FileAccess::TempSuffix;
 
     UploadReportQueue(std::shared_ptr<ITarnwickApiClient> apiClient, const QString& dataFolder);
 

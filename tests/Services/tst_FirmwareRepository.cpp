@@ -3,6 +3,7 @@
 #include "Services/FirmwareRepository.h"
 #include "Services/IoException.h"
 #include "Services/OperationCanceledException.h"
+#include "Services/PackageFolderReader.h"
 #include "Services/RemoteFirmwareService.h"
 #include "Services/Sha256.h"
 #include "Support/FileSizeLimit.h"
@@ -728,7 +729,7 @@ private slots:
 
         QCOMPARE(packages.size(), 2);
         const FirmwarePackage& download = packages[1];
-        QCOMPARE(download.Id(), RemoteFirmwareService::DownloadIdPrefix + QStringLiteral("release-2"));
+        QCOMPARE(download.Id(), PackageFolderReader::DownloadIdPrefix + QStringLiteral("release-2"));
         QCOMPARE(download.Images()->size(), 4);
         QCOMPARE(download.Images()->last().Path(),
                  QDir(good).filePath(RemoteFirmwareService::ApplicationImageFileName));
@@ -739,7 +740,7 @@ private slots:
         WriteFourImageFactory();
         const QString packageFolder = WriteDownload(QStringLiteral("release-2"), Content('g', 3000));
         const FirmwarePackage download =
-            ListedPackage(RemoteFirmwareService::DownloadIdPrefix + QStringLiteral("release-2"));
+            ListedPackage(PackageFolderReader::DownloadIdPrefix + QStringLiteral("release-2"));
         const QStringList factoryFiles = QDir(factoryFolder_).entryList(QDir::Files);
         auto repository = Repository();
 

@@ -1,6 +1,8 @@
 #include "Services/CancellationTokenSource.h"
 #include "Services/FactoryManifest.h"
+#include "Services/FlashLayout.h"
 #include "Services/OperationCanceledException.h"
+#include "Services/PackageFolderReader.h"
 #include "Services/RemoteFirmwareService.h"
 #include "Services/Sha256.h"
 #include "Support/BackendStandIn.h"
@@ -78,11 +80,11 @@ private slots:
         for (int i = 0; i < 3; ++i) {
             const QByteArray content = Image(1000 + i);
             WriteFile(QDir(factory_).filePath(support[i]), content);
-            entries.append(
-                QJsonObject{{"File", support[i]},
-                            {"Offset", QStringLiteral("0x%1").arg(Service::SupportImageOffsets[i], 0, 16)},
-                            {"Size", content.size()},
-                            {"Sha256", Sha256::HashBytes(content)}});
+            entries.append(QJsonObject{
+                {"File", support[i]},
+                {"Offset", QStringLiteral("0x%1").arg(FlashLayout::SupportImageOffsets[i], 0, 16)},
+                {"Size", content.size()},
+                {"Sha256", Sha256::HashBytes(content)}});
         }
         WriteFile(
             ManifestPath(),
@@ -113,7 +115,7 @@ private slots:
         QCOMPARE(ReadFile(QDir(folder).filePath(Service::ApplicationImageFileName)), image_);
         QCOMPARE(ReadFile(QDir(folder).filePath(Service::ReleaseFileName)), release.ToJson());
 
-        const auto listed = TaskWaiter::Wait(Service::LoadPackageAsync(folder, factory_, {}));
+        const auto listed = TaskWaiter::Wait(PackageFolderReader::LoadPackageAsync(folder, factory_, {}));
         QVERIFY(listed.IsSuccess());
         ComparePackages(*result.Value(), *listed.Value());
         QCOMPARE(result.Value()->Id(), QStringLiteral("download-fw-2.0"));
@@ -389,7 +391,8 @@ private slots:
         QCOMPARE(TaskWaiter::Wait(service.GetCurrentVersionAsync({})), QStringLiteral("3.0"));
         QCOMPARE(TaskWaiter::Wait(service.DownloadLatestAsync({})).ErrorCode(), QStringLiteral("no_update"));
         QCOMPARE(FirstQuery(), QStringLiteral("current=3.0"));
-        QCOMPARE(TaskWaiter::Wait(Service::LoadPackageAsync(QDir(Downloads()).filePath("r3"), factory_, {}))
+        QCOMPARE(TaskWaiter::Wait(
+                     PackageFolderReader::LoadPackageAsync(QDir(Downloads()).filePath("r3"), factory_, {}))
                      .ErrorCode(),
                  QStringLiteral("package_files_missing"));
     }

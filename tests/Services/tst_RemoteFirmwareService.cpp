@@ -1,7 +1,10 @@
 #include "Services/FactoryManifest.h"
+#include "Services/FlashLayout.h"
+#include "Services/PackageFolderReader.h"
 #include "Services/RemoteFirmwareService.h"
 #include "Services/Sha256.h"
 #include "Services/SizeOverflowException.h"
+#include "Services/VersionOrder.h"
 #include "Support/TaskWaiter.h"
 
 #include <QBuffer>
@@ -104,12 +107,12 @@ private slots:
         for (int i = 0; i < 3; ++i) {
             const QJsonObject entry = entries_[i].toObject();
             QCOMPARE(images[i].Path(), QDir(factory_).filePath(entry["File"].toString()));
-            QCOMPARE(images[i].Offset(), Service::SupportImageOffsets[i]);
+            QCOMPARE(images[i].Offset(), FlashLayout::SupportImageOffsets[i]);
             QCOMPARE(images[i].Size(), entry["Size"].toInteger());
             QCOMPARE(images[i].Sha256(), entry["Sha256"].toString());
         }
         QCOMPARE(images[3].Path(), QDir(packageFolder_).filePath(QString(Service::ApplicationImageFileName)));
-        QCOMPARE(images[3].Offset(), Service::ApplicationImageOffset);
+        QCOMPARE(images[3].Offset(), FlashLayout::ApplicationImageOffset);
         QCOMPARE(images[3].Size(), image_.size());
         QCOMPARE(images[3].Sha256(), Sha256::HashBytes(image_).toUpper());
     }
@@ -184,7 +187,8 @@ private slots:
         if (!manifest.isEmpty())
             WriteFile(ManifestPath(), manifest);
 
-        const auto support = TaskWaiter::Wait(Service::LoadFactorySupportImagesAsync(factory_, {}));
+        const auto support =
+            TaskWaiter::Wait(PackageFolderReader::LoadFactorySupportImagesAsync(factory_, {}));
         StorePackage(Release(image_), image_);
         const auto package = Load();
 
@@ -208,7 +212,8 @@ private slots:
                              otadata["Sha256"].toString()));
         WriteManifest(entries);
 
-        const auto support = TaskWaiter::Wait(Service::LoadFactorySupportImagesAsync(factory_, {}));
+        const auto support =
+            TaskWaiter::Wait(PackageFolderReader::LoadFactorySupportImagesAsync(factory_, {}));
 
         QVERIFY2(support.IsSuccess(), qPrintable(support.ToString()));
         const auto& images = **support.Value();
@@ -246,9 +251,9 @@ private slots:
         QFETCH(qint64, offset);
         qint64 parsed = -99;
 
-        QCOMPARE(Service::TryParseOffset(text, parsed), parses);
+        QCOMPARE(FlashLayout::TryParseOffset(text, parsed), parses);
         QCOMPARE(parsed, parses ? offset : -99);
-        QVERIFY(!Service::TryParseOffset(std::nullopt, parsed));
+        QVERIFY(!FlashLayout::TryParseOffset(std::nullopt, parsed));
     }
 
     void compareVersions_data() {
@@ -286,8 +291,8 @@ private slots:
         const auto signOf = [](int value) {
             return (value > 0) - (value < 0);
         };
-        QCOMPARE(signOf(Service::CompareVersions(a, b)), sign);
-        QCOMPARE(signOf(Service::CompareVersions(b, a)), -sign);
+        QCOMPARE(signOf(VersionOrder::Compare(a, b)), sign);
+        QCOMPARE(signOf(VersionOrder::Compare(b, a)), -sign);
     }
 
     void validity_data() {
@@ -321,7 +326,7 @@ private slots:
     void validity() {
         QFETCH(QByteArray, json);
         QFETCH(bool, valid);
-        QCOMPARE(Service::Valid(RemoteRelease::FromJson(json)), valid);
+        QCOMPARE(PackageFolderReader::Valid(RemoteRelease::FromJson(json)), valid);
     }
 
     void idRegexAdmitsOnlyOneSafeSegment_data() {
@@ -346,7 +351,7 @@ private slots:
     void idRegexAdmitsOnlyOneSafeSegment() {
         QFETCH(QString, id);
         QFETCH(bool, admitted);
-        QCOMPARE(Service::IdRegex().match(id).hasMatch(), admitted);
+        QCOMPARE(PackageFolderReader::IdRegex().match(id).hasMatch(), admitted);
     }
 
     void copyBoundedStopsBeforeExceedingTheMaximum_data() {
@@ -385,11 +390,12 @@ private slots:
         WriteFile(path, image_);
         const QString digest = Sha256::HashBytes(image_);
 
-        QVERIFY(TaskWaiter::Wait(Service::HashMatchesAsync(path, digest, {})));
-        QVERIFY(TaskWaiter::Wait(Service::HashMatchesAsync(path, digest.toUpper(), {})));
-        QVERIFY(!TaskWaiter::Wait(Service::HashMatchesAsync(path, Digest, {})));
-        QVERIFY(!TaskWaiter::Wait(Service::HashMatchesAsync(path, digest.left(63), {})));
-        QVERIFY(!TaskWaiter::Wait(Service::HashMatchesAsync(root_->filePath("absent"), digest + 'x', {})));
+        QVERIFY(TaskWaiter::Wait(PackageFolderReader::HashMatchesAsync(path, digest, {})));
+        QVERIFY(TaskWaiter::Wait(PackageFolderReader::HashMatchesAsync(path, digest.toUpper(), {})));
+        QVERIFY(!TaskWaiter::Wait(PackageFolderReader::HashMatchesAsync(path, Digest, {})));
+        QVERIFY(!TaskWaiter::Wait(PackageFolderReader::HashMatchesAsync(path, digest.left(63), {})));
+        QVERIFY(!TaskWaiter::Wait(
+            PackageFolderReader::HashMatchesAsync(root_->filePath("absent"), digest + 'x', {})));
     }
 
 private:
@@ -406,7 +412,7 @@ private:
     }
 
     Service::PackageResult Load() {
-        return TaskWaiter::Wait(Service::LoadPackageAsync(packageFolder_, factory_, {}));
+        return TaskWaiter::Wait(PackageFolderReader::LoadPackageAsync(packageFolder_, factory_, {}));
     }
 
     std::unique_ptr<QTemporaryDir> root_;
