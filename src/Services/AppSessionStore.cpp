@@ -2,18 +2,11 @@
 
 #include "Services/SecretServiceKeyStore.h"
 #include "Services/SecureKeyStoreError.h"
+#include "Services/TextChecks.h"
 
 #include <QSettings>
 
 namespace Tarnwick::Services {
-namespace {
-
-bool IsBlank(const QString& text) {
-    return text.trimmed().isEmpty();
-}
-
-} // namespace
-
 AppSessionStore::AppSessionStore()
     : AppSessionStore(std::make_shared<SecretServiceKeyStore>()) {}
 
@@ -22,7 +15,7 @@ AppSessionStore::AppSessionStore(std::shared_ptr<ISecureKeyStore> secureStore)
 
 QCoro::Task<std::optional<QString>> AppSessionStore::GetAsync() {
     const std::optional<QString> secureToken = co_await ReadSecureEntryAsync();
-    if (secureToken && !IsBlank(*secureToken))
+    if (secureToken && !TextChecks::IsBlank(secureToken))
         co_return secureToken;
 
     const QVariant legacyToken = QSettings().value(SessionPreferenceKey);

@@ -9,6 +9,9 @@
 namespace Tarnwick::Services {
 namespace {
 
+const QString ToolsFolderName = QStringLiteral("tools");
+const QString ToolSubfolderName = QStringLiteral("linux");
+
 QString UnsupportedArchitectureMessage(const QString& architecture) {
     return QStringLiteral("The processor '%1' is not supported.").arg(architecture);
 }

@@ -10,9 +10,7 @@ namespace Tarnwick::Services {
 // The tool lives in the resource folder at tools/esptool/linux/<architecture>/esptool.
 class EspToolLocator final : public IEspToolLocator {
 public:
-    static inline const QString ToolsFolderName = QStringLiteral("tools");
     static inline const QString ToolName = QStringLiteral("esptool");
-    static inline const QString ToolSubfolderName = QStringLiteral("linux");
     static inline const QString X64FolderName = QStringLiteral("x64");
     static inline const QString Arm64FolderName = QStringLiteral("arm64");
 

@@ -1,5 +1,6 @@
 #include "Services/EspToolOutputParser.h"
 
+#include "Models/ErrorCodes.h"
 #include "Services/EspToolService.h"
 
 #include <QLocale>
@@ -10,6 +11,35 @@
 
 namespace Tarnwick::Services {
 namespace {
+
+const QString EmptyText = QString();
+// Failure markers, found anywhere in the output ignoring case.
+const QString PermissionDeniedMarker = QStringLiteral("Permission denied");
+const QString FirstConnectionFailedMarker = QStringLiteral("Failed to connect");
+const QString PortBusyMarker = QStringLiteral("busy");
+const QString SecondConnectionFailedMarker = QStringLiteral("Invalid head of packet");
+const QString GigabyteUnit = QStringLiteral("GB");
+const QString KilobyteUnit = QStringLiteral("KB");
+const QString MegabyteUnit = QStringLiteral("MB");
+// Stage markers, lower case, found in the lower-cased line.
+const QString ConnectingMarker = QStringLiteral("connecting");
+const QString ErasingMarker = QStringLiteral("eras");
+const QString FirstVerifyingMarker = QStringLiteral("verifying");
+const QString ReadingMarker = QStringLiteral("reading");
+const QString ResettingMarker = QStringLiteral("resetting");
+const QString SecondVerifyingMarker = QStringLiteral("verified");
+const QString WritingMarker = QStringLiteral("writing");
+const QString MacMaskMiddle = QStringLiteral(":\u2026:");
+const QString MacMaskSeparator = QStringLiteral(":");
+// Literal parts of the patterns. The chip line is "Chip is ..." (4.x) or "Chip type:   ..." (5.x).
+const QString ChipWord = QStringLiteral("Chip");
+const QString ChipLabelWord = QStringLiteral("type");
+const QString ChipVerbWord = QStringLiteral("is");
+const QString DetectedFlashSizeText = QStringLiteral("Detected flash size:");
+const QString EmailDomainClass = QStringLiteral("\\w.\\-");
+const QString EmailLocalPartClass = QStringLiteral("\\w.%+\\-");
+const QString EmailTopLevelClass = QStringLiteral("A-Za-z0-9_");
+const QString FlashSizeUnitLetters = QStringLiteral("KMG");
 
 using Models::FlashProgress;
 using Models::FlashStage;
@@ -27,11 +57,11 @@ std::optional<double> ParseInvariantNumber(const QString& text) {
 
 qint64 UnitMultiplier(const QString& unit) {
     const QString upper = unit.toUpper();
-    if (upper == EspToolOutputParser::KilobyteUnit)
+    if (upper == KilobyteUnit)
         return 1024;
-    if (upper == EspToolOutputParser::MegabyteUnit)
+    if (upper == MegabyteUnit)
         return 1048576;
-    if (upper == EspToolOutputParser::GigabyteUnit)
+    if (upper == GigabyteUnit)
         return 1073741824;
     return 1;
 }
@@ -46,20 +76,19 @@ std::optional<qint64> ToFlashBytes(double size, qint64 multiplier) {
 }
 
 std::optional<FlashStage> StageOf(const QString& lowerLine, bool hasPercent, FlashStage percentStage) {
-    using P = EspToolOutputParser;
-    if (lowerLine.contains(P::ConnectingMarker))
+    if (lowerLine.contains(ConnectingMarker))
         return FlashStage::Connecting;
-    if (lowerLine.contains(P::ReadingMarker))
+    if (lowerLine.contains(ReadingMarker))
         return FlashStage::Reading;
-    if (lowerLine.contains(P::ErasingMarker))
+    if (lowerLine.contains(ErasingMarker))
         return FlashStage::Erasing;
-    if (lowerLine.contains(P::WritingMarker))
+    if (lowerLine.contains(WritingMarker))
         return FlashStage::Writing;
     if (hasPercent)
         return percentStage;
-    if (lowerLine.contains(P::FirstVerifyingMarker) || lowerLine.contains(P::SecondVerifyingMarker))
+    if (lowerLine.contains(FirstVerifyingMarker) || lowerLine.contains(SecondVerifyingMarker))
         return FlashStage::Verifying;
-    if (lowerLine.contains(P::ResettingMarker))
+    if (lowerLine.contains(ResettingMarker))
         return FlashStage::Resetting;
     return std::nullopt;
 }
@@ -76,19 +105,19 @@ bool EspToolOutputParser::CanParse(const ProcessRunResult& run, QString& error) 
         return output.contains(marker, Qt::CaseInsensitive);
     };
     if (run.Cancelled())
-        error = CancelledCode;
+        error = Models::ErrorCodes::Cancelled;
     else if (run.TimedOut())
-        error = TimeoutCode;
+        error = Models::ErrorCodes::Timeout;
     else if (run.ExitCode() == 0)
         error = EmptyText;
     else if (contains(PermissionDeniedMarker))
-        error = PortPermissionDeniedCode;
+        error = Models::ErrorCodes::PortPermissionDenied;
     else if (contains(PortBusyMarker))
-        error = PortBusyCode;
+        error = Models::ErrorCodes::PortBusy;
     else if (contains(FirstConnectionFailedMarker) || contains(SecondConnectionFailedMarker))
-        error = ConnectionFailedCode;
+        error = Models::ErrorCodes::ConnectionFailed;
     else
-        error = ToolFailedCode;
+        error = Models::ErrorCodes::ToolFailed;
     return error.isEmpty();
 }
 
@@ -103,16 +132,16 @@ OperationResult<EspToolOutputParser::FlashId> EspToolOutputParser::ParseFlashId(
     const auto chipMatch = ChipRegex().match(output);
     const auto sizeMatch = FlashSizeRegex().match(output);
     if (!chipMatch.hasMatch() || !sizeMatch.hasMatch())
-        return Result::Failure(FlashIdUnparsedCode, diagnostic);
+        return Result::Failure(Models::ErrorCodes::FlashIdUnparsed, diagnostic);
 
     const QString chip = chipMatch.captured(1).trimmed();
     if (!chip.contains(SupportedChip, Qt::CaseInsensitive))
-        return Result::Failure(UnsupportedChipCode, diagnostic);
+        return Result::Failure(Models::ErrorCodes::UnsupportedChip, diagnostic);
 
     const auto size = ParseInvariantNumber(sizeMatch.captured(1));
     const auto bytes = size ? ToFlashBytes(*size, UnitMultiplier(sizeMatch.captured(2))) : std::nullopt;
     if (!bytes)
-        return Result::Failure(FlashSizeUnparsedCode, diagnostic);
+        return Result::Failure(Models::ErrorCodes::FlashSizeUnparsed, diagnostic);
     return Result::Success(FlashId(chip, *bytes), diagnostic);
 }
 
@@ -125,7 +154,7 @@ OperationResult<QString> EspToolOutputParser::ParseMac(const ProcessRunResult& r
 
     const auto match = MacRegex().match(output);
     if (!match.hasMatch())
-        return OperationResult<QString>::Failure(MacUnparsedCode, diagnostic);
+        return OperationResult<QString>::Failure(Models::ErrorCodes::MacUnparsed, diagnostic);
     return OperationResult<QString>::Success(match.captured(1).toUpper(), diagnostic);
 }
 

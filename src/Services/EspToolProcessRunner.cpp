@@ -18,6 +18,8 @@
 namespace Tarnwick::Services {
 namespace {
 
+const QString OneText = QStringLiteral("1");
+
 QString ProcessStartFailedMessage() {
     return QStringLiteral("The flashing tool could not be started.");
 }
@@ -68,7 +70,7 @@ std::unique_ptr<QProcess> DescribeProcess(const QString& program, const QStringL
     process->setProcessChannelMode(QProcess::SeparateChannels);
     process->setInputChannelMode(QProcess::ForwardedInputChannel);
     auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(EspToolProcessRunner::ToolEnvironmentVariable, EspToolProcessRunner::OneText);
+    environment.insert(EspToolProcessRunner::ToolEnvironmentVariable, OneText);
     environment.remove(EspToolProcessRunner::TerminalVariable);
     process->setProcessEnvironment(environment);
     process->setChildProcessModifier([] { ::setpgid(0, 0); });

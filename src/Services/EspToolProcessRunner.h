@@ -13,7 +13,6 @@ namespace Tarnwick::Services {
 class EspToolProcessRunner final : public IProcessRunner {
 public:
     static inline const QString ToolEnvironmentVariable = QStringLiteral("PYTHONUNBUFFERED");
-    static inline const QString OneText = QStringLiteral("1");
     static inline const QString TerminalVariable = QStringLiteral("TERM");
     static constexpr qsizetype MaxKeptOutput = 64 * 1024;
 

@@ -1,5 +1,6 @@
 #include "Services/EspToolService.h"
 
+#include "Models/ErrorCodes.h"
 #include "Services/EspToolOutputParser.h"
 #include "Services/OperationCanceledException.h"
 
@@ -83,7 +84,7 @@ EspToolService::ProbeAsync(SerialDevice device, IProgressSink* progress, Cancell
             DeviceInfo(device, chip.value_or(QString()), flashSizeBytes, *mac.Value(), baudRate),
             diagnostic());
     }
-    co_return OperationResult<DeviceInfo>::Failure(ProbeFailedCode, diagnostic());
+    co_return OperationResult<DeviceInfo>::Failure(Models::ErrorCodes::ProbeFailed, diagnostic());
 }
 
 QCoro::Task<OperationResult<>> EspToolService::ReadFlashAsync(DeviceInfo device, QString outputPath,
@@ -106,9 +107,9 @@ QCoro::Task<OperationResult<>> EspToolService::ReadFlashAsync(DeviceInfo device,
             timeouts_.Dump, progress, token, FlashStage::Reading);
         attempts.append(DumpAttemptHeader.arg(baudRate) + Newline + run.CombinedOutput());
         if (run.Cancelled())
-            co_return OperationResult<>::Failure(CancelledCode, diagnostic());
+            co_return OperationResult<>::Failure(Models::ErrorCodes::Cancelled, diagnostic());
         if (run.TimedOut())
-            co_return OperationResult<>::Failure(TimeoutCode, diagnostic());
+            co_return OperationResult<>::Failure(Models::ErrorCodes::Timeout, diagnostic());
 
         lastRunExitedCleanly = run.ExitCode() == 0;
         const QFileInfo dump(path);
@@ -116,7 +117,8 @@ QCoro::Task<OperationResult<>> EspToolService::ReadFlashAsync(DeviceInfo device,
             co_return OperationResult<>::Success(diagnostic());
     }
     DeleteIfPresent(path);
-    co_return OperationResult<>::Failure(lastRunExitedCleanly ? BackupSizeMismatchCode : BackupFailedCode,
+    co_return OperationResult<>::Failure(lastRunExitedCleanly ? Models::ErrorCodes::BackupSizeMismatch
+                                                              : Models::ErrorCodes::BackupFailed,
                                          diagnostic());
 }
 
@@ -125,9 +127,10 @@ QCoro::Task<OperationResult<>> EspToolService::WriteFirmwareAsync(DeviceInfo dev
                                                                   CancellationToken token) {
     const auto& images = package.Images();
     if (images && images->size() == 1 && (images->front().Offset() != 0 || !package.IsConfirmedFullImage()))
-        co_return OperationResult<>::Failure(UnconfirmedFullImageCode, UnconfirmedFullImageText);
+        co_return OperationResult<>::Failure(Models::ErrorCodes::UnconfirmedFullImage,
+                                             UnconfirmedFullImageText);
     if (const auto beyond = FirstImageBeyondFlash(package, device.FlashSizeBytes()))
-        co_return OperationResult<>::Failure(ImageBeyondFlashCode, beyond->Path());
+        co_return OperationResult<>::Failure(Models::ErrorCodes::ImageBeyondFlash, beyond->Path());
 
     const auto run = co_await RunAsync(BuildBaseArguments(device.SerialDevice().PortName(), device.BaudRate(),
                                                           WriteFlashCommand, ImageArguments(package)),
@@ -135,13 +138,13 @@ QCoro::Task<OperationResult<>> EspToolService::WriteFirmwareAsync(DeviceInfo dev
     const QString output = run.CombinedOutput();
     const QString diagnostic = EspToolOutputParser::Redact(output);
     if (run.Cancelled())
-        co_return OperationResult<>::Failure(CancelledCode, diagnostic);
+        co_return OperationResult<>::Failure(Models::ErrorCodes::Cancelled, diagnostic);
     if (run.TimedOut())
-        co_return OperationResult<>::Failure(TimeoutCode, diagnostic);
+        co_return OperationResult<>::Failure(Models::ErrorCodes::Timeout, diagnostic);
     if (run.ExitCode() != 0)
-        co_return OperationResult<>::Failure(WriteFailedCode, diagnostic);
+        co_return OperationResult<>::Failure(Models::ErrorCodes::WriteFailed, diagnostic);
     if (!output.contains(VerifiedMarker, Qt::CaseInsensitive))
-        co_return OperationResult<>::Failure(VerificationMissingCode, diagnostic);
+        co_return OperationResult<>::Failure(Models::ErrorCodes::VerificationMissing, diagnostic);
 
     Report(progress, FlashStage::Completed, 1.0, WriteCompletedMessage);
     co_return OperationResult<>::Success(diagnostic);

@@ -57,17 +57,6 @@ public:
                        "flash image.");
     static inline const QString WriteCompletedMessage = QStringLiteral("Firmware written and verified.");
 
-    static inline const QString ProbeFailedCode = QStringLiteral("probe_failed");
-    static inline const QString CancelledCode = QStringLiteral("cancelled");
-    static inline const QString TimeoutCode = QStringLiteral("timeout");
-    static inline const QString BackupSizeMismatchCode = QStringLiteral("backup_size_mismatch");
-    static inline const QString BackupFailedCode = QStringLiteral("backup_failed");
-    static inline const QString UnconfirmedFullImageCode = QStringLiteral("unconfirmed_full_image");
-    static inline const QString WriteFailedCode = QStringLiteral("write_failed");
-    static inline const QString VerificationMissingCode = QStringLiteral("verification_missing");
-    // An image of the package ends beyond the probed flash size; the diagnostic is its path.
-    static inline const QString ImageBeyondFlashCode = QStringLiteral("image_beyond_flash");
-
     EspToolService(std::shared_ptr<IEspToolLocator> locator, std::shared_ptr<IProcessRunner> runner,
                    EspToolRunTimeouts timeouts = {});
 

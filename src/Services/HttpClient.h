@@ -33,8 +33,6 @@ public:
     static constexpr std::chrono::milliseconds DefaultIdleTimeout = HttpStream::DefaultIdleTimeout;
     // The largest reply body read whole; the backend's JSON replies are a few hundred bytes.
     static constexpr qint64 MaxReplyBodySize = 1024 * 1024;
-    // Begins every error code made from an HTTP status outside 200-299, followed by the decimal status.
-    static constexpr QLatin1String HttpStatusPrefix{"http_"};
 
     explicit HttpClient(QUrl baseAddress, std::chrono::milliseconds timeout = DefaultTimeout,
                         std::chrono::milliseconds idleTimeout = DefaultIdleTimeout);

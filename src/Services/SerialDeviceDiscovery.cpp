@@ -2,6 +2,7 @@
 
 #include "Services/CancellationWatcher.h"
 #include "Services/OperationCanceledException.h"
+#include "Services/TextChecks.h"
 
 #include <QCoreApplication>
 #include <QCoroTimer>
@@ -17,15 +18,27 @@
 namespace Tarnwick::Services {
 namespace {
 
-const QString ResourceFolderBesideBinaries = QStringLiteral("../share/tarnwick");
+// The kernel log sink, the null console and the remote-processor message channels.
+const QString FirstExcludedPortMarker = QStringLiteral("printk");
+const QString PortPathPrefix = QStringLiteral("/dev/tty");
+const QString SecondExcludedPortMarker = QStringLiteral("ttynull");
+const QString ThirdExcludedPortMarker = QStringLiteral("rpmsg");
+const QString UsbSerialDisplayPrefix = QStringLiteral("USB serial ");
+// Relative to the application's resource folder.
+const QString RegistryDumpCommand = QStringLiteral("tools/serial-registry-dump/serial-registry-dump");
+const QString DeviceBlockMarker = QStringLiteral("PORT");
+const QString PortPathProperty = QStringLiteral("DevicePath");
+const QString FirstDescriptionProperty = QStringLiteral("Product");
+const QString SecondDescriptionProperty = QStringLiteral("Manufacturer");
+// A property line is `    "Name" = "text"` or `    "Name" = 0x10C4` (or a decimal number).
+const QString PropertyPatternPrefix = QStringLiteral("\\n[ \\t]*\"");
+const QString NumberPropertyPatternSuffix =
+    QStringLiteral("\"[ \\t]*=[ \\t]*(?<value>0[xX][0-9A-Fa-f]*|[+-]?[0-9]+)");
+const QString TextPropertyPatternSuffix = QStringLiteral("\"[ \\t]*=[ \\t]*\"(?<value>[^\"\\n]*)\"");
+const QString ValueGroupName = QStringLiteral("value");
 
 QString MalformedNumberMessage(const QString& text) {
     return QStringLiteral("'%1' is not a 32-bit number.").arg(text);
-}
-
-bool IsHexDigit(QChar character) {
-    const char16_t code = character.unicode();
-    return (code >= u'0' && code <= u'9') || (code >= u'a' && code <= u'f') || (code >= u'A' && code <= u'F');
 }
 
 // Letting go of the dump program never stops it: one that still runs deletes its handle once it ends.
@@ -88,19 +101,11 @@ QCoro::Task<void> PauseAsync(std::chrono::milliseconds interval, CancellationTok
 
 } // namespace
 
-SerialDeviceDiscovery::SerialDeviceDiscovery()
-    : SerialDeviceDiscovery(DefaultResourceFolder()) {}
-
 SerialDeviceDiscovery::SerialDeviceDiscovery(const QString& resourceFolder)
     : SerialDeviceDiscovery(SourcesFor(resourceFolder)) {}
 
 SerialDeviceDiscovery::SerialDeviceDiscovery(Sources sources)
     : sources_(std::move(sources)) {}
-
-QString SerialDeviceDiscovery::DefaultResourceFolder() {
-    return QDir::cleanPath(
-        QDir(QCoreApplication::applicationDirPath()).filePath(ResourceFolderBesideBinaries));
-}
 
 QString SerialDeviceDiscovery::RegistryDumpPath(const QString& resourceFolder) {
     return QDir(resourceFolder).filePath(RegistryDumpCommand);
@@ -248,7 +253,7 @@ int SerialDeviceDiscovery::ParseHexOrDecimal(const QString& text) {
     int value = 0;
     if (text.startsWith(HexPrefix, Qt::CaseInsensitive)) {
         const QString digits = text.mid(HexPrefix.size());
-        valid = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), IsHexDigit);
+        valid = !digits.isEmpty() && TextChecks::IsHexDigits(digits);
         if (valid)
             value = static_cast<int>(digits.toUInt(&valid, 16));
     } else {

@@ -22,17 +22,8 @@ public:
     // USB adapters (ttyUSB*, ttyACM*) and UARTs (ttyS*, ttyAMA*, ...), but not the console devices
     // tty and tty0 to tty63, whose names go on with a digit or not at all.
     static inline const QString PortFilePattern = QStringLiteral("tty[A-Za-z]*");
-    static inline const QString PortPathPrefix = QStringLiteral("/dev/tty");
-    // The kernel log sink, the null console and the remote-processor message channels.
-    static inline const QString FirstExcludedPortMarker = QStringLiteral("printk");
-    static inline const QString SecondExcludedPortMarker = QStringLiteral("ttynull");
-    static inline const QString ThirdExcludedPortMarker = QStringLiteral("rpmsg");
-    static inline const QString UsbSerialDisplayPrefix = QStringLiteral("USB serial ");
 
     static inline const QString SysfsRoot = QStringLiteral("/sys");
-    // Relative to the application's resource folder.
-    static inline const QString RegistryDumpCommand =
-        QStringLiteral("tools/serial-registry-dump/serial-registry-dump");
     static inline const QString SysfsRootOption = QStringLiteral("--sysfs-root");
     static inline const QString DeviceFolderOption = QStringLiteral("--device-folder");
     // The dump's limit on description texts; ZeroText keeps them whole.
@@ -41,21 +32,9 @@ public:
     static inline const QStringList RegistryDumpArguments = {SysfsRootOption, SysfsRoot,   DeviceFolderOption,
                                                              DeviceFolder,    WidthOption, ZeroText};
 
-    static inline const QString DeviceBlockMarker = QStringLiteral("PORT");
-    static inline const QString PortPathProperty = QStringLiteral("DevicePath");
     static inline const QString VendorIdProperty = QStringLiteral("VendorId");
     static inline const QString ProductIdProperty = QStringLiteral("ProductId");
-    static inline const QString FirstDescriptionProperty = QStringLiteral("Product");
-    static inline const QString SecondDescriptionProperty = QStringLiteral("Manufacturer");
     static inline const QString HexPrefix = QStringLiteral("0x");
-
-    // A property line is `    "Name" = "text"` or `    "Name" = 0x10C4` (or a decimal number).
-    static inline const QString PropertyPatternPrefix = QStringLiteral("\\n[ \\t]*\"");
-    static inline const QString TextPropertyPatternSuffix =
-        QStringLiteral("\"[ \\t]*=[ \\t]*\"(?<value>[^\"\\n]*)\"");
-    static inline const QString NumberPropertyPatternSuffix =
-        QStringLiteral("\"[ \\t]*=[ \\t]*(?<value>0[xX][0-9A-Fa-f]*|[+-]?[0-9]+)");
-    static inline const QString ValueGroupName = QStringLiteral("value");
 
     static constexpr std::chrono::milliseconds PassInterval{1000};
     // A dump program that hangs would otherwise stall the watch for good.
@@ -71,8 +50,6 @@ public:
         std::chrono::milliseconds registryDumpTimeout = RegistryDumpTimeout;
     };
 
-    // Uses the resource folder of an installed application, share/tarnwick beside its bin folder.
-    SerialDeviceDiscovery();
     explicit SerialDeviceDiscovery(const QString& resourceFolder);
     explicit SerialDeviceDiscovery(Sources sources);
 
@@ -81,7 +58,6 @@ public:
     // release the stream only between reads.
     QCoro::AsyncGenerator<SerialDeviceChange> WatchAsync(CancellationToken token) override;
 
-    static QString DefaultResourceFolder();
     static QString RegistryDumpPath(const QString& resourceFolder);
     // The dump program of the resource folder reading the given sysfs tree, with ports in the given folder.
     static Sources SourcesFor(const QString& resourceFolder, const QString& deviceFolder = DeviceFolder,

@@ -1,15 +1,24 @@
 #include "Services/TarnwickApiClient.h"
 
+#include "Models/ErrorCodes.h"
 #include "Services/HttpRequestException.h"
 #include "Services/JsonException.h"
 #include "Services/JsonReading.h"
 #include "Services/OperationCanceledException.h"
 #include "Services/SizeOverflowException.h"
+#include "Services/TextChecks.h"
 
 #include <stdexcept>
 
 namespace Tarnwick::Services {
 namespace {
+
+const QString CheckUserPath = QStringLiteral("api/account/check");
+const QString RegisterPath = QStringLiteral("api/account/register");
+const QString ReportUploadPath = QStringLiteral("api/reports/flash");
+const QString SendCodePath = QStringLiteral("api/account/send-code");
+const QString SessionAuthScheme = QStringLiteral("Bearer");
+const QString VerifyCodePath = QStringLiteral("api/account/verify-code");
 
 using Models::OperationResult;
 
@@ -36,17 +45,9 @@ QJsonValue TextValue(const QString& text) {
     return text.isNull() ? QJsonValue() : QJsonValue(text);
 }
 
-bool IsBlank(const QString& text) {
-    return text.trimmed().isEmpty();
-}
-
 // A token that may go out in the Authorization header as it stands.
 bool IsUsableToken(const std::optional<QString>& token) {
-    return token && !IsBlank(*token) && HttpClient::IsSafeHeaderValue(*token);
-}
-
-QString StatusCode(int status) {
-    return TarnwickApiClient::HttpStatusPrefix + QString::number(status);
+    return token && !TextChecks::IsBlank(token) && HttpClient::IsSafeHeaderValue(*token);
 }
 
 QString RequireText(const QString& text, const char* missingMessage) {
@@ -125,7 +126,7 @@ QCoro::Task<OperationResult<>> TarnwickApiClient::SendAsync(QString path, QList<
     try {
         const HttpResponse response = co_await ExchangeAsync(request, token);
         if (!response.IsSuccessStatus())
-            co_return OperationResult<>::Failure(StatusCode(response.StatusCode()),
+            co_return OperationResult<>::Failure(Models::ErrorCodes::ForHttpStatus(response.StatusCode()),
                                                  Limit(QString::fromUtf8(response.Body())));
         if (onSuccess)
             co_return co_await onSuccess(response);
@@ -133,11 +134,12 @@ QCoro::Task<OperationResult<>> TarnwickApiClient::SendAsync(QString path, QList<
     } catch (const OperationCanceledException&) {
         if (token.IsCancellationRequested())
             throw;
-        co_return OperationResult<>::Failure(NetworkTimeoutCode);
+        co_return OperationResult<>::Failure(Models::ErrorCodes::NetworkTimeout);
     } catch (const HttpRequestException& error) {
-        co_return OperationResult<>::Failure(ServerUnreachableCode, QString::fromStdString(error.what()));
+        co_return OperationResult<>::Failure(Models::ErrorCodes::ServerUnreachable,
+                                             QString::fromStdString(error.what()));
     } catch (const SizeOverflowException&) {
-        co_return OperationResult<>::Failure(InvalidResponseCode);
+        co_return OperationResult<>::Failure(Models::ErrorCodes::InvalidResponse);
     }
 }
 
@@ -150,21 +152,22 @@ QCoro::Task<OperationResult<UserCheckResult>> TarnwickApiClient::CheckUserAsync(
     try {
         response.emplace(co_await ExchangeAsync(request, token));
     } catch (const OperationCanceledException& error) {
-        co_return Result::Failure(token.IsCancellationRequested() ? ServerUnreachableCode
-                                                                  : NetworkTimeoutCode,
+        co_return Result::Failure(token.IsCancellationRequested() ? Models::ErrorCodes::ServerUnreachable
+                                                                  : Models::ErrorCodes::NetworkTimeout,
                                   QString::fromUtf8(error.what()));
     } catch (const HttpRequestException& error) {
-        co_return Result::Failure(ServerUnreachableCode, QString::fromStdString(error.what()));
+        co_return Result::Failure(Models::ErrorCodes::ServerUnreachable,
+                                  QString::fromStdString(error.what()));
     } catch (const SizeOverflowException&) {
-        co_return Result::Failure(InvalidResponseCode);
+        co_return Result::Failure(Models::ErrorCodes::InvalidResponse);
     }
 
     const QString bodyText = QString::fromUtf8(response->Body());
     if (!response->IsSuccessStatus())
-        co_return Result::Failure(StatusCode(response->StatusCode()), Limit(bodyText));
+        co_return Result::Failure(Models::ErrorCodes::ForHttpStatus(response->StatusCode()), Limit(bodyText));
     const std::optional<UserCheckResult> result = ReadUserCheckResult(response->Body());
     if (!result)
-        co_return Result::Failure(InvalidResponseCode, Limit(bodyText));
+        co_return Result::Failure(Models::ErrorCodes::InvalidResponse, Limit(bodyText));
     co_return Result::Success(*result);
 }
 
@@ -207,11 +210,11 @@ QCoro::Task<OperationResult<>> TarnwickApiClient::VerifyCodeAsync(QString email,
     const SuccessStep storeToken = [this](HttpResponse response) -> QCoro::Task<OperationResult<>> {
         const std::optional<SessionResponse> session = ReadSessionResponse(response.Body());
         if (!session || !IsUsableToken(session->AccessToken()))
-            co_return OperationResult<>::Failure(InvalidResponseCode,
+            co_return OperationResult<>::Failure(Models::ErrorCodes::InvalidResponse,
                                                  Limit(QString::fromUtf8(response.Body())));
         const bool stored = co_await sessionStore_->SetAsync(*session->AccessToken());
         if (!stored)
-            co_return OperationResult<>::Failure(TokenStoreUnavailableCode);
+            co_return OperationResult<>::Failure(Models::ErrorCodes::TokenStoreUnavailable);
         co_return OperationResult<>::Success();
     };
     co_return co_await SendAsync(VerifyCodePath, body, token, storeToken);

@@ -17,19 +17,6 @@ namespace Tarnwick::Services {
 // stored access token in the Authorization header whenever one is stored.
 class TarnwickApiClient final : public ITarnwickApiClient {
 public:
-    static inline const QString CheckUserPath = QStringLiteral("api/account/check");
-    static inline const QString RegisterPath = QStringLiteral("api/account/register");
-    static inline const QString SendCodePath = QStringLiteral("api/account/send-code");
-    static inline const QString VerifyCodePath = QStringLiteral("api/account/verify-code");
-    static inline const QString ReportUploadPath = QStringLiteral("api/reports/flash");
-    static inline const QString SessionAuthScheme = QStringLiteral("Bearer");
-    // Shared with the release download.
-    static inline const QString HttpStatusPrefix = QString(HttpClient::HttpStatusPrefix);
-    static inline const QString NetworkTimeoutCode = QStringLiteral("network_timeout");
-    static inline const QString ServerUnreachableCode = QStringLiteral("server_unreachable");
-    static inline const QString InvalidResponseCode = QStringLiteral("invalid_response");
-    // The verification succeeded but the system key store could not keep the token.
-    static inline const QString TokenStoreUnavailableCode = QStringLiteral("token_store_unavailable");
     static constexpr qsizetype MaxDiagnosticLength = 1024;
 
     // The verification's reply.

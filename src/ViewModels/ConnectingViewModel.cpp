@@ -1,5 +1,6 @@
 #include "ViewModels/ConnectingViewModel.h"
 
+#include "Models/ErrorCodes.h"
 #include "Services/DetachedTask.h"
 #include "Services/OperationCanceledException.h"
 #include "Services/OwnerDestroyedError.h"
@@ -150,16 +151,16 @@ std::optional<QString> ConnectingViewModel::CodeOf(const std::optional<QString>&
 }
 
 void ConnectingViewModel::Fail(const std::optional<QString>& code) {
-    SetErrorCode(CodeOf(code).value_or(OperationFailedCode));
+    SetErrorCode(CodeOf(code).value_or(Models::ErrorCodes::OperationFailed));
     SetState(ConnectionWorkflowState::Failed);
 }
 
 ConnectingViewModel::RaisedError ConnectingViewModel::DescribeRaisedError(std::exception_ptr error) {
-    RaisedError raised{OperationFailedCode, UnknownErrorText};
+    RaisedError raised{Models::ErrorCodes::OperationFailed, UnknownErrorText};
     try {
         std::rethrow_exception(error);
     } catch (const Services::OperationCanceledException&) {
-        raised = {CancelledCode, QString()};
+        raised = {Models::ErrorCodes::Cancelled, QString()};
     } catch (const std::exception& exception) {
         raised.diagnostic = QString::fromUtf8(exception.what());
     } catch (...) {
@@ -171,7 +172,7 @@ ConnectingViewModel::RaisedError ConnectingViewModel::EndWithRaisedError(std::ex
     const RaisedError raised = DescribeRaisedError(error);
     // A removal of the port cancelled the operation; the workflow keeps showing that the device is gone.
     const bool cancelledByRemoval =
-        raised.code == CancelledCode && state_ == ConnectionWorkflowState::DeviceDisconnected;
+        raised.code == Models::ErrorCodes::Cancelled && state_ == ConnectionWorkflowState::DeviceDisconnected;
     if (!cancelledByRemoval)
         Fail(raised.code);
     return raised;
@@ -292,7 +293,7 @@ QCoro::Task<void> ConnectingViewModel::ProbeCoreAsync() {
 
 QCoro::Task<OperationResult<QString>> ConnectingViewModel::BackupAsync() {
     if (!deviceInfo_ || OperationRunning())
-        co_return OperationResult<QString>::Failure(NotReadyCode);
+        co_return OperationResult<QString>::Failure(Models::ErrorCodes::NotReady);
     ActiveOperationScope active(this);
     const Models::DeviceInfo device = *deviceInfo_;
     BeginOperation(ConnectionWorkflowState::BackingUp);
@@ -300,7 +301,7 @@ QCoro::Task<OperationResult<QString>> ConnectingViewModel::BackupAsync() {
     try {
         co_return co_await BackupCoreAsync(device);
     } catch (const OwnerDestroyedError&) {
-        co_return OperationResult<QString>::Failure(CancelledCode);
+        co_return OperationResult<QString>::Failure(Models::ErrorCodes::Cancelled);
     } catch (...) {
         error = std::current_exception();
     }
@@ -326,7 +327,7 @@ QCoro::Task<OperationResult<QString>> ConnectingViewModel::BackupCoreAsync(Model
             co_await ResumeWhileAlive(alive, repository->DiscardPartialBackupAsync(partialPath));
             Fail(read.ErrorCode());
             co_return OperationResult<QString>::Failure(
-                CodeOf(read.ErrorCode()).value_or(BackupReadFailedCode), read.Diagnostic());
+                CodeOf(read.ErrorCode()).value_or(Models::ErrorCodes::BackupReadFailed), read.Diagnostic());
         }
         const auto commit = co_await ResumeWhileAlive(
             alive, repository->CommitBackupAsync(partialPath, device, backupTime, OperationToken()));
@@ -344,12 +345,12 @@ QCoro::Task<OperationResult<QString>> ConnectingViewModel::BackupCoreAsync(Model
     if (!cancelled)
         std::rethrow_exception(error);
     SetState(ConnectionWorkflowState::Ready);
-    co_return OperationResult<QString>::Failure(CancelledCode);
+    co_return OperationResult<QString>::Failure(Models::ErrorCodes::Cancelled);
 }
 
 QCoro::Task<OperationResult<>> ConnectingViewModel::FlashAsync() {
     if (!deviceInfo_ || !selectedFirmware_ || OperationRunning())
-        co_return OperationResult<>::Failure(NotReadyCode);
+        co_return OperationResult<>::Failure(Models::ErrorCodes::NotReady);
     // Raised before the validation, so that nothing else starts while the package is checked.
     ActiveOperationScope active(this);
     const Models::DeviceInfo device = *deviceInfo_;
@@ -358,7 +359,7 @@ QCoro::Task<OperationResult<>> ConnectingViewModel::FlashAsync() {
     try {
         co_return co_await FlashCoreAsync(device, package);
     } catch (const OwnerDestroyedError&) {
-        co_return OperationResult<>::Failure(CancelledCode);
+        co_return OperationResult<>::Failure(Models::ErrorCodes::Cancelled);
     } catch (...) {
         error = std::current_exception();
     }
@@ -374,13 +375,14 @@ QCoro::Task<OperationResult<>> ConnectingViewModel::FlashCoreAsync(Models::Devic
         co_await ResumeWhileAlive(alive, firmwareRepository_->ValidateAsync(package, LifetimeToken()));
     if (!validation.IsSuccess()) {
         Fail(validation.ErrorCode());
-        co_return OperationResult<>::Failure(CodeOf(validation.ErrorCode()).value_or(ValidationFailedCode),
-                                             validation.Diagnostic());
+        co_return OperationResult<>::Failure(
+            CodeOf(validation.ErrorCode()).value_or(Models::ErrorCodes::ValidationFailed),
+            validation.Diagnostic());
     }
     // The port was changed or unplugged while the package was checked: the write would go to the wrong
     // device.
     if (deviceInfo_ != device)
-        co_return OperationResult<>::Failure(NotReadyCode);
+        co_return OperationResult<>::Failure(Models::ErrorCodes::NotReady);
     BeginOperation(ConnectionWorkflowState::Flashing);
     const auto progress = CreateProgress();
     const auto write = co_await ResumeWhileAlive(
@@ -415,7 +417,7 @@ QCoro::Task<OperationResult<FirmwarePackage>> ConnectingViewModel::ImportAsync(Q
             SelectListedFirmware(imported.Value()->Id());
         co_return imported;
     } catch (const OwnerDestroyedError&) {
-        co_return OperationResult<FirmwarePackage>::Failure(CancelledCode);
+        co_return OperationResult<FirmwarePackage>::Failure(Models::ErrorCodes::Cancelled);
     } catch (...) {
         error = std::current_exception();
     }
@@ -425,7 +427,7 @@ QCoro::Task<OperationResult<FirmwarePackage>> ConnectingViewModel::ImportAsync(Q
 
 QCoro::Task<OperationResult<FirmwarePackage>> ConnectingViewModel::DownloadLatestFirmwareAsync() {
     if (OperationRunning())
-        co_return OperationResult<FirmwarePackage>::Failure(BusyCode);
+        co_return OperationResult<FirmwarePackage>::Failure(Models::ErrorCodes::Busy);
     ActiveOperationScope active(this);
     const ConnectionWorkflowState savedState = state_;
     BeginOperation(ConnectionWorkflowState::Downloading);
@@ -433,7 +435,7 @@ QCoro::Task<OperationResult<FirmwarePackage>> ConnectingViewModel::DownloadLates
     try {
         co_return co_await DownloadCoreAsync(savedState);
     } catch (const OwnerDestroyedError&) {
-        co_return OperationResult<FirmwarePackage>::Failure(CancelledCode);
+        co_return OperationResult<FirmwarePackage>::Failure(Models::ErrorCodes::Cancelled);
     } catch (...) {
         error = std::current_exception();
     }
@@ -462,7 +464,7 @@ ConnectingViewModel::DownloadCoreAsync(ConnectionWorkflowState savedState) {
 QCoro::Task<OperationResult<>> ConnectingViewModel::DeleteSelectedAsync() {
     const QPointer<QObject> alive(this);
     if (!selectedFirmware_)
-        co_return OperationResult<>::Failure(NoSelectionCode);
+        co_return OperationResult<>::Failure(Models::ErrorCodes::NoSelection);
     std::exception_ptr error;
     try {
         const auto deleted = co_await ResumeWhileAlive(
@@ -471,7 +473,7 @@ QCoro::Task<OperationResult<>> ConnectingViewModel::DeleteSelectedAsync() {
             co_await ReloadListingAsync();
         co_return deleted;
     } catch (const OwnerDestroyedError&) {
-        co_return OperationResult<>::Failure(CancelledCode);
+        co_return OperationResult<>::Failure(Models::ErrorCodes::Cancelled);
     } catch (...) {
         error = std::current_exception();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Models/DeviceInfo.h"
+#include "Models/ErrorCodes.h"
 #include "Models/FirmwarePackage.h"
 #include "Models/FlashProgress.h"
 #include "Models/OperationResult.h"
@@ -66,13 +67,6 @@ class ConnectingViewModel final : public QObject {
     Q_PROPERTY(bool canDelete READ CanDelete NOTIFY commandsChanged)
 
 public:
-    static inline const QString NotReadyCode = QStringLiteral("not_ready");
-    static inline const QString BusyCode = QStringLiteral("busy");
-    static inline const QString NoSelectionCode = QStringLiteral("no_selection");
-    static inline const QString ValidationFailedCode = QStringLiteral("validation_failed");
-    static inline const QString BackupReadFailedCode = QStringLiteral("backup_read_failed");
-    static inline const QString OperationFailedCode = QStringLiteral("operation_failed");
-    static inline const QString CancelledCode = QStringLiteral("cancelled");
     static inline const QString ManualPortDescription = QStringLiteral("Port entered by hand");
     static inline const QString UnknownErrorText = QStringLiteral("Unknown error");
 
@@ -95,8 +89,8 @@ public:
                         std::shared_ptr<Services::IUploadReportQueue> uploadReportQueue, QString reportEmail,
                         QObject* parent = nullptr);
     // Destroying the view model cancels whatever runs, as DisposeAsync does. Operations still suspended
-    // then never touch it again: they end as cancelled (OperationResult with CancelledCode, or nothing for
-    // the tasks without a result), and a backup discards its partial file.
+    // then never touch it again: they end as cancelled (OperationResult with Models::ErrorCodes::Cancelled,
+    // or nothing for the tasks without a result), and a backup discards its partial file.
     ~ConnectingViewModel() override;
 
     const QList<Models::SerialDevice>& Devices() const { return devices_; }
@@ -193,7 +187,6 @@ private:
     void SetProgress(std::optional<Models::FlashProgress> progress);
     void SetDiagnostic(QString diagnostic);
     void SetErrorCode(std::optional<QString> code);
-    void SetFirmwarePackages(QList<Models::FirmwarePackage> packages);
 
     bool OperationRunning() const { return IsBusy() || operationActive_; }
     void BeginOperation(ConnectionWorkflowState state);

@@ -1,5 +1,7 @@
 #include "Services/EspToolOutputParser.h"
 
+#include "Models/ErrorCodes.h"
+
 #include <QTest>
 #include <QtConcurrent>
 
@@ -60,36 +62,38 @@ private slots:
             "([Errno 13] could not open port /dev/ttyUSB0: [Errno 13] Permission denied: "
             "'/dev/ttyUSB0')\nHint: Try to add user into dialout or uucp group.\n");
         QTest::newRow("exit 0 despite a failure text") << Exited(0, permission4x) << QString();
-        QTest::newRow("cancelled wins") << ProcessRunResult(0, {}, {}, false, true) << P::CancelledCode;
-        QTest::newRow("timed out") << ProcessRunResult(-1, {}, {}, true, false) << P::TimeoutCode;
+        QTest::newRow("cancelled wins")
+            << ProcessRunResult(0, {}, {}, false, true) << Tarnwick::Models::ErrorCodes::Cancelled;
+        QTest::newRow("timed out") << ProcessRunResult(-1, {}, {}, true, false)
+                                   << Tarnwick::Models::ErrorCodes::Timeout;
         QTest::newRow("permission before busy (4.x)")
-            << Exited(2, permission4x) << P::PortPermissionDeniedCode;
+            << Exited(2, permission4x) << Tarnwick::Models::ErrorCodes::PortPermissionDenied;
         QTest::newRow("permission on stderr (5.x)")
             << Exited(2, QStringLiteral("esptool v5.1.0\n"), permission4x.toUpper())
-            << P::PortPermissionDeniedCode;
+            << Tarnwick::Models::ErrorCodes::PortPermissionDenied;
         QTest::newRow("port locked")
             << Exited(2, QStringLiteral(
                              "A fatal error occurred: Could not open /dev/ttyUSB0, the port is busy or "
                              "doesn't exist.\n([Errno 11] Could not exclusively lock port /dev/ttyUSB0: "
                              "[Errno 11] Resource temporarily unavailable)\n"))
-            << P::PortBusyCode;
+            << Tarnwick::Models::ErrorCodes::PortBusy;
         QTest::newRow("device busy (older 4.x)")
             << Exited(1,
                       QStringLiteral("could not open port /dev/ttyUSB0: [Errno 16] Device or resource busy"))
-            << P::PortBusyCode;
+            << Tarnwick::Models::ErrorCodes::PortBusy;
         QTest::newRow("no serial data")
             << Exited(2, {},
                       QStringLiteral(
                           "A fatal error occurred: Failed to connect to ESP32: No serial data received."))
-            << P::ConnectionFailedCode;
+            << Tarnwick::Models::ErrorCodes::ConnectionFailed;
         QTest::newRow("serial noise")
             << Exited(2, QStringLiteral(
                              "A fatal error occurred: Invalid head of packet (0xE0): Possible serial noise "
                              "or corruption."))
-            << P::ConnectionFailedCode;
+            << Tarnwick::Models::ErrorCodes::ConnectionFailed;
         QTest::newRow("other failure")
             << Exited(2, QStringLiteral("A fatal error occurred: MD5 of file does not match data in flash!"))
-            << P::ToolFailedCode;
+            << Tarnwick::Models::ErrorCodes::ToolFailed;
     }
     void canParse() {
         QFETCH(ProcessRunResult, run);
@@ -124,19 +128,23 @@ private slots:
                                                 << QString() << "ESP32" << qint64(512);
         QTest::newRow("gigabytes") << flashIdWith(QStringLiteral("Detected flash size: 1gb")) << QString()
                                    << "ESP32" << qint64(1073741824);
-        QTest::newRow("no size line, unsupported chip") << Exited(0, QStringLiteral("Chip is ESP8266EX\n"))
-                                                        << P::FlashIdUnparsedCode << QString() << qint64(0);
-        QTest::newRow("no chip line") << Exited(0, QStringLiteral("Detected flash size: 4MB\n"))
-                                      << P::FlashIdUnparsedCode << QString() << qint64(0);
+        QTest::newRow("no size line, unsupported chip")
+            << Exited(0, QStringLiteral("Chip is ESP8266EX\n"))
+            << Tarnwick::Models::ErrorCodes::FlashIdUnparsed << QString() << qint64(0);
+        QTest::newRow("no chip line")
+            << Exited(0, QStringLiteral("Detected flash size: 4MB\n"))
+            << Tarnwick::Models::ErrorCodes::FlashIdUnparsed << QString() << qint64(0);
         QTest::newRow("another chip family")
             << Exited(0, QStringLiteral("Chip is ESP8266EX\nDetected flash size: 4MB\n"))
-            << P::FlashIdUnparsedCode << QString() << qint64(0);
-        QTest::newRow("non-ASCII digits") << flashIdWith(QStringLiteral("Detected flash size: \u0664MB"))
-                                          << P::FlashSizeUnparsedCode << QString() << qint64(0);
+            << Tarnwick::Models::ErrorCodes::FlashIdUnparsed << QString() << qint64(0);
+        QTest::newRow("non-ASCII digits")
+            << flashIdWith(QStringLiteral("Detected flash size: \u0664MB"))
+            << Tarnwick::Models::ErrorCodes::FlashSizeUnparsed << QString() << qint64(0);
         QTest::newRow("size out of range")
-            << flashIdWith(QStringLiteral("Detected flash size: 99999999999GB")) << P::FlashSizeUnparsedCode
-            << QString() << qint64(0);
-        QTest::newRow("failed run") << Exited(2, FlashId4x) << P::ToolFailedCode << QString() << qint64(0);
+            << flashIdWith(QStringLiteral("Detected flash size: 99999999999GB"))
+            << Tarnwick::Models::ErrorCodes::FlashSizeUnparsed << QString() << qint64(0);
+        QTest::newRow("failed run") << Exited(2, FlashId4x) << Tarnwick::Models::ErrorCodes::ToolFailed
+                                    << QString() << qint64(0);
     }
     void parseFlashId() {
         QFETCH(ProcessRunResult, run);
@@ -163,10 +171,10 @@ private slots:
         QTest::newRow("first one wins")
             << Exited(0, QStringLiteral("MAC: aa:bb:cc:dd:ee:ff\nBASE MAC: 11:22:33:44:55:66\n")) << QString()
             << "AA:BB:CC:DD:EE:FF";
-        QTest::newRow("none") << Exited(0, QStringLiteral("MAC: 24:0a:c4:12:34\n")) << P::MacUnparsedCode
-                              << QString();
+        QTest::newRow("none") << Exited(0, QStringLiteral("MAC: 24:0a:c4:12:34\n"))
+                              << Tarnwick::Models::ErrorCodes::MacUnparsed << QString();
         QTest::newRow("failed run") << Exited(2, FlashId5x, QStringLiteral("Failed to connect"))
-                                    << P::ConnectionFailedCode << QString();
+                                    << Tarnwick::Models::ErrorCodes::ConnectionFailed << QString();
     }
     void parseMac() {
         QFETCH(ProcessRunResult, run);

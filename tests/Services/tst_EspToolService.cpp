@@ -1,3 +1,4 @@
+#include "Models/ErrorCodes.h"
 #include "Services/CancellationTokenSource.h"
 #include "Services/EspToolLocator.h"
 #include "Services/EspToolProcessRunner.h"
@@ -210,7 +211,7 @@ private slots:
         const auto result =
             TaskWaiter::Wait(fixture.service->ProbeAsync(fixture.Device().SerialDevice(), nullptr, {}));
 
-        QCOMPARE(result.ErrorCode(), EspToolService::ProbeFailedCode);
+        QCOMPARE(result.ErrorCode(), Tarnwick::Models::ErrorCodes::ProbeFailed);
         QList<QPair<QString, int>> expected;
         for (const int rate : EspToolService::ProbeBaudRates)
             expected << qMakePair(EspToolService::FlashIdCommand, rate)
@@ -237,7 +238,7 @@ private slots:
 
         const auto result = TaskWaiter::Wait(fixture.service->ProbeAsync(realPort, nullptr, {}));
 
-        QCOMPARE(result.ErrorCode(), EspToolService::ProbeFailedCode);
+        QCOMPARE(result.ErrorCode(), Tarnwick::Models::ErrorCodes::ProbeFailed);
         QVERIFY(result.Diagnostic().contains(QLatin1String("not a simulated port")));
     }
 
@@ -269,15 +270,15 @@ private slots:
         QTest::newRow("fast device, fallback")
             << 460800 << "no_answer,none" << QList<int>{230400, 115200} << ok;
         QTest::newRow("exactly 115200")
-            << 115200 << "no_answer" << QList<int>{115200} << EspToolService::BackupFailedCode;
-        QTest::newRow("below 115200")
-            << 57600 << "no_answer" << QList<int>{57600, 115200} << EspToolService::BackupFailedCode;
-        QTest::newRow("short at both rates")
-            << 460800 << "short" << QList<int>{230400, 115200} << EspToolService::BackupSizeMismatchCode;
-        QTest::newRow("short, then failed")
-            << 460800 << "short,no_answer" << QList<int>{230400, 115200} << EspToolService::BackupFailedCode;
+            << 115200 << "no_answer" << QList<int>{115200} << Tarnwick::Models::ErrorCodes::BackupFailed;
+        QTest::newRow("below 115200") << 57600 << "no_answer" << QList<int>{57600, 115200}
+                                      << Tarnwick::Models::ErrorCodes::BackupFailed;
+        QTest::newRow("short at both rates") << 460800 << "short" << QList<int>{230400, 115200}
+                                             << Tarnwick::Models::ErrorCodes::BackupSizeMismatch;
+        QTest::newRow("short, then failed") << 460800 << "short,no_answer" << QList<int>{230400, 115200}
+                                            << Tarnwick::Models::ErrorCodes::BackupFailed;
         QTest::newRow("failed, then short") << 460800 << "no_answer,short" << QList<int>{230400, 115200}
-                                            << EspToolService::BackupSizeMismatchCode;
+                                            << Tarnwick::Models::ErrorCodes::BackupSizeMismatch;
     }
     void dumpRatesAndOutcomes() {
         QFETCH(int, probedRate);
@@ -317,7 +318,7 @@ private slots:
         const auto result =
             TaskWaiter::Wait(fixture.service->ReadFlashAsync(fixture.Device(), backup, nullptr, {}));
 
-        QCOMPARE(result.ErrorCode(), EspToolService::TimeoutCode);
+        QCOMPARE(result.ErrorCode(), Tarnwick::Models::ErrorCodes::Timeout);
         QCOMPARE(fixture.Calls().size(), 1);
         QVERIFY(QFile::exists(backup));
     }
@@ -367,9 +368,10 @@ private slots:
     void writeFailures_data() {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("expectedCode");
-        QTest::newRow("no verification line") << "no_verify" << EspToolService::VerificationMissingCode;
-        QTest::newRow("verification mismatch") << "md5_mismatch" << EspToolService::WriteFailedCode;
-        QTest::newRow("busy port") << "busy" << EspToolService::WriteFailedCode;
+        QTest::newRow("no verification line")
+            << "no_verify" << Tarnwick::Models::ErrorCodes::VerificationMissing;
+        QTest::newRow("verification mismatch") << "md5_mismatch" << Tarnwick::Models::ErrorCodes::WriteFailed;
+        QTest::newRow("busy port") << "busy" << Tarnwick::Models::ErrorCodes::WriteFailed;
     }
     void writeFailures() {
         QFETCH(QString, fault);
@@ -409,7 +411,7 @@ private slots:
         QCOMPARE(result.IsSuccess(), written);
         QCOMPARE(fixture.Calls().size(), written ? 1 : 0);
         if (!written) {
-            QCOMPARE(result.ErrorCode(), EspToolService::UnconfirmedFullImageCode);
+            QCOMPARE(result.ErrorCode(), Tarnwick::Models::ErrorCodes::UnconfirmedFullImage);
             QCOMPARE(result.Diagnostic(), EspToolService::UnconfirmedFullImageText);
         }
     }
@@ -433,7 +435,8 @@ private slots:
         const auto result = TaskWaiter::Wait(
             fixture.service->WriteFirmwareAsync(fixture.Device(), Package({application, boot}), nullptr, {}));
 
-        QCOMPARE(result.ErrorCode().value_or(QString()), refused ? EspToolService::ImageBeyondFlashCode : "");
+        QCOMPARE(result.ErrorCode().value_or(QString()),
+                 refused ? Tarnwick::Models::ErrorCodes::ImageBeyondFlash : "");
         QCOMPARE(fixture.Calls().size(), refused ? 0 : 1);
         if (refused)
             QCOMPARE(result.Diagnostic(), application.Path());
@@ -483,7 +486,7 @@ private slots:
         const auto result = TaskWaiter::Wait(fixture.service->WriteFirmwareAsync(
             fixture.Device(), Package({image, boot}), &sink, source.Token()));
 
-        QCOMPARE(result.ErrorCode(), EspToolService::CancelledCode);
+        QCOMPARE(result.ErrorCode(), Tarnwick::Models::ErrorCodes::Cancelled);
         QVERIFY(!sink.Has(FlashStage::Completed));
         QVERIFY(!ProcessWithArgumentRuns(image.Path()));
     }

@@ -1,3 +1,4 @@
+#include "Models/ErrorCodes.h"
 #include "Services/CancellationTokenSource.h"
 #include "Services/OperationCanceledException.h"
 #include "Services/TarnwickApiClient.h"
@@ -78,10 +79,10 @@ private slots:
     }
 
     void constants() {
-        QCOMPARE(TarnwickApiClient::HttpStatusPrefix.size(), 5);
-        const QStringList codes{TarnwickApiClient::NetworkTimeoutCode,
-                                TarnwickApiClient::ServerUnreachableCode,
-                                TarnwickApiClient::InvalidResponseCode};
+        QCOMPARE(Tarnwick::Models::ErrorCodes::HttpStatusPrefix.size(), 5);
+        const QStringList codes{Tarnwick::Models::ErrorCodes::NetworkTimeout,
+                                Tarnwick::Models::ErrorCodes::ServerUnreachable,
+                                Tarnwick::Models::ErrorCodes::InvalidResponse};
         QCOMPARE(QSet<QString>(codes.begin(), codes.end()).size(), 3);
     }
 
@@ -177,7 +178,8 @@ private slots:
 
         const auto result = TaskWaiter::Wait(RunRoute(*client_, route, {}));
 
-        QCOMPARE(result.ErrorCode(), TarnwickApiClient::HttpStatusPrefix + QString::number(status));
+        QCOMPARE(result.ErrorCode(),
+                 Tarnwick::Models::ErrorCodes::HttpStatusPrefix + QString::number(status));
         QCOMPARE(result.Diagnostic(), body);
         QCOMPARE(sessionStore_->writes, 0);
     }
@@ -202,7 +204,7 @@ private slots:
         QCOMPARE(TaskWaiter::Wait(RunRoute(*client_, QStringLiteral("register"), {})).Diagnostic(),
                  diagnostic);
         const auto check = Wait(client_->CheckUserAsync(Email, {}));
-        QCOMPARE(check.ErrorCode(), TarnwickApiClient::InvalidResponseCode);
+        QCOMPARE(check.ErrorCode(), Tarnwick::Models::ErrorCodes::InvalidResponse);
         QCOMPARE(check.Diagnostic(), diagnostic);
     }
 
@@ -235,7 +237,7 @@ private slots:
             QCOMPARE(*result.Value(), *expected);
             QCOMPARE(result.Diagnostic(), QString());
         } else {
-            QCOMPARE(result.ErrorCode(), TarnwickApiClient::InvalidResponseCode);
+            QCOMPARE(result.ErrorCode(), Tarnwick::Models::ErrorCodes::InvalidResponse);
             QCOMPARE(result.Diagnostic(), body);
         }
     }
@@ -260,7 +262,7 @@ private slots:
 
         const auto result = Wait(client_->VerifyCodeAsync(Email, QStringLiteral("123456"), {}));
 
-        QCOMPARE(result.ErrorCode(), TarnwickApiClient::InvalidResponseCode);
+        QCOMPARE(result.ErrorCode(), Tarnwick::Models::ErrorCodes::InvalidResponse);
         QCOMPARE(result.Diagnostic(), body);
         QCOMPARE(sessionStore_->writes, 0);
         QCOMPARE(sessionStore_->token, QStringLiteral("earlier"));
@@ -272,7 +274,7 @@ private slots:
 
         const auto result = Wait(client_->VerifyCodeAsync(Email, QStringLiteral("1"), {}));
 
-        QCOMPARE(result.ErrorCode(), TarnwickApiClient::TokenStoreUnavailableCode);
+        QCOMPARE(result.ErrorCode(), Tarnwick::Models::ErrorCodes::TokenStoreUnavailable);
         QCOMPARE(sessionStore_->token, std::nullopt);
     }
 
@@ -307,7 +309,7 @@ private slots:
 
         for (const QString& route : Routes) {
             const auto result = TaskWaiter::Wait(RunRoute(client, route, {}));
-            QCOMPARE(result.ErrorCode(), TarnwickApiClient::InvalidResponseCode);
+            QCOMPARE(result.ErrorCode(), Tarnwick::Models::ErrorCodes::InvalidResponse);
         }
         QCOMPARE(sessionStore_->writes, 0);
     }
@@ -372,7 +374,7 @@ private slots:
 
         const auto result = TaskWaiter::Wait(RunRoute(client, route, {}));
 
-        QCOMPARE(result.ErrorCode(), TarnwickApiClient::NetworkTimeoutCode);
+        QCOMPARE(result.ErrorCode(), Tarnwick::Models::ErrorCodes::NetworkTimeout);
         if (route == QLatin1String("checkUser"))
             QCOMPARE(result.Diagnostic(), QString::fromUtf8(OperationCanceledException().what()));
         else
@@ -386,7 +388,7 @@ private slots:
 
         const auto result = Wait(client_->CheckUserAsync(Email, caller.Token()));
 
-        QCOMPARE(result.ErrorCode(), TarnwickApiClient::ServerUnreachableCode);
+        QCOMPARE(result.ErrorCode(), Tarnwick::Models::ErrorCodes::ServerUnreachable);
         QVERIFY(!result.Diagnostic().isEmpty());
     }
 
@@ -408,13 +410,13 @@ private slots:
         QFETCH(QString, route);
         standIn_.SetFault(Fault(route, QStringLiteral("drop")));
         const auto dropped = TaskWaiter::Wait(RunRoute(*client_, route, {}));
-        QCOMPARE(dropped.ErrorCode(), TarnwickApiClient::ServerUnreachableCode);
+        QCOMPARE(dropped.ErrorCode(), Tarnwick::Models::ErrorCodes::ServerUnreachable);
         QVERIFY(!dropped.Diagnostic().isEmpty());
 
         const QUrl closed(QStringLiteral("http://127.0.0.1:%1/").arg(UnusedPort()));
         TarnwickApiClient nobodyListens(std::make_shared<HttpClient>(closed), sessionStore_);
         const auto refused = TaskWaiter::Wait(RunRoute(nobodyListens, route, {}));
-        QCOMPARE(refused.ErrorCode(), TarnwickApiClient::ServerUnreachableCode);
+        QCOMPARE(refused.ErrorCode(), Tarnwick::Models::ErrorCodes::ServerUnreachable);
         QVERIFY(!refused.Diagnostic().isEmpty());
     }
 

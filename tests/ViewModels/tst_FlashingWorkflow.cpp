@@ -1,3 +1,4 @@
+#include "Models/ErrorCodes.h"
 #include "Services/EspToolLocator.h"
 #include "Services/EspToolProcessRunner.h"
 #include "Services/EspToolService.h"
@@ -345,7 +346,7 @@ void tst_FlashingWorkflow::cancelledBackupLeavesNoPartialFile() {
     workflow->CancelOperation();
     const auto result = TaskWaiter::Wait(std::move(backup));
 
-    QCOMPARE(result.ErrorCode(), ConnectingViewModel::CancelledCode);
+    QCOMPARE(result.ErrorCode(), Tarnwick::Models::ErrorCodes::Cancelled);
     QCOMPARE(workflow->State(), State::Failed);
     QVERIFY(workflow.PartialBackups().isEmpty());
     QCOMPARE(workflow->FirmwarePackages().size(), listedBefore);
@@ -506,7 +507,7 @@ void tst_FlashingWorkflow::destroyedInTheMiddleOfAnOperation() {
     const std::optional<QString> code = TaskWaiter::Wait(std::move(ended));
 
     if (operation != Operation::Probe)
-        QCOMPARE(code, ConnectingViewModel::CancelledCode);
+        QCOMPARE(code, Tarnwick::Models::ErrorCodes::Cancelled);
     QTRY_VERIFY_WITH_TIMEOUT(RealWorkflow::ToolChildren().isEmpty(), WaitTimeout);
     QCOMPARE(workflow.UnfinishedFiles(), QStringList());
 }
