@@ -1,10 +1,10 @@
 #include "ViewModels/ConnectingViewModel.h"
 
 #include "Models/ErrorCodes.h"
-#include "Services/DetachedTask.h"
-#include "Services/OperationCanceledException.h"
-#include "Services/OwnerDestroyedError.h"
-#include "Services/ResumeWhileAlive.h"
+#include "Services/Async/DetachedTask.h"
+#include "Services/Async/OperationCanceledException.h"
+#include "Services/Async/OwnerDestroyedError.h"
+#include "Services/Async/ResumeWhileAlive.h"
 #include "ViewModels/UiThreadProgressSink.h"
 #include "ViewModels/WorkflowItems.h"
 

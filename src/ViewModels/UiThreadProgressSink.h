@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Services/IProgressSink.h"
+#include "Services/Device/IProgressSink.h"
 
 #include <QObject>
 #include <QPointer>

@@ -2,11 +2,11 @@
 // curl fetching the same image plus openssl hashing it; then compares the SHA-256 helper with openssl dgst.
 // Prints the median of several runs of each and the ratios.
 
-#include "Services/FactoryManifest.h"
-#include "Services/FlashLayout.h"
-#include "Services/PackageFolderReader.h"
-#include "Services/RemoteFirmwareService.h"
-#include "Services/Sha256.h"
+#include "Services/Files/Sha256.h"
+#include "Services/Firmware/FactoryManifest.h"
+#include "Services/Firmware/FlashLayout.h"
+#include "Services/Firmware/PackageFolderReader.h"
+#include "Services/Firmware/RemoteFirmwareService.h"
 #include "Support/BackendStandIn.h"
 #include "Support/TaskWaiter.h"
 

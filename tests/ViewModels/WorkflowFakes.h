@@ -5,13 +5,13 @@
 #include "Models/FlashProgress.h"
 #include "Models/OperationResult.h"
 #include "Models/SerialDevice.h"
-#include "Services/CancellationToken.h"
-#include "Services/IEspToolService.h"
-#include "Services/IFirmwareRepository.h"
-#include "Services/IRemoteFirmwareService.h"
-#include "Services/ISerialDeviceDiscovery.h"
-#include "Services/IUploadReportQueue.h"
-#include "Services/OperationCanceledException.h"
+#include "Services/Async/CancellationToken.h"
+#include "Services/Async/OperationCanceledException.h"
+#include "Services/Backend/IUploadReportQueue.h"
+#include "Services/Device/IEspToolService.h"
+#include "Services/Device/ISerialDeviceDiscovery.h"
+#include "Services/Firmware/IFirmwareRepository.h"
+#include "Services/Firmware/IRemoteFirmwareService.h"
 
 #include <QCoroAsyncGenerator>
 #include <QCoroTimer>
