@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFont>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlError>
@@ -37,6 +38,7 @@ App::App(std::unique_ptr<ServiceContainer> services)
     , shell_(appearance_)
     , running_(*services_, shell_)
     , engine_(std::make_unique<QQmlApplicationEngine>()) {
+    QGuiApplication::setFont(QFont(AppFonts::BodyFontAlias));
     InitializeComponent(*engine_);
 }
 
