@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <optional>
 
@@ -52,6 +53,7 @@ QObject* OpenDialog(QQuickWindow* window, const QString& objectName) {
 }
 
 void PressOn(QQuickWindow* window, QQuickItem* item) {
+    QVERIFY(Tarnwick::Tests::QmlPageHarness::WaitUntilSettled(window, item));
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }

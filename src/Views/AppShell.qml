@@ -22,20 +22,6 @@ ApplicationWindow {
     minimumWidth: 480
     minimumHeight: 400
     title: shell.title
-    // Colours of the controls that read the palette, in the system's appearance.
-    palette.window: shell.darkAppearance ? "#1f1f1f" : "#ffffff"
-    palette.windowText: shell.darkAppearance ? "#ffffff" : "#000000"
-    palette.base: shell.darkAppearance ? "#2b2b2b" : "#ffffff"
-    palette.alternateBase: shell.darkAppearance ? "#262626" : "#f2f2f2"
-    palette.text: shell.darkAppearance ? "#ffffff" : "#000000"
-    palette.button: shell.darkAppearance ? "#3a3a3a" : "#e1e1e1"
-    palette.buttonText: shell.darkAppearance ? "#ffffff" : "#000000"
-    palette.placeholderText: shell.darkAppearance ? "#acacac" : "#6e6e6e"
-    palette.highlight: shell.darkAppearance ? "#9880e5" : "#0745a3"
-    palette.highlightedText: shell.darkAppearance ? "#000000" : "#ffffff"
-    palette.light: shell.darkAppearance ? "#4a4a4a" : "#ffffff"
-    palette.mid: shell.darkAppearance ? "#5a5a5a" : "#c8c8c8"
-    palette.dark: shell.darkAppearance ? "#919191" : "#404040"
 
     function goBack() {
         if (stack.depth > 1 && !dialogOpen)
@@ -140,19 +126,26 @@ ApplicationWindow {
                 wrapMode: Label.Wrap
                 Accessible.name: text
             }
-            footer: DialogButtonBox {
+            footer: RowLayout {
+                spacing: 8
+                Item {
+                    Layout.fillWidth: true
+                }
                 Button {
                     objectName: "MessageDialogCancelButton"
                     visible: dialog.cancelText.length > 0
                     text: dialog.cancelText
                     Accessible.name: text
-                    DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                    Layout.bottomMargin: 12
+                    onClicked: dialog.reject()
                 }
                 Button {
                     objectName: "MessageDialogAcceptButton"
                     text: dialog.acceptText
                     Accessible.name: text
-                    DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                    Layout.rightMargin: 12
+                    Layout.bottomMargin: 12
+                    onClicked: dialog.accept()
                 }
             }
             Shortcut {
@@ -227,8 +220,18 @@ ApplicationWindow {
                     }
                 }
             }
-            footer: DialogButtonBox {
-                standardButtons: DialogButtonBox.Close
+            footer: RowLayout {
+                Item {
+                    Layout.fillWidth: true
+                }
+                Button {
+                    objectName: "ShareCloseButton"
+                    text: qsTr("Close")
+                    Accessible.name: text
+                    Layout.rightMargin: 12
+                    Layout.bottomMargin: 12
+                    onClicked: share.close()
+                }
             }
             Shortcut {
                 sequences: ["Return", "Enter"]

@@ -6,11 +6,14 @@
 #include <QDir>
 #include <QImage>
 #include <QQmlComponent>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 Q_IMPORT_QML_PLUGIN(TarnwickPlugin)
+Q_IMPORT_QML_PLUGIN(Tarnwick_ThemePlugin)
+Q_IMPORT_QML_PLUGIN(TarnwickStylePlugin)
 
 namespace Tarnwick::Tests {
 
@@ -87,6 +90,20 @@ QQuickItem* QmlPageHarness::Load(const QString& pageName, const QVariantMap& pro
     return item;
 }
 
+bool QmlPageHarness::WaitUntilSettled(QQuickWindow* window, QQuickItem* item) {
+    QRectF previous;
+    for (int frame = 0; frame < 50; ++frame) {
+        QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+        window->update();
+        swapped.wait(200);
+        const QRectF now = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        if (frame > 0 && now == previous)
+            return true;
+        previous = now;
+    }
+    return false;
+}
+
 int QmlPageHarness::Depth() const {
     return stack_ == nullptr ? 0 : stack_->property("depth").toInt();
 }
@@ -94,6 +111,9 @@ int QmlPageHarness::Depth() const {
 void QmlPageHarness::Click(QQuickItem* item) {
     if (item == nullptr)
         return;
+    [&] {
+        QVERIFY(WaitUntilSettled(window_, item));
+    }();
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
