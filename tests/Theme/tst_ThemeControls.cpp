@@ -66,6 +66,7 @@ private slots:
     void pageValuesOutrankTheStyle();
     void keyedStyleKeepsImplicitFontAndSize();
     void listItemFrameTakesKeyedSizeAndSelection();
+    void bodyFontFollowsTheRegisteredFamily();
     void liveAppearanceSwitchRestyles();
     void unknownStyleKeyKeepsImplicitLook();
     void buttonPressActionAndProgressDescription();
@@ -159,6 +160,10 @@ QColor ThemeControlsTest::Probe(QQuickItem* control, const QString& probe) const
     }
     if (probe == QLatin1String("panel"))
         return PixelAt(control, QPointF(control->width() - 10, control->height() / 2));
+    if (probe == QLatin1String("thumb"))
+        return ThemeOf(control)->thumbColor();
+    if (probe == QLatin1String("onTrack"))
+        return ThemeOf(control)->onColor();
     if (probe == QLatin1String("color"))
         return control->property("color").value<QColor>();
     if (probe == QLatin1String("placeholder"))
@@ -201,6 +206,10 @@ void ThemeControlsTest::controlsShowResolvedColours_data() {
     both("page", "background", "PureWhite", "NearBlack");
     both("frame", "panel", "Grey225", "PureBlack");
     both("listItem1", "panel", "PureWhite", "NearBlack");
+    both("switchOn", "thumb", "BrandNavy", "PureWhite");
+    both("switchOn", "onTrack", "LavenderMist", "Grey200");
+    both("switchOff", "thumb", "Grey145", "Grey110");
+    both("switchOff", "onTrack", "BrandNavy", "PureWhite");
 }
 
 void ThemeControlsTest::controlsShowResolvedColours() {
@@ -345,6 +354,17 @@ void ThemeControlsTest::listItemFrameTakesKeyedSizeAndSelection() {
     QCOMPARE(ThemeOf(current)->visualState(), QStringLiteral("SelectedState"));
     QCOMPARE(ThemeOf(other)->visualState(), QStringLiteral("BaseState"));
     QCOMPARE(Control(QStringLiteral("frame"))->property("leftPadding").toDouble(), 0.0);
+}
+
+// The BodyFont alias stands for whatever family start-up registered, and controls follow a late registration.
+void ThemeControlsTest::bodyFontFollowsTheRegisteredFamily() {
+    QQuickItem* label = Control(QStringLiteral("plainLabel"));
+    QQuickItem* button = Control(QStringLiteral("button"));
+    LiveAppearance::Instance().SetBodyFontFamily(QStringLiteral("DejaVu Serif"));
+    QTRY_COMPARE(label->property("font").value<QFont>().family(), QStringLiteral("DejaVu Serif"));
+    QCOMPARE(button->property("font").value<QFont>().family(), QStringLiteral("DejaVu Serif"));
+    LiveAppearance::Instance().SetBodyFontFamily(QString());
+    QTRY_COMPARE(label->property("font").value<QFont>().family(), QGuiApplication::font().family());
 }
 
 // One switch of the appearance restyles the controls already on screen, without reloading anything.
