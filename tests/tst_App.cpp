@@ -4,6 +4,7 @@
 #include "Support/QmlPageHarness.h"
 
 #include <QCoroTask>
+#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QQmlContext>
@@ -93,6 +94,8 @@ private slots:
     void shareDialogCompletesWhenClosed();
     void cancelledFilePickerGivesNoFile();
     void savedCopyReplacesAFileOfTheSameName();
+    void dialogScreenshotsInBothAppearances_data();
+    void dialogScreenshotsInBothAppearances();
     void appearanceOverrideReachesTheWindow_data();
     void appearanceOverrideReachesTheWindow();
 
@@ -312,6 +315,49 @@ void tst_App::savedCopyReplacesAFileOfTheSameName() {
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QCOMPARE(copy.readAll(), QByteArray("new"));
     QVERIFY(!app->Shell().saveCopy(source, QUrl::fromLocalFile(source)));
+}
+
+void tst_App::dialogScreenshotsInBothAppearances_data() {
+    QTest::addColumn<QByteArray>("appearance");
+    QTest::newRow("light") << QByteArray("light");
+    QTest::newRow("dark") << QByteArray("dark");
+}
+
+void tst_App::dialogScreenshotsInBothAppearances() {
+    QFETCH(QByteArray, appearance);
+    qputenv("TARNWICK_APPEARANCE", appearance);
+    auto app = StartApp();
+    QVERIFY(app);
+    QQuickWindow* window = app->Window();
+    QDir().mkpath(QStringLiteral(TARNWICK_SCREENSHOT_DIR));
+    const QString suffix = QStringLiteral("-%1.png").arg(QString::fromLatin1(appearance));
+
+    Outcome<bool> confirmed;
+    auto confirming =
+        Keep(app->Shell().ShowConfirmationAsync(QStringLiteral("Delete the backup?"),
+                                                QStringLiteral("The file cannot be restored."),
+                                                QStringLiteral("Delete"), QStringLiteral("Keep")),
+             confirmed);
+    QTRY_VERIFY(OpenDialog(window, QStringLiteral("MessageDialog")));
+    QVERIFY(Tarnwick::Tests::QmlPageHarness::WaitUntilSettled(
+        window, OpenDialog(window, QStringLiteral("MessageDialog"))
+                    ->findChild<QQuickItem*>(QStringLiteral("MessageDialogAcceptButton"))));
+    QVERIFY(
+        window->grabWindow().save(QStringLiteral(TARNWICK_SCREENSHOT_DIR "/dialog-confirmation") + suffix));
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(confirmed.value.has_value());
+
+    bool shared = false;
+    auto sharing = KeepDone(app->Shell().ShareFileAsync(QStringLiteral("Backup"),
+                                                        home_.filePath(QStringLiteral("backup-2026.bin"))),
+                            shared);
+    QTRY_VERIFY(OpenDialog(window, QStringLiteral("ShareDialog")));
+    QVERIFY(Tarnwick::Tests::QmlPageHarness::WaitUntilSettled(
+        window, OpenDialog(window, QStringLiteral("ShareDialog"))
+                    ->findChild<QQuickItem*>(QStringLiteral("ShareCloseButton"))));
+    QVERIFY(window->grabWindow().save(QStringLiteral(TARNWICK_SCREENSHOT_DIR "/dialog-share") + suffix));
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(shared);
 }
 
 void tst_App::appearanceOverrideReachesTheWindow_data() {
