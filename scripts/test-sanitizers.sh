@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the tree with AddressSanitizer and UndefinedBehaviorSanitizer into build-sanitize/ (or
 # $TARNWICK_SANITIZE_BUILD_DIR) and runs the test suite there. Tests labelled `gui` (the application under
-# Xvfb) are left out: the sanitizers slow them beyond use and their findings would be the GUI stack's.
+# Xvfb) are left out: the sanitizers slow them beyond use and their findings would be the GUI stack's; so are
+# tests labelled `no-sanitizer` (see tests/CMakeLists.txt for why each one is).
 # Arguments go to ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,4 +19,4 @@ export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:strict_string_checks=1:check
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$source_dir/.ci/lsan.supp:print_suppressions=0"
 cd "$build_dir"
-bash "$source_dir/scripts/with-secret-service.sh" ctest --output-on-failure --parallel "$(nproc)" -LE gui "$@"
+bash "$source_dir/scripts/with-secret-service.sh" ctest --output-on-failure --parallel "$(nproc)" -LE "^(gui|no-sanitizer)$" "$@"

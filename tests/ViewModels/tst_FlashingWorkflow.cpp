@@ -11,6 +11,7 @@
 #include "Services/Firmware/RemoteFirmwareService.h"
 #include "Services/Firmware/RemoteRelease.h"
 #include "Support/BackendStandIn.h"
+#include "Support/ChildProcesses.h"
 #include "Support/MemorySessionStore.h"
 #include "Support/TaskWaiter.h"
 #include "ViewModels/ConnectingViewModel.h"
@@ -90,6 +91,10 @@ public:
     ~RealWorkflow() {
         if (viewModel)
             TaskWaiter::Wait(viewModel->DisposeAsync());
+        // A registry dump that the ended watch let go of runs to its own end; its handle goes with it.
+        if (!QTest::qWaitFor([] { return Tests::UnreapedChildren(QStringLiteral("sh")) == 0; }, WaitTimeout))
+            qWarning("A registry dump did not end.");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     QString Path(const QString& name) const { return folder.filePath(name); }

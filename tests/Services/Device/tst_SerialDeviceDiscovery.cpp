@@ -1,11 +1,11 @@
 #include "Services/Async/CancellationTokenSource.h"
 #include "Services/Async/OperationCanceledException.h"
 #include "Services/Device/SerialDeviceDiscovery.h"
+#include "Support/ChildProcesses.h"
 #include "Support/SerialPortFixture.h"
 #include "Support/TaskWaiter.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTest>
@@ -17,26 +17,10 @@ using namespace Tarnwick::Services;
 using Tarnwick::Models::SerialDevice;
 using Tarnwick::Tests::SerialPortFixture;
 using Tarnwick::Tests::TaskWaiter;
+using Tarnwick::Tests::UnreapedChildren;
 using namespace std::chrono_literals;
 
 namespace {
-
-// Programs named `name` that this test process started and has not reaped yet.
-int UnreapedChildren(const QString& name) {
-    const QString parent = QString::number(QCoreApplication::applicationPid());
-    int running = 0;
-    for (const QString& pid :
-         QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs)) {
-        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-        if (!status.open(QIODevice::ReadOnly))
-            continue;
-        const QString text = QString::fromUtf8(status.readAll());
-        if (text.startsWith(QStringLiteral("Name:\t%1\n").arg(name)) &&
-            text.contains(QStringLiteral("\nPPid:\t%1\n").arg(parent)))
-            ++running;
-    }
-    return running;
-}
 
 const QString ResourceFolder = QStringLiteral(TARNWICK_RESOURCE_DIR);
 constexpr auto ShortPass = 20ms;
