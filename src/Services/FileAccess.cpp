@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -59,6 +60,25 @@ QByteArray FileAccess::ReadAll(const QString& path, const CancellationToken& tok
 void FileAccess::MakeFolder(const QString& path) {
     if (!QDir().mkpath(path))
         throw IoException(QStringLiteral("Cannot create the folder %1").arg(path));
+}
+
+// A file system without RENAME_NOREPLACE gets a hard link, which refuses a taken name just as atomically,
+// and then loses the old name.
+bool FileAccess::RenameWithoutReplacing(const QString& from, const QString& to) {
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    int result = ::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE);
+    if (result != 0 && errno == EINVAL) {
+        result = ::link(source.constData(), target.constData());
+        if (result == 0)
+            result = ::unlink(source.constData());
+    }
+    if (result == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    throw IoException(QStringLiteral("Cannot rename %1 to %2: %3")
+                          .arg(from, to, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 } // namespace Tarnwick::Services

@@ -29,6 +29,11 @@ public:
     static bool OpenRegularFile(const QString& path, QFile& file);
     // Creates the folder and any missing parents.
     static void MakeFolder(const QString& path);
+    // Moves a file to a new name in one step that never replaces an entry of that name: false when the
+    // name is taken (by a dangling link too), IoException for any other failure. QFile::rename falls back
+    // to copying over a target that appeared after its own check, so two writers racing for one name could
+    // both believe they got it.
+    static bool RenameWithoutReplacing(const QString& from, const QString& to);
 };
 
 } // namespace Tarnwick::Services

@@ -107,9 +107,8 @@ void RemoveFolder(const QString& folder) {
 }
 
 void RenameWithoutReplacing(const QString& from, const QString& to) {
-    if (!QFile::rename(from, to))
-        throw IoException(
-            QStringLiteral("Cannot rename %1 to %2: the name is taken or not writable").arg(from, to));
+    if (!FileAccess::RenameWithoutReplacing(from, to))
+        throw IoException(QStringLiteral("Cannot rename %1 to %2: the name is taken").arg(from, to));
 }
 
 bool IsAsciiHexDigit(QChar character) {
@@ -427,10 +426,8 @@ QString FirmwareRepository::MoveToFreeName(const QString& temporaryPath, const Q
     for (int attempt = 1;; ++attempt) {
         const QString suffix = attempt == 1 ? QString() : QStringLiteral("-%1").arg(attempt);
         const QString candidate = QDir(folder).filePath(namePattern.arg(suffix));
-        if (QFile::rename(temporaryPath, candidate))
+        if (FileAccess::RenameWithoutReplacing(temporaryPath, candidate))
             return candidate;
-        if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink())
-            throw IoException(QStringLiteral("Cannot rename %1 to %2").arg(temporaryPath, candidate));
     }
 }
 
