@@ -31,8 +31,12 @@ HttpStream::HttpStream(QNetworkReply* reply, std::chrono::milliseconds idleTimeo
 
 HttpStream::~HttpStream() = default;
 
+// Only the signals the waits listen to are cut: the network stack's own connections carry the abort to
+// its worker thread, and without them an aborted connection would go on downloading an endless body.
 void HttpStream::ReplyDeleter::operator()(QNetworkReply* reply) const {
-    reply->disconnect();
+    QObject::disconnect(reply, &QNetworkReply::finished, nullptr, nullptr);
+    QObject::disconnect(reply, &QNetworkReply::readyRead, nullptr, nullptr);
+    QObject::disconnect(reply, &QNetworkReply::metaDataChanged, nullptr, nullptr);
     reply->abort();
     reply->deleteLater();
 }
