@@ -1,0 +1,87 @@
+#include "App.h"
+
+#include "AppFonts.h"
+#include "CompositionRoot.h"
+#include "Services/InvalidOperationError.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlError>
+#include <QQuickStyle>
+#include <QQuickWindow>
+
+#include <cstdio>
+
+namespace Tarnwick {
+
+void App::SetApplicationIdentity() {
+    QCoreApplication::setOrganizationName(OrganizationName);
+    QCoreApplication::setApplicationName(ApplicationName);
+    QGuiApplication::setApplicationDisplayName(AppTitle);
+    QGuiApplication::setDesktopFileName(QStringLiteral("tarnwick-updater"));
+}
+
+std::unique_ptr<App> App::Compose() {
+    const std::optional<QString> resourceFolder = CompositionRoot::FindResourceFolder();
+    if (!resourceFolder)
+        throw Services::InvalidOperationError(CompositionRoot::ResourcePathMissingMessage);
+    AppFonts::Register(*resourceFolder);
+    return std::make_unique<App>(CompositionRoot::ComposeServices());
+}
+
+App::App(std::unique_ptr<ServiceContainer> services)
+    : services_(std::move(services))
+    , shell_(appearance_)
+    , running_(*services_, shell_)
+    , engine_(std::make_unique<QQmlApplicationEngine>()) {
+    InitializeComponent(*engine_);
+}
+
+App::~App() = default;
+
+void App::InitializeComponent(QQmlEngine& engine) {
+    engine.addImportPath(QmlImportPath);
+    ChooseControlsStyle();
+}
+
+void App::ChooseControlsStyle() {
+    const bool styleBuiltIn = QFile::exists(QStringLiteral(":/qt/qml/%1/qmldir").arg(ControlsStyle));
+    QQuickStyle::setStyle(styleBuiltIn ? ControlsStyle : FallbackControlsStyle);
+}
+
+void App::CreateWindow() {
+    QStringList problems;
+    QObject::connect(engine_.get(), &QQmlEngine::warnings, this,
+                     [&problems](const QList<QQmlError>& warnings) {
+                         for (const QQmlError& warning : warnings)
+                             problems.append(warning.toString());
+                     });
+    engine_->setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(&shell_)}});
+    engine_->load(ShellUrl);
+    QObject::disconnect(engine_.get(), &QQmlEngine::warnings, this, nullptr);
+
+    auto* window = engine_->rootObjects().isEmpty()
+                       ? nullptr
+                       : qobject_cast<QQuickWindow*>(engine_->rootObjects().first());
+    if (window == nullptr || !window->property("ready").toBool())
+        throw Services::InvalidOperationError(QStringLiteral("The window could not be built.\n") +
+                                              problems.join(QLatin1Char('\n')));
+    window_ = window;
+    if (qEnvironmentVariableIsSet(FirstFrameReportVariable.toUtf8().constData()))
+        ReportFirstFrame();
+    window_->show();
+}
+
+void App::ReportFirstFrame() {
+    QObject::connect(
+        window_, &QQuickWindow::frameSwapped, this,
+        [] {
+            std::fputs("first-frame\n", stdout);
+            std::fflush(stdout);
+        },
+        Qt::SingleShotConnection);
+}
+
+} // namespace Tarnwick

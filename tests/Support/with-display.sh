@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Runs a GUI test in the session's X display, or in a private Xvfb when there is none. The server picks a free
+# display number itself (-displayfd), so tests started side by side never race for one.
+set -uo pipefail
+if [ -n "${DISPLAY:-}" ]; then
+  exec "$@"
+fi
+number_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" 2>/dev/null &
+server=$!
+trap 'kill "$server" 2>/dev/null; rm -f "$number_file"' EXIT
+for _ in $(seq 200); do
+  [ -s "$number_file" ] && break
+  kill -0 "$server" 2>/dev/null || { echo "Xvfb did not start" >&2; exit 1; }
+  sleep 0.05
+done
+[ -s "$number_file" ] || { echo "Xvfb gave no display number" >&2; exit 1; }
+DISPLAY=":$(head -n1 "$number_file")" "$@"
