@@ -17,6 +17,8 @@ packages=(
   qml6-module-qtqml-workerscript qml6-module-qtcore qml6-module-qtwebengine qml6-module-qt-labs-platform
   # the application's two fonts (Open Sans: Latin with the Polish and German letters)
   fonts-open-sans
+  # the SVG image plugin for the pages' artwork
+  libqt6svg6
   # tests: a display, a D-Bus session and the Secret Service, benchmark peers
   xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools curl openssl
 )
