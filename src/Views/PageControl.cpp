@@ -6,9 +6,7 @@ namespace Tarnwick::Views {
 
 PageControl::PageControl(QString name, QObject* parent)
     : QObject(parent)
-    , name_(std::move(name)) {
-    setObjectName(name_);
-}
+    , name_(std::move(name)) {}
 
 template <typename T>
 void PageControl::Assign(T& field, const T& value, void (PageControl::*notify)()) {

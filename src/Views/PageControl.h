@@ -10,9 +10,10 @@ namespace Tarnwick::Views {
 // What a page's code decides about one named control of its layout: its text, whether it is enabled,
 // shown and running, its progress, and a picker's items and selection. The QML layout binds the control's
 // properties to these; each property notifies only when its value changes.
-class PageControl final : public QObject {
+class PageControl : public QObject {
     Q_OBJECT
-    QML_ANONYMOUS
+    QML_ELEMENT
+    QML_UNCREATABLE("A page's code makes its controls.")
     Q_PROPERTY(QString name READ Name CONSTANT)
     Q_PROPERTY(QString text READ Text NOTIFY textChanged)
     Q_PROPERTY(QString placeholder READ Placeholder NOTIFY placeholderChanged)

@@ -39,7 +39,8 @@ public:
     static inline const QString ReportEmail = QStringLiteral("user@example.com");
     static inline const QString Simulator = QStringLiteral(TARNWICK_ESPTOOL_SIM);
 
-    WorkflowPageHarness() {
+    // Without a page, for tests that build the page from its QML layout.
+    explicit WorkflowPageHarness(bool makePage = true) {
         qputenv("TARNWICK_ESPTOOL_SIM_DIR", Path(QStringLiteral("devices")).toUtf8());
         const QString slot = Services::EspToolLocator::ToolFolder(Path(QStringLiteral("resources")),
                                                                   Services::EspToolLocator::X64FolderName);
@@ -50,7 +51,8 @@ public:
         QVERIFY2(standIn.Start(), qPrintable(standIn.ErrorString()));
         RegisterServices();
         application = std::make_unique<RunningApplication>(services, ui);
-        page = std::make_unique<Views::ConnectingPage>(QStringLiteral("Ada"), ReportEmail);
+        if (makePage)
+            page = std::make_unique<Views::ConnectingPage>(QStringLiteral("Ada"), ReportEmail);
     }
 
     ~WorkflowPageHarness() {
