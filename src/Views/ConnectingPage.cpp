@@ -25,7 +25,7 @@ using ViewModels::ConnectionWorkflowState;
 namespace {
 
 constexpr std::chrono::milliseconds ProgressRefreshInterval{
-    1000 / ConnectingPage::MaximumProgressRefreshesPerSecond + 1};
+    1000 / ConnectingPage::MaximumProgressRefreshesPerSecond};
 // The string table's templates take their one value at %1.
 QString FillTemplate(const QString& text, const QString& value) {
     return text.arg(value);

@@ -137,7 +137,9 @@ public:
     static inline const QString UnknownErrorMissingCode = QStringLiteral("no error code");
     static inline const QString UnknownErrorSuffix = QStringLiteral(").");
 
-    static constexpr int MaximumProgressRefreshesPerSecond = 30;
+    // Progress takes at most 25 refreshes a second, which leaves room within 30 a second for the changes of
+    // state, shown at once.
+    static constexpr int MaximumProgressRefreshesPerSecond = 25;
 
     // Throws InvalidOperationError when no application runs, and the container's error when a service is
     // missing. The report e-mail is the registered user's, from the preferences.
