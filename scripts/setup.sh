@@ -21,7 +21,7 @@ packages=(
   # the SVG image plugin for the pages' artwork
   libqt6svg6
   # tests: a display, a D-Bus session and the Secret Service, benchmark peers
-  xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools curl openssl
+  xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools curl openssl time
 )
 
 missing=()

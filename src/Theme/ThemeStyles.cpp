@@ -40,12 +40,8 @@ private:
         const ResourceValue* found = styles_.FindOwn(key);
         if (!found)
             found = applicationResources_.Find(key);
-        if (found) {
-            if (const auto* color = std::get_if<ThemeColor>(found))
-                return *color;
-            if (const auto* brush = std::get_if<SolidColorBrush>(found))
-                return brush->Color();
-        }
+        if (const auto* color = found ? std::get_if<ThemeColor>(found) : nullptr)
+            return *color;
         throw ResourceLookupError(key);
     }
 

@@ -52,6 +52,8 @@ public:
         : storage_(value) {}
     ThemeValue(FontAlias value)
         : storage_(std::move(value)) {}
+    // A text would otherwise become a bool.
+    ThemeValue(const char*) = delete;
 
     template <typename T>
     bool Holds() const {
