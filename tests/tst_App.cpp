@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <optional>
 
@@ -52,6 +53,7 @@ QObject* OpenDialog(QQuickWindow* window, const QString& objectName) {
 }
 
 void PressOn(QQuickWindow* window, QQuickItem* item) {
+    QVERIFY(Tarnwick::Tests::QmlPageHarness::WaitUntilSettled(window, item));
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
@@ -85,6 +87,7 @@ private slots:
     void backPopsToThePageBelowAndDestroysThePoppedPage_data();
     void backPopsToThePageBelowAndDestroysThePoppedPage();
     void backOnTheFirstPageKeepsIt();
+    void escapeWithADialogOpenClosesOnlyTheDialog();
     void messageDialogsAnswerEnterEscapeAndTheirButtons_data();
     void messageDialogsAnswerEnterEscapeAndTheirButtons();
     void shareDialogCompletesWhenClosed();
@@ -188,6 +191,24 @@ void tst_App::backOnTheFirstPageKeepsIt() {
     QCoreApplication::processEvents();
     QCOMPARE(Depth(app->Window()), 1);
     QVERIFY(!first.isNull());
+}
+
+void tst_App::escapeWithADialogOpenClosesOnlyTheDialog() {
+    auto app = StartApp();
+    QVERIFY(app);
+    QQuickWindow* window = app->Window();
+    app->Shell().PushPage(PageKind::Registration);
+    QTRY_COMPARE(Depth(window), 2);
+    Outcome<bool> confirmed;
+    auto running = Keep(app->Shell().ShowConfirmationAsync(QStringLiteral("Leave?"), QStringLiteral("Sure?"),
+                                                           QStringLiteral("Leave"), QStringLiteral("Stay")),
+                        confirmed);
+    QTRY_VERIFY(OpenDialog(window, QStringLiteral("MessageDialog")));
+
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(confirmed.value.has_value());
+    QCOMPARE(*confirmed.value, false);
+    QCOMPARE(Depth(window), 2);
 }
 
 void tst_App::messageDialogsAnswerEnterEscapeAndTheirButtons_data() {

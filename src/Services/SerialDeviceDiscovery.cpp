@@ -92,7 +92,7 @@ SerialDeviceDiscovery::SerialDeviceDiscovery()
     : SerialDeviceDiscovery(DefaultResourceFolder()) {}
 
 SerialDeviceDiscovery::SerialDeviceDiscovery(const QString& resourceFolder)
-    : SerialDeviceDiscovery(SourcesFor(resourceFolder, DeviceFolder, SysfsRootFromEnvironment())) {}
+    : SerialDeviceDiscovery(SourcesFor(resourceFolder)) {}
 
 SerialDeviceDiscovery::SerialDeviceDiscovery(Sources sources)
     : sources_(std::move(sources)) {}
@@ -100,11 +100,6 @@ SerialDeviceDiscovery::SerialDeviceDiscovery(Sources sources)
 QString SerialDeviceDiscovery::DefaultResourceFolder() {
     return QDir::cleanPath(
         QDir(QCoreApplication::applicationDirPath()).filePath(ResourceFolderBesideBinaries));
-}
-
-QString SerialDeviceDiscovery::SysfsRootFromEnvironment() {
-    const QString configured = qEnvironmentVariable(SysfsRootOverrideVariable);
-    return configured.isEmpty() ? SysfsRoot : configured;
 }
 
 QString SerialDeviceDiscovery::RegistryDumpPath(const QString& resourceFolder) {

@@ -30,8 +30,6 @@ public:
     static inline const QString UsbSerialDisplayPrefix = QStringLiteral("USB serial ");
 
     static inline const QString SysfsRoot = QStringLiteral("/sys");
-    // For development runs and GUI tests: a sysfs tree of our own that shows a simulated USB bridge.
-    static constexpr const char* SysfsRootOverrideVariable = "TARNWICK_SYSFS_ROOT";
     // Relative to the application's resource folder.
     static inline const QString RegistryDumpCommand =
         QStringLiteral("tools/serial-registry-dump/serial-registry-dump");
@@ -78,7 +76,6 @@ public:
 
     // Uses the resource folder of an installed application, share/tarnwick beside its bin folder.
     SerialDeviceDiscovery();
-    // The machine's ports, the sysfs tree replaced by SysfsRootOverrideVariable when that is set.
     explicit SerialDeviceDiscovery(const QString& resourceFolder);
     explicit SerialDeviceDiscovery(Sources sources);
 
@@ -88,7 +85,6 @@ public:
     QCoro::AsyncGenerator<SerialDeviceChange> WatchAsync(CancellationToken token) override;
 
     static QString DefaultResourceFolder();
-    static QString SysfsRootFromEnvironment();
     static QString RegistryDumpPath(const QString& resourceFolder);
     // The dump program of the resource folder reading the given sysfs tree, with ports in the given folder.
     static Sources SourcesFor(const QString& resourceFolder, const QString& deviceFolder = DeviceFolder,

@@ -133,30 +133,6 @@ private slots:
         QCOMPARE(sources.passInterval, 1000ms);
     }
 
-    // A development run shows a simulated bridge: the dump reads the fixture's sysfs tree and names the
-    // port in /dev, where the simulated flashing tool expects it.
-    void sysfsOverrideShowsASimulatedBridge() {
-        SerialPortFixture fixture;
-        fixture.AddUsbPort(QStringLiteral("ttySIM7"), QStringLiteral("10c4"), QStringLiteral("ea60"),
-                           QStringLiteral("CP2102N USB to UART Bridge Controller"), QString());
-        qputenv(SerialDeviceDiscovery::SysfsRootOverrideVariable, fixture.SysfsRoot().toUtf8());
-        SerialDeviceDiscovery discovery(ResourceFolder);
-        qunsetenv(SerialDeviceDiscovery::SysfsRootOverrideVariable);
-        CancellationTokenSource watchdog;
-        watchdog.CancelAfter(Watchdog);
-        StreamReader reader(discovery.WatchAsync(watchdog.Token()));
-
-        std::optional<SerialDevice> simulated;
-        while (!simulated) {
-            const auto changes = reader.Take(1);
-            QVERIFY(!changes.isEmpty());
-            if (changes.front().Device().PortName() == QStringLiteral("/dev/ttySIM7"))
-                simulated = changes.front().Device();
-        }
-        QVERIFY(simulated->IsCp210x());
-        QCOMPARE(simulated->Description(), QStringLiteral("CP2102N USB to UART Bridge Controller"));
-    }
-
     // The real dump program over a fixture tree: the CP210x bridge is recognised, the ports that only
     // the folder lists keep their friendly names, the console devices stay out.
     void firstPassOverFixtureTreeRecognisesCp210x() {

@@ -1,5 +1,6 @@
 #include "App.h"
 #include "AppPreferences.h"
+#include "CompositionRoot.h"
 #include "LiveAppearance.h"
 #include "Resources/Strings/Lang.h"
 #include "Services/SerialDeviceDiscovery.h"
@@ -99,7 +100,7 @@ void tst_WorkflowEndToEnd::initTestCase() {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.filePath(QStringLiteral("config"))));
     qputenv("XDG_DATA_HOME", QFile::encodeName(home_.filePath(QStringLiteral("data"))));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(home_.filePath(QStringLiteral("cache"))));
-    qputenv(Services::SerialDeviceDiscovery::SysfsRootOverrideVariable, ports_.SysfsRoot().toUtf8());
+    qputenv(CompositionRoot::SysfsRootVariable.toUtf8().constData(), ports_.SysfsRoot().toUtf8());
     QVERIFY2(backend_.Start(), qPrintable(backend_.ErrorString()));
     qputenv("TARNWICK_BACKEND_URL", backend_.BaseUrl().toString().toUtf8());
     ports_.AddUsbPort(QStringLiteral("ttySIM3"), QStringLiteral("10c4"), QStringLiteral("ea60"),
