@@ -251,7 +251,9 @@ void tst_ConnectingPage::refreshFollowsTheWorkflow() {
     QCOMPARE(harness.Control("BusyIndicator").Running(), harness.Control("BusyIndicator").Visible());
     QCOMPARE(harness.Control("SuccessLabel").Text(), scenario == "written" ? Lang::Success() : QString());
     QVERIFY(harness.Control("RetryScanButton").Enabled());
+    // The services' background work must end before the test takes them down.
     workflow.CancelOperation();
+    QTRY_VERIFY_WITH_TIMEOUT(!workflow.IsBusy(), WaitTimeout);
 }
 
 void tst_ConnectingPage::deviceFactsShowMaskedMacAndWholeMebibytes() {
