@@ -1,17 +1,17 @@
 #include "CompositionRoot.h"
 
-#include "Services/AppSessionStore.h"
-#include "Services/BackendAddress.h"
-#include "Services/EspToolLocator.h"
-#include "Services/EspToolProcessRunner.h"
-#include "Services/EspToolService.h"
-#include "Services/FirmwareRepository.h"
-#include "Services/HttpClient.h"
+#include "Services/Backend/AppSessionStore.h"
+#include "Services/Backend/BackendAddress.h"
+#include "Services/Backend/HttpClient.h"
+#include "Services/Backend/TarnwickApiClient.h"
+#include "Services/Backend/UploadReportQueue.h"
+#include "Services/Device/EspToolLocator.h"
+#include "Services/Device/EspToolProcessRunner.h"
+#include "Services/Device/EspToolService.h"
+#include "Services/Device/SerialDeviceDiscovery.h"
+#include "Services/Firmware/FirmwareRepository.h"
+#include "Services/Firmware/RemoteFirmwareService.h"
 #include "Services/InvalidOperationError.h"
-#include "Services/RemoteFirmwareService.h"
-#include "Services/SerialDeviceDiscovery.h"
-#include "Services/TarnwickApiClient.h"
-#include "Services/UploadReportQueue.h"
 
 #include <QCoreApplication>
 #include <QDir>

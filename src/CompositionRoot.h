@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ServiceContainer.h"
-#include "Services/SerialDeviceDiscovery.h"
+#include "Services/Device/SerialDeviceDiscovery.h"
 
 #include <QString>
 #include <QUrl>

@@ -1,6 +1,6 @@
 #include "App.h"
 #include "CompositionRoot.h"
-#include "Services/BackendAddress.h"
+#include "Services/Backend/BackendAddress.h"
 #include "Support/BackendStandIn.h"
 
 #include <QDir>

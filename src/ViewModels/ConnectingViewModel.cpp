@@ -1,15 +1,18 @@
 #include "ViewModels/ConnectingViewModel.h"
 
-#include "Services/DetachedTask.h"
-#include "Services/OperationCanceledException.h"
+#include "Models/ErrorCodes.h"
+#include "Services/Async/DetachedTask.h"
+#include "Services/Async/OperationCanceledException.h"
+#include "Services/Async/OwnerDestroyedError.h"
+#include "Services/Async/ResumeWhileAlive.h"
 #include "ViewModels/UiThreadProgressSink.h"
 #include "ViewModels/WorkflowItems.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QtGlobal>
 
 #include <algorithm>
-#include <functional>
 #include <utility>
 
 namespace Tarnwick::ViewModels {
@@ -20,25 +23,12 @@ using Models::OperationResult;
 using Models::SerialDevice;
 using Services::CancellationToken;
 using Services::CancellationTokenSource;
+using Services::OwnerDestroyedError;
+using Services::ResumeWhileAlive;
 using Services::SerialDeviceChange;
 using Services::SerialDeviceChangeKind;
 
 namespace {
-
-// Keeps the view model's "operation running" flag raised for as long as an operation's coroutine lives.
-class ActiveOperationScope {
-public:
-    explicit ActiveOperationScope(std::function<void(bool)> setActive)
-        : setActive_(std::move(setActive)) {
-        setActive_(true);
-    }
-    ~ActiveOperationScope() { setActive_(false); }
-    ActiveOperationScope(const ActiveOperationScope&) = delete;
-    ActiveOperationScope& operator=(const ActiveOperationScope&) = delete;
-
-private:
-    std::function<void(bool)> setActive_;
-};
 
 // Holds the queue for as long as the report is on its way, whatever happens to the view model.
 QCoro::Task<void> EnqueueReportAsync(std::shared_ptr<Services::IUploadReportQueue> queue, QString email,
@@ -47,6 +37,25 @@ QCoro::Task<void> EnqueueReportAsync(std::shared_ptr<Services::IUploadReportQueu
 }
 
 } // namespace
+
+// Keeps the view model's "operation running" flag raised for as long as an operation's coroutine lives,
+// and leaves a view model destroyed meanwhile alone.
+class ConnectingViewModel::ActiveOperationScope {
+public:
+    explicit ActiveOperationScope(ConnectingViewModel* viewModel)
+        : viewModel_(viewModel) {
+        viewModel_->SetOperationActive(true);
+    }
+    ~ActiveOperationScope() {
+        if (viewModel_)
+            viewModel_->SetOperationActive(false);
+    }
+    ActiveOperationScope(const ActiveOperationScope&) = delete;
+    ActiveOperationScope& operator=(const ActiveOperationScope&) = delete;
+
+private:
+    QPointer<ConnectingViewModel> viewModel_;
+};
 
 ConnectingViewModel::ConnectingViewModel(
     std::shared_ptr<Services::ISerialDeviceDiscovery> deviceDiscovery,
@@ -141,16 +150,16 @@ std::optional<QString> ConnectingViewModel::CodeOf(const std::optional<QString>&
 }
 
 void ConnectingViewModel::Fail(const std::optional<QString>& code) {
-    SetErrorCode(CodeOf(code).value_or(OperationFailedCode));
+    SetErrorCode(CodeOf(code).value_or(Models::ErrorCodes::OperationFailed));
     SetState(ConnectionWorkflowState::Failed);
 }
 
 ConnectingViewModel::RaisedError ConnectingViewModel::DescribeRaisedError(std::exception_ptr error) {
-    RaisedError raised{OperationFailedCode, UnknownErrorText};
+    RaisedError raised{Models::ErrorCodes::OperationFailed, UnknownErrorText};
     try {
         std::rethrow_exception(error);
     } catch (const Services::OperationCanceledException&) {
-        raised = {CancelledCode, QString()};
+        raised = {Models::ErrorCodes::Cancelled, QString()};
     } catch (const std::exception& exception) {
         raised.diagnostic = QString::fromUtf8(exception.what());
     } catch (...) {
@@ -162,7 +171,7 @@ ConnectingViewModel::RaisedError ConnectingViewModel::EndWithRaisedError(std::ex
     const RaisedError raised = DescribeRaisedError(error);
     // A removal of the port cancelled the operation; the workflow keeps showing that the device is gone.
     const bool cancelledByRemoval =
-        raised.code == CancelledCode && state_ == ConnectionWorkflowState::DeviceDisconnected;
+        raised.code == Models::ErrorCodes::Cancelled && state_ == ConnectionWorkflowState::DeviceDisconnected;
     if (!cancelledByRemoval)
         Fail(raised.code);
     return raised;
@@ -179,7 +188,9 @@ std::unique_ptr<Services::IProgressSink> ConnectingViewModel::CreateProgress() {
 QCoro::Task<void> ConnectingViewModel::InitializeAsync() {
     std::exception_ptr listingError;
     try {
-        co_await ReloadFirmwareAsync();
+        co_await ReloadListingAsync();
+    } catch (const OwnerDestroyedError&) {
+        co_return;
     } catch (...) {
         listingError = std::current_exception();
     }
@@ -191,7 +202,18 @@ QCoro::Task<void> ConnectingViewModel::InitializeAsync() {
 }
 
 QCoro::Task<void> ConnectingViewModel::ReloadFirmwareAsync() {
-    const Services::AsyncGate::Lease lease = co_await reloadGate_.WaitAsync(LifetimeToken());
+    try {
+        co_await ReloadListingAsync();
+    } catch (const OwnerDestroyedError&) {
+    }
+}
+
+QCoro::Task<void> ConnectingViewModel::ReloadListingAsync() {
+    const QPointer<QObject> alive(this);
+    // The gate stays with this frame, since its lease is released when the frame unwinds.
+    const std::shared_ptr<Services::AsyncGate> gate = reloadGate_;
+    const Services::AsyncGate::Lease lease =
+        co_await ResumeWhileAlive(alive, gate->WaitAsync(LifetimeToken()));
     const std::optional<QString> rememberedId =
         selectedFirmware_ ? std::optional<QString>(selectedFirmware_->Id()) : std::nullopt;
     co_await ListIntoPackagesAsync();
@@ -206,10 +228,14 @@ QCoro::Task<void> ConnectingViewModel::ReloadFirmwareAsync() {
 }
 
 QCoro::Task<void> ConnectingViewModel::ListIntoPackagesAsync() {
+    const QPointer<QObject> alive(this);
     firmwarePackages_.clear();
     emit firmwarePackagesChanged();
+    const auto repository = firmwareRepository_;
     try {
-        firmwarePackages_ = co_await firmwareRepository_->ListAsync(LifetimeToken());
+        firmwarePackages_ = co_await ResumeWhileAlive(alive, repository->ListAsync(LifetimeToken()));
+    } catch (const OwnerDestroyedError&) {
+        throw;
     } catch (...) {
         OnPropertyChanged(FirmwarePackagesProperty, &ConnectingViewModel::firmwarePackagesChanged);
         throw;
@@ -227,11 +253,13 @@ void ConnectingViewModel::SelectListedFirmware(const QString& packageId) {
 QCoro::Task<void> ConnectingViewModel::ProbeAsync() {
     if (!selectedDevice_ || OperationRunning())
         co_return;
-    ActiveOperationScope active([this](bool running) { SetOperationActive(running); });
+    ActiveOperationScope active(this);
     BeginOperation(ConnectionWorkflowState::Probing);
     std::exception_ptr error;
     try {
         co_await ProbeCoreAsync();
+    } catch (const OwnerDestroyedError&) {
+        co_return;
     } catch (...) {
         error = std::current_exception();
     }
@@ -240,9 +268,11 @@ QCoro::Task<void> ConnectingViewModel::ProbeAsync() {
 }
 
 QCoro::Task<void> ConnectingViewModel::ProbeCoreAsync() {
+    const QPointer<QObject> alive(this);
+    const auto engine = espToolService_;
     const auto progress = CreateProgress();
-    const auto result =
-        co_await espToolService_->ProbeAsync(*selectedDevice_, progress.get(), OperationToken());
+    const auto result = co_await ResumeWhileAlive(
+        alive, engine->ProbeAsync(*selectedDevice_, progress.get(), OperationToken()));
     SetDiagnostic(result.Diagnostic());
     if (result.IsSuccess() && result.Value()) {
         SetDeviceInfo(result.Value());
@@ -255,13 +285,15 @@ QCoro::Task<void> ConnectingViewModel::ProbeCoreAsync() {
 
 QCoro::Task<OperationResult<QString>> ConnectingViewModel::BackupAsync() {
     if (!deviceInfo_ || OperationRunning())
-        co_return OperationResult<QString>::Failure(NotReadyCode);
-    ActiveOperationScope active([this](bool running) { SetOperationActive(running); });
+        co_return OperationResult<QString>::Failure(Models::ErrorCodes::NotReady);
+    ActiveOperationScope active(this);
     const Models::DeviceInfo device = *deviceInfo_;
     BeginOperation(ConnectionWorkflowState::BackingUp);
     std::exception_ptr error;
     try {
         co_return co_await BackupCoreAsync(device);
+    } catch (const OwnerDestroyedError&) {
+        co_return OperationResult<QString>::Failure(Models::ErrorCodes::Cancelled);
     } catch (...) {
         error = std::current_exception();
     }
@@ -270,26 +302,30 @@ QCoro::Task<OperationResult<QString>> ConnectingViewModel::BackupAsync() {
 }
 
 QCoro::Task<OperationResult<QString>> ConnectingViewModel::BackupCoreAsync(Models::DeviceInfo device) {
+    const QPointer<QObject> alive(this);
+    // The services stay with this frame: a partial dump is discarded even after the view model is gone.
+    const auto engine = espToolService_;
+    const auto repository = firmwareRepository_;
     const QDateTime backupTime = QDateTime::currentDateTime();
-    const QString partialPath = firmwareRepository_->CreatePartialBackupPath(device, backupTime);
+    const QString partialPath = repository->CreatePartialBackupPath(device, backupTime);
     bool cancelled = false;
     std::exception_ptr error;
     try {
         const auto progress = CreateProgress();
-        const auto read =
-            co_await espToolService_->ReadFlashAsync(device, partialPath, progress.get(), OperationToken());
+        const auto read = co_await ResumeWhileAlive(
+            alive, engine->ReadFlashAsync(device, partialPath, progress.get(), OperationToken()));
         SetDiagnostic(read.Diagnostic());
         if (!read.IsSuccess()) {
-            co_await firmwareRepository_->DiscardPartialBackupAsync(partialPath);
+            co_await ResumeWhileAlive(alive, repository->DiscardPartialBackupAsync(partialPath));
             Fail(read.ErrorCode());
             co_return OperationResult<QString>::Failure(
-                CodeOf(read.ErrorCode()).value_or(BackupReadFailedCode), read.Diagnostic());
+                CodeOf(read.ErrorCode()).value_or(Models::ErrorCodes::BackupReadFailed), read.Diagnostic());
         }
-        const auto commit = co_await firmwareRepository_->CommitBackupAsync(partialPath, device, backupTime,
-                                                                            OperationToken());
+        const auto commit = co_await ResumeWhileAlive(
+            alive, repository->CommitBackupAsync(partialPath, device, backupTime, OperationToken()));
         SetState(commit.IsSuccess() ? ConnectionWorkflowState::Ready : ConnectionWorkflowState::Failed);
         SetErrorCode(CodeOf(commit.ErrorCode()));
-        co_await ReloadFirmwareAsync();
+        co_await ReloadListingAsync();
         co_return commit;
     } catch (const Services::OperationCanceledException&) {
         cancelled = true;
@@ -297,23 +333,25 @@ QCoro::Task<OperationResult<QString>> ConnectingViewModel::BackupCoreAsync(Model
         error = std::current_exception();
     }
     // A half-read dump is never left behind, whatever ended the backup.
-    co_await firmwareRepository_->DiscardPartialBackupAsync(partialPath);
+    co_await ResumeWhileAlive(alive, repository->DiscardPartialBackupAsync(partialPath));
     if (!cancelled)
         std::rethrow_exception(error);
     SetState(ConnectionWorkflowState::Ready);
-    co_return OperationResult<QString>::Failure(CancelledCode);
+    co_return OperationResult<QString>::Failure(Models::ErrorCodes::Cancelled);
 }
 
 QCoro::Task<OperationResult<>> ConnectingViewModel::FlashAsync() {
     if (!deviceInfo_ || !selectedFirmware_ || OperationRunning())
-        co_return OperationResult<>::Failure(NotReadyCode);
+        co_return OperationResult<>::Failure(Models::ErrorCodes::NotReady);
     // Raised before the validation, so that nothing else starts while the package is checked.
-    ActiveOperationScope active([this](bool running) { SetOperationActive(running); });
+    ActiveOperationScope active(this);
     const Models::DeviceInfo device = *deviceInfo_;
     const FirmwarePackage package = *selectedFirmware_;
     std::exception_ptr error;
     try {
         co_return co_await FlashCoreAsync(device, package);
+    } catch (const OwnerDestroyedError&) {
+        co_return OperationResult<>::Failure(Models::ErrorCodes::Cancelled);
     } catch (...) {
         error = std::current_exception();
     }
@@ -323,20 +361,24 @@ QCoro::Task<OperationResult<>> ConnectingViewModel::FlashAsync() {
 
 QCoro::Task<OperationResult<>> ConnectingViewModel::FlashCoreAsync(Models::DeviceInfo device,
                                                                    FirmwarePackage package) {
-    const auto validation = co_await firmwareRepository_->ValidateAsync(package, LifetimeToken());
+    const QPointer<QObject> alive(this);
+    const auto engine = espToolService_;
+    const auto validation =
+        co_await ResumeWhileAlive(alive, firmwareRepository_->ValidateAsync(package, LifetimeToken()));
     if (!validation.IsSuccess()) {
         Fail(validation.ErrorCode());
-        co_return OperationResult<>::Failure(CodeOf(validation.ErrorCode()).value_or(ValidationFailedCode),
-                                             validation.Diagnostic());
+        co_return OperationResult<>::Failure(
+            CodeOf(validation.ErrorCode()).value_or(Models::ErrorCodes::ValidationFailed),
+            validation.Diagnostic());
     }
     // The port was changed or unplugged while the package was checked: the write would go to the wrong
     // device.
     if (deviceInfo_ != device)
-        co_return OperationResult<>::Failure(NotReadyCode);
+        co_return OperationResult<>::Failure(Models::ErrorCodes::NotReady);
     BeginOperation(ConnectionWorkflowState::Flashing);
     const auto progress = CreateProgress();
-    const auto write =
-        co_await espToolService_->WriteFirmwareAsync(device, package, progress.get(), OperationToken());
+    const auto write = co_await ResumeWhileAlive(
+        alive, engine->WriteFirmwareAsync(device, package, progress.get(), OperationToken()));
     SetDiagnostic(write.Diagnostic());
     if (!write.IsSuccess()) {
         Fail(write.ErrorCode());
@@ -359,22 +401,30 @@ void ConnectingViewModel::QueueFlashReport(const QString& macAddress, const QStr
 // A store error reaches the caller as it was raised: an import is no device operation, so it leaves the
 // workflow's state, error code and diagnostic alone.
 QCoro::Task<OperationResult<FirmwarePackage>> ConnectingViewModel::ImportAsync(QString path) {
-    const auto imported = co_await firmwareRepository_->ImportCandidateAsync(path, LifetimeToken());
-    co_await ReloadFirmwareAsync();
-    if (imported.IsSuccess() && imported.Value())
-        SelectListedFirmware(imported.Value()->Id());
-    co_return imported;
+    const QPointer<QObject> alive(this);
+    try {
+        const auto imported = co_await ResumeWhileAlive(
+            alive, firmwareRepository_->ImportCandidateAsync(path, LifetimeToken()));
+        co_await ReloadListingAsync();
+        if (imported.IsSuccess() && imported.Value())
+            SelectListedFirmware(imported.Value()->Id());
+        co_return imported;
+    } catch (const OwnerDestroyedError&) {
+        co_return OperationResult<FirmwarePackage>::Failure(Models::ErrorCodes::Cancelled);
+    }
 }
 
 QCoro::Task<OperationResult<FirmwarePackage>> ConnectingViewModel::DownloadLatestFirmwareAsync() {
     if (OperationRunning())
-        co_return OperationResult<FirmwarePackage>::Failure(BusyCode);
-    ActiveOperationScope active([this](bool running) { SetOperationActive(running); });
+        co_return OperationResult<FirmwarePackage>::Failure(Models::ErrorCodes::Busy);
+    ActiveOperationScope active(this);
     const ConnectionWorkflowState savedState = state_;
     BeginOperation(ConnectionWorkflowState::Downloading);
     std::exception_ptr error;
     try {
         co_return co_await DownloadCoreAsync(savedState);
+    } catch (const OwnerDestroyedError&) {
+        co_return OperationResult<FirmwarePackage>::Failure(Models::ErrorCodes::Cancelled);
     } catch (...) {
         error = std::current_exception();
     }
@@ -384,12 +434,14 @@ QCoro::Task<OperationResult<FirmwarePackage>> ConnectingViewModel::DownloadLates
 
 QCoro::Task<OperationResult<FirmwarePackage>>
 ConnectingViewModel::DownloadCoreAsync(ConnectionWorkflowState savedState) {
-    const auto result = co_await remoteFirmwareService_->DownloadLatestAsync(OperationToken());
+    const QPointer<QObject> alive(this);
+    const auto result =
+        co_await ResumeWhileAlive(alive, remoteFirmwareService_->DownloadLatestAsync(OperationToken()));
     if (!result.IsSuccess() || !result.Value()) {
         Fail(result.ErrorCode());
         co_return result;
     }
-    co_await ReloadFirmwareAsync();
+    co_await ReloadListingAsync();
     SelectListedFirmware(result.Value()->Id());
     // A port unplugged during the download keeps the workflow disconnected.
     if (state_ == ConnectionWorkflowState::Downloading)
@@ -400,12 +452,18 @@ ConnectingViewModel::DownloadCoreAsync(ConnectionWorkflowState savedState) {
 
 // Like the import, a delete raises the store's errors and leaves the workflow's state alone.
 QCoro::Task<OperationResult<>> ConnectingViewModel::DeleteSelectedAsync() {
+    const QPointer<QObject> alive(this);
     if (!selectedFirmware_)
-        co_return OperationResult<>::Failure(NoSelectionCode);
-    const auto deleted = co_await firmwareRepository_->DeleteAsync(*selectedFirmware_, LifetimeToken());
-    if (deleted.IsSuccess())
-        co_await ReloadFirmwareAsync();
-    co_return deleted;
+        co_return OperationResult<>::Failure(Models::ErrorCodes::NoSelection);
+    try {
+        const auto deleted = co_await ResumeWhileAlive(
+            alive, firmwareRepository_->DeleteAsync(*selectedFirmware_, LifetimeToken()));
+        if (deleted.IsSuccess())
+            co_await ReloadListingAsync();
+        co_return deleted;
+    } catch (const OwnerDestroyedError&) {
+        co_return OperationResult<>::Failure(Models::ErrorCodes::Cancelled);
+    }
 }
 
 QCoro::Task<void> ConnectingViewModel::DisposeAsync() {

@@ -1,17 +1,18 @@
 #pragma once
 
 #include "Models/DeviceInfo.h"
+#include "Models/ErrorCodes.h"
 #include "Models/FirmwarePackage.h"
 #include "Models/FlashProgress.h"
 #include "Models/OperationResult.h"
 #include "Models/SerialDevice.h"
-#include "Services/AsyncGate.h"
-#include "Services/CancellationTokenSource.h"
-#include "Services/IEspToolService.h"
-#include "Services/IFirmwareRepository.h"
-#include "Services/IRemoteFirmwareService.h"
-#include "Services/ISerialDeviceDiscovery.h"
-#include "Services/IUploadReportQueue.h"
+#include "Services/Async/AsyncGate.h"
+#include "Services/Async/CancellationTokenSource.h"
+#include "Services/Backend/IUploadReportQueue.h"
+#include "Services/Device/IEspToolService.h"
+#include "Services/Device/ISerialDeviceDiscovery.h"
+#include "Services/Firmware/IFirmwareRepository.h"
+#include "Services/Firmware/IRemoteFirmwareService.h"
 #include "ViewModels/ConnectionWorkflowState.h"
 
 #include <QCoroTask>
@@ -60,13 +61,6 @@ class ConnectingViewModel final : public QObject {
     Q_PROPERTY(QString errorCode READ ErrorCodeText NOTIFY errorCodeChanged)
 
 public:
-    static inline const QString NotReadyCode = QStringLiteral("not_ready");
-    static inline const QString BusyCode = QStringLiteral("busy");
-    static inline const QString NoSelectionCode = QStringLiteral("no_selection");
-    static inline const QString ValidationFailedCode = QStringLiteral("validation_failed");
-    static inline const QString BackupReadFailedCode = QStringLiteral("backup_read_failed");
-    static inline const QString OperationFailedCode = QStringLiteral("operation_failed");
-    static inline const QString CancelledCode = QStringLiteral("cancelled");
     static inline const QString ManualPortDescription = QStringLiteral("Port entered by hand");
     static inline const QString UnknownErrorText = QStringLiteral("Unknown error");
 
@@ -88,6 +82,9 @@ public:
                         std::shared_ptr<Services::IRemoteFirmwareService> remoteFirmwareService,
                         std::shared_ptr<Services::IUploadReportQueue> uploadReportQueue, QString reportEmail,
                         QObject* parent = nullptr);
+    // Destroying the view model cancels whatever runs, as DisposeAsync does. Operations still suspended
+    // then never touch it again: they end as cancelled (OperationResult with Models::ErrorCodes::Cancelled,
+    // or nothing for the tasks without a result), and a backup discards its partial file.
     ~ConnectingViewModel() override;
 
     const QList<Models::SerialDevice>& Devices() const { return devices_; }
@@ -169,6 +166,7 @@ signals:
     void errorCodeChanged();
 
 private:
+    class ActiveOperationScope;
     using Notifier = void (ConnectingViewModel::*)();
     struct RaisedError {
         QString code;
@@ -184,7 +182,6 @@ private:
     void SetProgress(std::optional<Models::FlashProgress> progress);
     void SetDiagnostic(QString diagnostic);
     void SetErrorCode(std::optional<QString> code);
-    void SetFirmwarePackages(QList<Models::FirmwarePackage> packages);
 
     bool OperationRunning() const { return IsBusy() || operationActive_; }
     void BeginOperation(ConnectionWorkflowState state);
@@ -205,6 +202,9 @@ private:
                                                           Models::FirmwarePackage package);
     QCoro::Task<Models::OperationResult<Models::FirmwarePackage>>
     DownloadCoreAsync(ConnectionWorkflowState savedState);
+    // ReloadFirmwareAsync for the view model's own operations: raises OwnerDestroyedError when the view
+    // model was destroyed meanwhile, so that the operation stops touching it.
+    QCoro::Task<void> ReloadListingAsync();
     QCoro::Task<void> ListIntoPackagesAsync();
     QCoro::Task<void> WatchDevicesAsync(std::shared_ptr<Services::ISerialDeviceDiscovery> discovery,
                                         Services::CancellationToken token);
@@ -237,8 +237,9 @@ private:
     bool operationActive_ = false;
     // Tells the progress of the current operation from late reports of an earlier one.
     quint64 operationSerial_ = 0;
-    // One reload at a time, so that a slow listing never overwrites a newer one.
-    Services::AsyncGate reloadGate_;
+    // One reload at a time, so that a slow listing never overwrites a newer one. Shared with the reloads
+    // that are still unwinding when the view model is destroyed.
+    std::shared_ptr<Services::AsyncGate> reloadGate_ = std::make_shared<Services::AsyncGate>();
     std::optional<QCoro::Task<void>> watch_;
 };
 

@@ -4,9 +4,9 @@
 #include "CompositionRoot.h"
 #include "Resources/Strings/Lang.h"
 #include "RunningApplication.h"
-#include "Services/DetachedTask.h"
-#include "Services/EspToolOutputParser.h"
-#include "Services/OperationCanceledException.h"
+#include "Services/Async/DetachedTask.h"
+#include "Services/Async/OperationCanceledException.h"
+#include "Services/Device/EspToolOutputParser.h"
 
 #include <QDir>
 #include <QFileInfo>

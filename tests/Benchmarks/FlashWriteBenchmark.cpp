@@ -1,9 +1,9 @@
 // Writes a firmware package through the flashing engine, for scripts/bench-flash-write.sh.
 // usage: bench_flash_write <resource root> <port> <baud rate> <offset> <image> [<offset> <image> ...]
 
-#include "Services/EspToolLocator.h"
-#include "Services/EspToolProcessRunner.h"
-#include "Services/EspToolService.h"
+#include "Services/Device/EspToolLocator.h"
+#include "Services/Device/EspToolProcessRunner.h"
+#include "Services/Device/EspToolService.h"
 #include "Support/TaskWaiter.h"
 
 #include <QCoreApplication>

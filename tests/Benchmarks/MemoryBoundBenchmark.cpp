@@ -6,9 +6,9 @@
 //   bench_memory toolline HELPER BYTES the tool runner running HELPER (the test child helper), which prints
 //                                      BYTES characters without a newline
 
-#include "Services/EspToolProcessRunner.h"
-#include "Services/RemoteFirmwareService.h"
-#include "Services/TarnwickApiClient.h"
+#include "Services/Backend/TarnwickApiClient.h"
+#include "Services/Device/EspToolProcessRunner.h"
+#include "Services/Firmware/RemoteFirmwareService.h"
 #include "Support/HostileHttpServer.h"
 #include "Support/MemorySessionStore.h"
 #include "Support/TaskWaiter.h"

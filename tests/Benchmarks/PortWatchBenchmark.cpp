@@ -2,9 +2,9 @@
 // registry dump program) and the CPU share of a watch at one pass per second. Run by
 // scripts/bench-port-watch.sh; not a test.
 
-#include "Services/CancellationTokenSource.h"
-#include "Services/OperationCanceledException.h"
-#include "Services/SerialDeviceDiscovery.h"
+#include "Services/Async/CancellationTokenSource.h"
+#include "Services/Async/OperationCanceledException.h"
+#include "Services/Device/SerialDeviceDiscovery.h"
 #include "Support/TaskWaiter.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // Lists a firmware store of ten 4 MiB backups and hashes the same files with `openssl dgst -sha256`, then
 // prints both times and their ratio. Run on demand by scripts/bench-store-list.sh; not a CTest test.
 
-#include "Services/FirmwareRepository.h"
+#include "Services/Firmware/FirmwareRepository.h"
 #include "Support/TaskWaiter.h"
 
 #include <QCoreApplication>

@@ -2,9 +2,11 @@
 // curl fetching the same image plus openssl hashing it; then compares the SHA-256 helper with openssl dgst.
 // Prints the median of several runs of each and the ratios.
 
-#include "Services/FactoryManifest.h"
-#include "Services/RemoteFirmwareService.h"
-#include "Services/Sha256.h"
+#include "Services/Files/Sha256.h"
+#include "Services/Firmware/FactoryManifest.h"
+#include "Services/Firmware/FlashLayout.h"
+#include "Services/Firmware/PackageFolderReader.h"
+#include "Services/Firmware/RemoteFirmwareService.h"
 #include "Support/BackendStandIn.h"
 #include "Support/TaskWaiter.h"
 
@@ -30,7 +32,7 @@ using Tarnwick::Tests::TaskWaiter;
 namespace {
 
 constexpr int Runs = 7;
-constexpr qint64 ImageSize = RemoteFirmwareService::MaxSizeBytes;
+constexpr qint64 ImageSize = PackageFolderReader::MaxSizeBytes;
 
 bool WriteFile(const QString& path, const QByteArray& content) {
     QDir().mkpath(QFileInfo(path).path());
@@ -65,7 +67,7 @@ void RunShell(const QString& command) {
 
 void WriteFactoryFolder(const QString& factory) {
     QJsonArray entries;
-    for (const qint64 offset : RemoteFirmwareService::SupportImageOffsets) {
+    for (const qint64 offset : FlashLayout::SupportImageOffsets) {
         const QString file = QStringLiteral("support-%1.bin").arg(offset, 0, 16);
         const QByteArray content = RandomBytes(16 * 1024);
         WriteFile(QDir(factory).filePath(file), content);

@@ -3,7 +3,7 @@
 #include "Models/FlashProgress.h"
 #include "Models/OperationResult.h"
 #include "Models/SerialDevice.h"
-#include "Services/ProcessRunResult.h"
+#include "Services/Device/ProcessRunResult.h"
 
 #include <QTest>
 

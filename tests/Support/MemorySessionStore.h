@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Services/IAppSessionStore.h"
+#include "Services/Backend/IAppSessionStore.h"
 
 #include <optional>
 

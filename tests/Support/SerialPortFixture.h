@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Services/SerialDeviceDiscovery.h"
+#include "Services/Device/SerialDeviceDiscovery.h"
 
 #include <QString>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "Services/SerialDeviceDiscovery.h"
+#include "Services/Device/SerialDeviceDiscovery.h"
 #include "Support/SerialPortFixture.h"
 
 #include <QDirIterator>

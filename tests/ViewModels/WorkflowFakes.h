@@ -5,13 +5,13 @@
 #include "Models/FlashProgress.h"
 #include "Models/OperationResult.h"
 #include "Models/SerialDevice.h"
-#include "Services/CancellationToken.h"
-#include "Services/IEspToolService.h"
-#include "Services/IFirmwareRepository.h"
-#include "Services/IRemoteFirmwareService.h"
-#include "Services/ISerialDeviceDiscovery.h"
-#include "Services/IUploadReportQueue.h"
-#include "Services/OperationCanceledException.h"
+#include "Services/Async/CancellationToken.h"
+#include "Services/Async/OperationCanceledException.h"
+#include "Services/Backend/IUploadReportQueue.h"
+#include "Services/Device/IEspToolService.h"
+#include "Services/Device/ISerialDeviceDiscovery.h"
+#include "Services/Firmware/IFirmwareRepository.h"
+#include "Services/Firmware/IRemoteFirmwareService.h"
 
 #include <QCoroAsyncGenerator>
 #include <QCoroTimer>
@@ -80,7 +80,8 @@ public:
     void Push(Services::SerialDeviceChangeKind kind, const Models::SerialDevice& device) {
         pending_.append(Services::SerialDeviceChange(kind, device));
     }
-    bool AllDelivered() const { return pending_.isEmpty(); }
+    // Every pushed change was taken and the watcher has asked for the next one, so it has applied them all.
+    bool AllDelivered() const { return pending_.isEmpty() && taken_ == applied_; }
     bool IsWatching() const { return watching_; }
     int WatchCount() const { return watchCount_; }
 
@@ -99,12 +100,16 @@ public:
                 co_await QCoro::sleepFor(5ms);
                 continue;
             }
+            ++taken_;
             co_yield pending_.takeFirst();
+            ++applied_;
         }
     }
 
 private:
     QList<Services::SerialDeviceChange> pending_;
+    int taken_ = 0;
+    int applied_ = 0;
     bool watching_ = false;
     int watchCount_ = 0;
 };
@@ -253,11 +258,12 @@ public:
     }
 };
 
-// Records the reports it is handed and never finishes uploading them.
+// Records the reports it is handed and never finishes uploading them until the hold is opened.
 class FakeUploadReportQueue final : public Services::IUploadReportQueue {
 public:
     QList<QStringList> reports;
     Hold hold;
+    int finished = 0;
 
     FakeUploadReportQueue() { hold.Close(); }
 
@@ -265,6 +271,7 @@ public:
                                            Services::CancellationToken token) override {
         reports.append({email, macAddress, firmwareVersion});
         co_await hold.PassAsync(token);
+        ++finished;
     }
 };
 

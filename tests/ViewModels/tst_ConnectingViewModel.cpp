@@ -1,7 +1,9 @@
+#include "Models/ErrorCodes.h"
 #include "Support/TaskWaiter.h"
 #include "ViewModels/ConnectingViewModel.h"
 #include "ViewModels/WorkflowFakes.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -48,7 +50,13 @@ struct Workflow {
                          });
     }
 
-    ~Workflow() { TaskWaiter::Wait(viewModel->DisposeAsync()); }
+    ~Workflow() {
+        // The uploads the view model left running end, so that no task outlives the test.
+        reports->hold.Open();
+        if (!QTest::qWaitFor([&] { return reports->finished == reports->reports.size(); }, WaitTimeout))
+            qWarning("The held report uploads did not end.");
+        TaskWaiter::Wait(viewModel->DisposeAsync());
+    }
 
     ConnectingViewModel& operator*() { return *viewModel; }
     ConnectingViewModel* operator->() { return viewModel.get(); }
@@ -64,14 +72,11 @@ struct Workflow {
 
     bool PushAndWait(SerialDeviceChangeKind kind, const SerialDevice& device) {
         discovery->Push(kind, device);
-        return QTest::qWaitFor([&] { return discovery->AllDelivered(); }, WaitTimeout) && Settle();
+        return QTest::qWaitFor([&] { return discovery->AllDelivered(); }, WaitTimeout);
     }
 
-    // Lets queued work (the change handler after a delivered change, posted progress) run.
-    static bool Settle() {
-        QTest::qWait(30);
-        return true;
-    }
+    // Runs the queued work, such as progress reports posted to the view model's thread.
+    static void Settle() { QCoreApplication::sendPostedEvents(); }
 };
 
 } // namespace
@@ -157,7 +162,7 @@ void tst_ConnectingViewModel::listingErrorFailsButStillWatchesPorts() {
     workflow.store->listError = QStringLiteral("Permission denied");
     workflow.Initialize();
     QCOMPARE(workflow->State(), State::Failed);
-    QCOMPARE(workflow->ErrorCode(), ConnectingViewModel::OperationFailedCode);
+    QCOMPARE(workflow->ErrorCode(), Tarnwick::Models::ErrorCodes::OperationFailed);
     QVERIFY(workflow->FirmwarePackages().isEmpty());
     QVERIFY(workflow.PushAndWait(SerialDeviceChangeKind::Existing, UsbPort()));
     QCOMPARE(workflow->SelectedDevice(), UsbPort());
@@ -262,7 +267,7 @@ void tst_ConnectingViewModel::backupAndWriteRefuseWhenNotReady() {
     const auto code = backup ? TaskWaiter::Wait(workflow->BackupAsync()).ErrorCode()
                              : TaskWaiter::Wait(workflow->FlashAsync()).ErrorCode();
 
-    QCOMPARE(code, ConnectingViewModel::NotReadyCode);
+    QCOMPARE(code, Tarnwick::Models::ErrorCodes::NotReady);
     QCOMPARE(workflow->State(), before);
     QVERIFY(workflow.notifications.isEmpty());
     QCOMPARE(workflow.engine->readCount + workflow.engine->writeCount, 0);
@@ -293,9 +298,10 @@ void tst_ConnectingViewModel::raisedErrorEndsInFailed_data() {
     QTest::addColumn<QString>("expectedCode");
     for (const QString operation : {"probe", "backup", "validation", "write", "download"}) {
         QTest::addRow("%s cancelled", qPrintable(operation))
-            << operation << true << (operation == "backup" ? QString() : ConnectingViewModel::CancelledCode);
+            << operation << true
+            << (operation == "backup" ? QString() : Tarnwick::Models::ErrorCodes::Cancelled);
         QTest::addRow("%s error", qPrintable(operation))
-            << operation << false << ConnectingViewModel::OperationFailedCode;
+            << operation << false << Tarnwick::Models::ErrorCodes::OperationFailed;
     }
 }
 
@@ -343,7 +349,7 @@ void tst_ConnectingViewModel::raisedErrorEndsInFailed() {
     if (operation == "backup" && cancellation) {
         // Only the backup turns the cancellation into a result of its own.
         QCOMPARE(workflow->State(), State::Ready);
-        QCOMPARE(resultCode, ConnectingViewModel::CancelledCode);
+        QCOMPARE(resultCode, Tarnwick::Models::ErrorCodes::Cancelled);
         QVERIFY(!workflow->ErrorCode());
         return;
     }
@@ -407,8 +413,8 @@ void tst_ConnectingViewModel::backupReadFailure_data() {
                                << "backup_size_mismatch"
                                << "backup_size_mismatch";
     // A failure always carries a code; an empty one stands for none, as a service may give it.
-    QTest::newRow("without code") << "" << ConnectingViewModel::BackupReadFailedCode
-                                  << ConnectingViewModel::OperationFailedCode;
+    QTest::newRow("without code") << "" << Tarnwick::Models::ErrorCodes::BackupReadFailed
+                                  << Tarnwick::Models::ErrorCodes::OperationFailed;
 }
 
 void tst_ConnectingViewModel::backupReadFailure() {
@@ -462,7 +468,7 @@ void tst_ConnectingViewModel::backupCancelledEndsReady() {
     QCOMPARE(workflow->State(), State::BackingUp);
     workflow->CancelOperation();
     const auto result = TaskWaiter::Wait(std::move(backup));
-    QCOMPARE(result.ErrorCode(), ConnectingViewModel::CancelledCode);
+    QCOMPARE(result.ErrorCode(), Tarnwick::Models::ErrorCodes::Cancelled);
     QVERIFY(result.Diagnostic().isEmpty());
     QCOMPARE(workflow->State(), State::Ready);
     QVERIFY(!workflow->ErrorCode());
@@ -479,8 +485,8 @@ void tst_ConnectingViewModel::validationFailureNeverEntersFlashing_data() {
     QTest::newRow("with code") << "unconfirmed_full_image"
                                << "unconfirmed_full_image"
                                << "unconfirmed_full_image";
-    QTest::newRow("without code") << "" << ConnectingViewModel::ValidationFailedCode
-                                  << ConnectingViewModel::OperationFailedCode;
+    QTest::newRow("without code") << "" << Tarnwick::Models::ErrorCodes::ValidationFailed
+                                  << Tarnwick::Models::ErrorCodes::OperationFailed;
 }
 
 void tst_ConnectingViewModel::validationFailureNeverEntersFlashing() {
@@ -515,10 +521,10 @@ void tst_ConnectingViewModel::nothingElseStartsDuringValidation() {
             !workflow->CanDownload());
 
     TaskWaiter::Wait(workflow->ProbeAsync());
-    QCOMPARE(TaskWaiter::Wait(workflow->BackupAsync()).ErrorCode(), ConnectingViewModel::NotReadyCode);
-    QCOMPARE(TaskWaiter::Wait(workflow->FlashAsync()).ErrorCode(), ConnectingViewModel::NotReadyCode);
+    QCOMPARE(TaskWaiter::Wait(workflow->BackupAsync()).ErrorCode(), Tarnwick::Models::ErrorCodes::NotReady);
+    QCOMPARE(TaskWaiter::Wait(workflow->FlashAsync()).ErrorCode(), Tarnwick::Models::ErrorCodes::NotReady);
     QCOMPARE(TaskWaiter::Wait(workflow->DownloadLatestFirmwareAsync()).ErrorCode(),
-             ConnectingViewModel::BusyCode);
+             Tarnwick::Models::ErrorCodes::Busy);
     QCOMPARE(workflow.engine->probeCount, 1);
     QCOMPARE(workflow.engine->readCount, 0);
 
@@ -538,7 +544,7 @@ void tst_ConnectingViewModel::unpluggedDuringValidationDoesNotWrite() {
     QVERIFY(workflow.PushAndWait(SerialDeviceChangeKind::Removed, UsbPort()));
     QCOMPARE(workflow->State(), State::DeviceDisconnected);
     workflow.store->validateHold.Open();
-    QCOMPARE(TaskWaiter::Wait(std::move(flash)).ErrorCode(), ConnectingViewModel::NotReadyCode);
+    QCOMPARE(TaskWaiter::Wait(std::move(flash)).ErrorCode(), Tarnwick::Models::ErrorCodes::NotReady);
     QCOMPARE(workflow.engine->writeCount, 0);
     QCOMPARE(workflow->State(), State::DeviceDisconnected);
 }
@@ -663,7 +669,7 @@ void tst_ConnectingViewModel::removalWhileDownloadingCancelsAtOnce() {
     QVERIFY(!workflow->IsBusy());
 
     const auto result = TaskWaiter::Wait(std::move(download));
-    QCOMPARE(result.ErrorCode(), ConnectingViewModel::CancelledCode);
+    QCOMPARE(result.ErrorCode(), Tarnwick::Models::ErrorCodes::Cancelled);
     QCOMPARE(workflow->State(), State::DeviceDisconnected);
     QVERIFY(workflow->CanDownload());
 }
@@ -743,7 +749,7 @@ void tst_ConnectingViewModel::downloadWhileBusyIsRefused() {
     auto probe = workflow->ProbeAsync();
     workflow.notifications.clear();
     const auto result = TaskWaiter::Wait(workflow->DownloadLatestFirmwareAsync());
-    QCOMPARE(result.ErrorCode(), ConnectingViewModel::BusyCode);
+    QCOMPARE(result.ErrorCode(), Tarnwick::Models::ErrorCodes::Busy);
     QVERIFY(result.Diagnostic().isEmpty());
     QVERIFY(workflow.notifications.isEmpty());
     workflow.engine->hold.Open();
@@ -841,7 +847,7 @@ void tst_ConnectingViewModel::backupAndWriteAreOfferedOnlyWhenReady() {
 void tst_ConnectingViewModel::deleteWithoutSelection() {
     Workflow workflow;
     const auto result = TaskWaiter::Wait(workflow->DeleteSelectedAsync());
-    QCOMPARE(result.ErrorCode(), ConnectingViewModel::NoSelectionCode);
+    QCOMPARE(result.ErrorCode(), Tarnwick::Models::ErrorCodes::NoSelection);
     QVERIFY(result.Diagnostic().isEmpty());
     QVERIFY(workflow.notifications.isEmpty());
 }
@@ -859,7 +865,7 @@ void tst_ConnectingViewModel::overlappingReloadsKeepTheNewestListing() {
         return FakeFirmwareRepository::PackageResult::Success(imported);
     };
     auto import = workflow->ImportAsync("/home/user/b.bin");
-    QTest::qWait(50);
+    QTRY_VERIFY_WITH_TIMEOUT(workflow.store->listHold.IsWaiting(), WaitTimeout);
     workflow.store->listHold.Open();
     TaskWaiter::Wait(std::move(slowReload));
     QVERIFY(TaskWaiter::Wait(std::move(import)).IsSuccess());

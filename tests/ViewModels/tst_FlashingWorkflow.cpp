@@ -1,19 +1,21 @@
-#include "Services/EspToolLocator.h"
-#include "Services/EspToolProcessRunner.h"
-#include "Services/EspToolService.h"
-#include "Services/FirmwareRepository.h"
-#include "Services/HttpClient.h"
-#include "Services/RemoteFirmwareService.h"
-#include "Services/RemoteRelease.h"
-#include "Services/SerialDeviceDiscovery.h"
-#include "Services/Sha256.h"
-#include "Services/TarnwickApiClient.h"
-#include "Services/UploadReportQueue.h"
+#include "Models/ErrorCodes.h"
+#include "Services/Backend/HttpClient.h"
+#include "Services/Backend/TarnwickApiClient.h"
+#include "Services/Backend/UploadReportQueue.h"
+#include "Services/Device/EspToolLocator.h"
+#include "Services/Device/EspToolProcessRunner.h"
+#include "Services/Device/EspToolService.h"
+#include "Services/Device/SerialDeviceDiscovery.h"
+#include "Services/Files/Sha256.h"
+#include "Services/Firmware/FirmwareRepository.h"
+#include "Services/Firmware/RemoteFirmwareService.h"
+#include "Services/Firmware/RemoteRelease.h"
 #include "Support/BackendStandIn.h"
 #include "Support/MemorySessionStore.h"
 #include "Support/TaskWaiter.h"
 #include "ViewModels/ConnectingViewModel.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -27,6 +29,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 using namespace Tarnwick;
 using namespace Tarnwick::Services;
@@ -62,8 +65,11 @@ public:
         SerialDeviceDiscovery::Sources sources;
         sources.deviceFolder = Path(QStringLiteral("dev"));
         sources.portPathPrefix = QStringLiteral("/dev/ttySIM");
-        sources.registryDumpCommand = QStandardPaths::findExecutable(QStringLiteral("cat"));
-        sources.registryDumpArguments = {Path(QStringLiteral("dump.txt"))};
+        // Each pass prints the dump and counts itself in passes.txt.
+        sources.registryDumpCommand = QStandardPaths::findExecutable(QStringLiteral("sh"));
+        sources.registryDumpArguments = {QStringLiteral("-c"), QStringLiteral("cat \"$1\"; echo >> \"$2\""),
+                                         QStringLiteral("registry-dump"), Path(QStringLiteral("dump.txt")),
+                                         Path(QStringLiteral("passes.txt"))};
         sources.passInterval = 50ms;
         discovery = std::make_shared<SerialDeviceDiscovery>(sources);
         engine = std::make_shared<EspToolService>(
@@ -81,7 +87,10 @@ public:
             std::make_unique<ConnectingViewModel>(discovery, engine, store, releases, reports, ReportEmail);
     }
 
-    ~RealWorkflow() { TaskWaiter::Wait(viewModel->DisposeAsync()); }
+    ~RealWorkflow() {
+        if (viewModel)
+            TaskWaiter::Wait(viewModel->DisposeAsync());
+    }
 
     QString Path(const QString& name) const { return folder.filePath(name); }
     static QString FactoryFolder() {
@@ -140,6 +149,44 @@ public:
         QVERIFY2(viewModel->State() == State::Ready, qPrintable(viewModel->Diagnostic()));
     }
 
+    // The port watch's passes so far.
+    int WatchPasses() const { return int(QFileInfo(Path(QStringLiteral("passes.txt"))).size()); }
+
+    // Running flashing tools this test process started.
+    static QList<qint64> ToolChildren() {
+        const QString simulator = QFileInfo(Simulator).canonicalFilePath();
+        const QString ownPid = QString::number(QCoreApplication::applicationPid());
+        QList<qint64> children;
+        for (const QString& pid :
+             QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs)) {
+            QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+            if (!status.open(QIODevice::ReadOnly))
+                continue;
+            const QString text = QString::fromUtf8(status.readAll());
+            const bool ours = text.contains(QStringLiteral("\nPPid:\t%1\n").arg(ownPid));
+            const bool zombie = text.contains(QStringLiteral("\nState:\tZ"));
+            if (ours && !zombie &&
+                QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath() == simulator)
+                children.append(pid.toLongLong());
+        }
+        return children;
+    }
+
+    // Files and folders of unfinished backups and downloads anywhere in the data folder.
+    QStringList UnfinishedFiles() const {
+        QStringList unfinished;
+        QDirIterator entries(Path(QStringLiteral("data")), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                             QDirIterator::Subdirectories);
+        while (entries.hasNext()) {
+            const QString entry = entries.next();
+            if (entry.endsWith(FirmwareRepository::PartialSuffix) ||
+                entry.endsWith(RemoteFirmwareService::TempSuffix) ||
+                entry.endsWith(RemoteFirmwareService::StagingSuffix))
+                unfinished.append(entry);
+        }
+        return unfinished;
+    }
+
     // Files of unfinished backups anywhere in the data folder.
     QStringList PartialBackups() const {
         QStringList partial;
@@ -195,6 +242,8 @@ private slots:
     void importAndDeleteFollowTheSelection();
     void downloadsTheBackendsNewestRelease();
     void probeBackUpAndWriteTheFactoryPackageEndToEnd();
+    void destroyedInTheMiddleOfAnOperation_data();
+    void destroyedInTheMiddleOfAnOperation();
 };
 
 void tst_FlashingWorkflow::watchSelectsTheSimulatedPortAndProbesIt() {
@@ -233,7 +282,8 @@ void tst_FlashingWorkflow::automaticSelectionFollowsTheWatch() {
 
     workflow.SetPorts({QStringLiteral("/dev/ttySIM90"), QStringLiteral("/dev/ttySIM2")});
     QTRY_COMPARE_WITH_TIMEOUT(workflow.PortNames().size(), 2, WaitTimeout);
-    QTest::qWait(200);
+    const int passesAfterRemoval = workflow.WatchPasses();
+    QTRY_VERIFY_WITH_TIMEOUT(workflow.WatchPasses() >= passesAfterRemoval + 2, WaitTimeout);
     QVERIFY2(!workflow->SelectedDevice(), "a removal never selects");
 
     workflow.SetPorts(
@@ -296,7 +346,7 @@ void tst_FlashingWorkflow::cancelledBackupLeavesNoPartialFile() {
     workflow->CancelOperation();
     const auto result = TaskWaiter::Wait(std::move(backup));
 
-    QCOMPARE(result.ErrorCode(), ConnectingViewModel::CancelledCode);
+    QCOMPARE(result.ErrorCode(), Tarnwick::Models::ErrorCodes::Cancelled);
     QCOMPARE(workflow->State(), State::Failed);
     QVERIFY(workflow.PartialBackups().isEmpty());
     QCOMPARE(workflow->FirmwarePackages().size(), listedBefore);
@@ -395,6 +445,71 @@ void tst_FlashingWorkflow::probeBackUpAndWriteTheFactoryPackageEndToEnd() {
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(content.mid(image.Offset(), image.Size()), file.readAll());
     }
+}
+
+enum class Operation { Probe, Backup, Write, Download };
+
+void tst_FlashingWorkflow::destroyedInTheMiddleOfAnOperation_data() {
+    QTest::addColumn<Operation>("operation");
+    QTest::newRow("probe") << Operation::Probe;
+    QTest::newRow("backup") << Operation::Backup;
+    QTest::newRow("write") << Operation::Write;
+    QTest::newRow("download") << Operation::Download;
+}
+
+// A page destroys its view model when it is popped, whatever runs: the operation ends cancelled without
+// touching the destroyed view model, its tool run is killed and no unfinished file stays behind.
+void tst_FlashingWorkflow::destroyedInTheMiddleOfAnOperation() {
+    QFETCH(Operation, operation);
+    RealWorkflow workflow;
+    // At the real pace a 512 KB read or write takes seconds; a hanging device never answers a probe.
+    RealWorkflow::CreateDevice(
+        QStringLiteral("/dev/ttySIM0"),
+        {operation == Operation::Probe ? QStringLiteral("fault.any=hang") : QStringLiteral("speedup=1")});
+    workflow.SetPorts({QStringLiteral("/dev/ttySIM0")});
+    if (operation == Operation::Probe) {
+        TaskWaiter::Wait(workflow->InitializeAsync());
+        QTRY_COMPARE_WITH_TIMEOUT(workflow->State(), State::DeviceSelected, WaitTimeout);
+    } else {
+        workflow.MakeReady();
+    }
+    if (operation == Operation::Download) {
+        workflow.PublishRelease(QStringLiteral("r-99"), QStringLiteral("99.0.0"),
+                                QByteArray(256 * 1024, '\x3C'));
+        workflow.standIn.SetFault(QJsonObject{{QStringLiteral("route"), QStringLiteral("image")},
+                                              {QStringLiteral("fault"), QStringLiteral("stallBody")}});
+    }
+
+    // The operation's error code when it ends; a probe has none.
+    const auto runOperation = [&]() -> QCoro::Task<std::optional<QString>> {
+        switch (operation) {
+        case Operation::Probe:
+            co_await workflow->ProbeAsync();
+            co_return std::nullopt;
+        case Operation::Backup:
+            co_return (co_await workflow->BackupAsync()).ErrorCode();
+        case Operation::Write:
+            co_return (co_await workflow->FlashAsync()).ErrorCode();
+        case Operation::Download:
+            co_return (co_await workflow->DownloadLatestFirmwareAsync()).ErrorCode();
+        }
+        co_return std::nullopt;
+    };
+    auto ended = runOperation();
+    if (operation == Operation::Download)
+        QTRY_VERIFY_WITH_TIMEOUT(!workflow.UnfinishedFiles().isEmpty(), WaitTimeout);
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(!RealWorkflow::ToolChildren().isEmpty(), WaitTimeout);
+    if (operation == Operation::Backup || operation == Operation::Write)
+        QTRY_VERIFY_WITH_TIMEOUT(workflow->ProgressFraction() > 0.0, WaitTimeout);
+
+    workflow.viewModel.reset();
+    const std::optional<QString> code = TaskWaiter::Wait(std::move(ended));
+
+    if (operation != Operation::Probe)
+        QCOMPARE(code, Tarnwick::Models::ErrorCodes::Cancelled);
+    QTRY_VERIFY_WITH_TIMEOUT(RealWorkflow::ToolChildren().isEmpty(), WaitTimeout);
+    QCOMPARE(workflow.UnfinishedFiles(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(tst_FlashingWorkflow)

@@ -1,6 +1,6 @@
 #include "Resources/Strings/Lang.h"
-#include "Services/EspToolOutputParser.h"
-#include "Services/FirmwareRepository.h"
+#include "Services/Device/EspToolOutputParser.h"
+#include "Services/Firmware/FirmwareRepository.h"
 #include "Support/TaskWaiter.h"
 #include "ViewModels/WorkflowFakes.h"
 #include "Views/ConnectingPage.h"

@@ -3,7 +3,7 @@
 #include "CompositionRoot.h"
 #include "LiveAppearance.h"
 #include "Resources/Strings/Lang.h"
-#include "Services/SerialDeviceDiscovery.h"
+#include "Services/Device/SerialDeviceDiscovery.h"
 #include "Support/BackendStandIn.h"
 #include "Support/QmlPageHarness.h"
 #include "Support/SerialPortFixture.h"

@@ -1,7 +1,6 @@
 #include "ReleaseRoutes.h"
 
 #include "ImageSender.h"
-#include "Services/RemoteFirmwareService.h"
 #include "TestControl.h"
 
 #include <QDir>
@@ -11,11 +10,33 @@
 #include <QHttpServerResponder>
 #include <QJsonDocument>
 #include <QUrlQuery>
+#include <QVersionNumber>
 
 namespace Tarnwick::Tools {
 namespace {
 
 using StatusCode = QHttpServerResponder::StatusCode;
+
+// The stand-in's own order of release versions, written apart from the client's so that a fault in the
+// client's order shows in end-to-end tests instead of being mirrored here: the leading numbers as
+// QVersionNumber reads them, then the rest as text. A leading "v" is ignored.
+int CompareReleaseVersions(const QString& a, const QString& b) {
+    const auto withoutPrefix = [](QString version) {
+        version = version.trimmed();
+        while (version.startsWith(QLatin1Char('v'), Qt::CaseInsensitive))
+            version.remove(0, 1);
+        return version;
+    };
+    const QString left = withoutPrefix(a);
+    const QString right = withoutPrefix(b);
+    qsizetype leftSuffix = 0;
+    qsizetype rightSuffix = 0;
+    const QVersionNumber leftNumbers = QVersionNumber::fromString(left, &leftSuffix);
+    const QVersionNumber rightNumbers = QVersionNumber::fromString(right, &rightSuffix);
+    if (const int order = QVersionNumber::compare(leftNumbers, rightNumbers); order != 0)
+        return order;
+    return left.mid(leftSuffix).compare(right.mid(rightSuffix));
+}
 
 const QString ReleaseFile = QStringLiteral("release.json");
 const QString ImageFile = QStringLiteral("image.bin");
@@ -81,7 +102,6 @@ void ReleaseRoutes::AnswerImage(const QString& id, const QHttpServerRequest&,
 }
 
 std::optional<QByteArray> ReleaseRoutes::NewestRecord(const QString& currentVersion, bool offerAnyway) const {
-    using Services::RemoteFirmwareService;
     std::optional<QByteArray> newest;
     QString newestVersion;
     const QDir releases(releasesFolder_);
@@ -92,12 +112,12 @@ std::optional<QByteArray> ReleaseRoutes::NewestRecord(const QString& currentVers
         const QByteArray record = file.readAll();
         const QString version =
             QJsonDocument::fromJson(record).object().value(QStringLiteral("Version")).toString();
-        if (!newest || RemoteFirmwareService::CompareVersions(version, newestVersion) > 0) {
+        if (!newest || CompareReleaseVersions(version, newestVersion) > 0) {
             newest = record;
             newestVersion = version;
         }
     }
-    if (newest && !offerAnyway && RemoteFirmwareService::CompareVersions(newestVersion, currentVersion) <= 0)
+    if (newest && !offerAnyway && CompareReleaseVersions(newestVersion, currentVersion) <= 0)
         return std::nullopt;
     return newest;
 }

@@ -4,8 +4,8 @@
 // build produces the same package. Given a folder with a real factory package, it copies that package
 // instead.
 
-#include "Services/FirmwareRepository.h"
-#include "Services/Sha256.h"
+#include "Services/Files/Sha256.h"
+#include "Services/Firmware/FirmwareRepository.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 //
 //   tst_queue_writer_helper DATA_FOLDER [COUNT]
 
-#include "Services/UploadReportQueue.h"
+#include "Services/Backend/UploadReportQueue.h"
 
 #include <QCoreApplication>
 

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QString>
+
+namespace Tarnwick::Models {
+
+// Every error code that an OperationResult carries, declared once for all layers. The pages turn these into
+// texts; a code they do not know is shown as it stands.
+namespace ErrorCodes {
+
+// Any operation.
+inline const QString Cancelled = QStringLiteral("cancelled");
+inline const QString Timeout = QStringLiteral("timeout");
+
+// The flashing workflow.
+inline const QString NotReady = QStringLiteral("not_ready");
+inline const QString Busy = QStringLiteral("busy");
+inline const QString NoSelection = QStringLiteral("no_selection");
+inline const QString ValidationFailed = QStringLiteral("validation_failed");
+inline const QString BackupReadFailed = QStringLiteral("backup_read_failed");
+inline const QString OperationFailed = QStringLiteral("operation_failed");
+
+// The flashing tool and the device.
+inline const QString ProbeFailed = QStringLiteral("probe_failed");
+inline const QString BackupFailed = QStringLiteral("backup_failed");
+inline const QString BackupSizeMismatch = QStringLiteral("backup_size_mismatch");
+inline const QString WriteFailed = QStringLiteral("write_failed");
+inline const QString VerificationMissing = QStringLiteral("verification_missing");
+// An image of the package ends beyond the probed flash size.
+inline const QString ImageBeyondFlash = QStringLiteral("image_beyond_flash");
+inline const QString PortPermissionDenied = QStringLiteral("port_permission_denied");
+inline const QString PortBusy = QStringLiteral("port_busy");
+inline const QString ConnectionFailed = QStringLiteral("connection_failed");
+inline const QString ToolFailed = QStringLiteral("tool_failed");
+inline const QString FlashIdUnparsed = QStringLiteral("flash_id_unparsed");
+inline const QString UnsupportedChip = QStringLiteral("unsupported_chip");
+inline const QString FlashSizeUnparsed = QStringLiteral("flash_size_unparsed");
+inline const QString MacUnparsed = QStringLiteral("mac_unparsed");
+
+// Firmware packages and the store.
+inline const QString PackageEmpty = QStringLiteral("package_empty");
+inline const QString UnconfirmedFullImage = QStringLiteral("unconfirmed_full_image");
+inline const QString OffsetsMismatch = QStringLiteral("offsets_mismatch");
+inline const QString ImagesOverlap = QStringLiteral("images_overlap");
+inline const QString ImageMissing = QStringLiteral("image_missing");
+inline const QString ImageSizeMismatch = QStringLiteral("image_size_mismatch");
+inline const QString ImageHashMismatch = QStringLiteral("image_hash_mismatch");
+inline const QString BackupPartialMissing = QStringLiteral("backup_partial_missing");
+inline const QString ImportInvalid = QStringLiteral("import_invalid");
+inline const QString FactoryDeleteRefused = QStringLiteral("factory_delete_refused");
+
+// Release download and downloaded packages.
+inline const QString NoUpdate = QStringLiteral("no_update");
+inline const QString FirmwareIntegrityFailed = QStringLiteral("firmware_integrity_failed");
+inline const QString PackageFilesMissing = QStringLiteral("package_files_missing");
+inline const QString FactoryManifestMissing = QStringLiteral("factory_manifest_missing");
+inline const QString FactoryManifestInvalid = QStringLiteral("factory_manifest_invalid");
+inline const QString FactorySupportMissing = QStringLiteral("factory_support_missing");
+inline const QString FactorySupportInvalid = QStringLiteral("factory_support_invalid");
+// The local disk failed (full, most often) while a package was written.
+inline const QString StorageError = QStringLiteral("storage_error");
+
+// The backend and the network.
+inline const QString NetworkTimeout = QStringLiteral("network_timeout");
+inline const QString NetworkError = QStringLiteral("network_error");
+inline const QString ServerUnreachable = QStringLiteral("server_unreachable");
+inline const QString InvalidResponse = QStringLiteral("invalid_response");
+// A verification succeeded but the system key store could not keep the token.
+inline const QString TokenStoreUnavailable = QStringLiteral("token_store_unavailable");
+// A server answer outside the success range: this prefix and the numeric HTTP status.
+inline const QString HttpStatusPrefix = QStringLiteral("http_");
+
+inline QString ForHttpStatus(int status) {
+    return HttpStatusPrefix + QString::number(status);
+}
+
+} // namespace ErrorCodes
+} // namespace Tarnwick::Models

@@ -1,0 +1,104 @@
+#include "Services/Backend/HttpClient.h"
+
+#include "Services/Async/CancellationTokenSource.h"
+#include "Services/Backend/HttpRequestException.h"
+
+#include <algorithm>
+
+namespace Tarnwick::Services {
+namespace {
+
+const QByteArray AuthorizationHeader = QByteArrayLiteral("Authorization");
+const QByteArray JsonContentType = QByteArrayLiteral("application/json");
+const QByteArray JsonTextContentType = QByteArrayLiteral("application/json; charset=utf-8");
+
+bool SameOrigin(const QUrl& left, const QUrl& right) {
+    const int defaultPort = left.scheme() == QLatin1String("https") ? 443 : 80;
+    return left.scheme() == right.scheme() && left.host() == right.host() &&
+           left.port(defaultPort) == right.port(defaultPort);
+}
+
+} // namespace
+
+HttpClient::HttpClient(QUrl baseAddress, std::chrono::milliseconds timeout,
+                       std::chrono::milliseconds idleTimeout)
+    : baseAddress_(std::move(baseAddress))
+    , timeout_(timeout)
+    , idleTimeout_(idleTimeout)
+    , manager_(std::make_unique<QNetworkAccessManager>()) {
+    manager_->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+}
+
+HttpClient::~HttpClient() = default;
+
+QUrl HttpClient::Resolve(const QString& relativePath) const {
+    const QUrl resolved = baseAddress_.resolved(QUrl(relativePath, QUrl::StrictMode));
+    if (!resolved.isValid() || !SameOrigin(resolved, baseAddress_))
+        throw HttpRequestException(QStringLiteral("The address %1 lies outside %2.")
+                                       .arg(resolved.toDisplayString(), baseAddress_.toDisplayString()));
+    return resolved;
+}
+
+bool HttpClient::IsSafeHeaderValue(QStringView value) {
+    return std::ranges::none_of(value, [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+}
+
+QNetworkRequest HttpClient::BuildRequest(const QString& relativePath, const QString& authorization) const {
+    if (!IsSafeHeaderValue(authorization))
+        throw HttpRequestException(
+            QStringLiteral("The Authorization header would hold a control character."));
+    QNetworkRequest request(Resolve(relativePath));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    if (!authorization.isEmpty())
+        request.setRawHeader(AuthorizationHeader, authorization.toUtf8());
+    return request;
+}
+
+QCoro::Task<HttpResponse> HttpClient::SendAsync(QByteArray method, QString relativePath,
+                                                std::optional<QJsonDocument> jsonBody, QString authorization,
+                                                CancellationToken token, qint64 maxBodySize) {
+    token.ThrowIfCancellationRequested();
+    QNetworkRequest request = BuildRequest(relativePath, authorization);
+    QByteArray body;
+    if (jsonBody) {
+        body = jsonBody->toJson(QJsonDocument::Compact);
+        request.setHeader(QNetworkRequest::ContentTypeHeader, JsonContentType);
+    }
+    co_return co_await ExchangeAsync(std::move(request), std::move(method), std::move(body), token,
+                                     maxBodySize);
+}
+
+QCoro::Task<HttpResponse> HttpClient::SendJsonTextAsync(QByteArray method, QString relativePath,
+                                                        QByteArray jsonText, QString authorization,
+                                                        CancellationToken token) {
+    token.ThrowIfCancellationRequested();
+    QNetworkRequest request = BuildRequest(relativePath, authorization);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, JsonTextContentType);
+    co_return co_await ExchangeAsync(std::move(request), std::move(method), std::move(jsonText), token,
+                                     MaxReplyBodySize);
+}
+
+QCoro::Task<HttpResponse> HttpClient::ExchangeAsync(QNetworkRequest request, QByteArray method,
+                                                    QByteArray body, CancellationToken token,
+                                                    qint64 maxBodySize) {
+    const auto timeout = CancellationTokenSource::CreateLinked({token});
+    timeout->CancelAfter(timeout_);
+    HttpStream reply(manager_->sendCustomRequest(request, method, body), idleTimeout_);
+    const CancellationToken bounded = timeout->Token();
+    QByteArray content = co_await reply.ReadAllAsync(bounded, maxBodySize);
+    co_return HttpResponse(reply.StatusCode(), std::move(content));
+}
+
+QCoro::Task<std::unique_ptr<HttpStream>> HttpClient::GetStreamAsync(QString relativePath,
+                                                                    CancellationToken token) {
+    token.ThrowIfCancellationRequested();
+    const auto timeout = CancellationTokenSource::CreateLinked({token});
+    timeout->CancelAfter(timeout_);
+    auto reply =
+        std::make_unique<HttpStream>(manager_->get(BuildRequest(relativePath, QString())), idleTimeout_);
+    const CancellationToken bounded = timeout->Token();
+    co_await reply->WaitForHeadersAsync(bounded);
+    co_return reply;
+}
+
+} // namespace Tarnwick::Services

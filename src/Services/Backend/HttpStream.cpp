@@ -1,0 +1,128 @@
+#include "Services/Backend/HttpStream.h"
+
+#include "Services/Async/CancellationTokenSource.h"
+#include "Services/Async/CancellationWatcher.h"
+#include "Services/Async/NextSignal.h"
+#include "Services/Async/OperationCanceledException.h"
+#include "Services/Backend/HttpRequestException.h"
+#include "Services/Files/IoException.h"
+#include "Services/Files/SizeOverflowException.h"
+
+namespace Tarnwick::Services {
+
+namespace {
+
+void AppendBounded(QByteArray& body, const QByteArray& piece, qint64 maxSize) {
+    if (piece.size() > maxSize - body.size())
+        throw SizeOverflowException();
+    body += piece;
+}
+
+} // namespace
+
+HttpStream::HttpStream(QNetworkReply* reply, std::chrono::milliseconds idleTimeout)
+    : reply_(reply)
+    , idleTimeout_(idleTimeout) {
+    reply_->setReadBufferSize(ReadBufferSize);
+    // The waits below listen to one signal each; the end of the reply must wake them too.
+    QObject::connect(reply, &QNetworkReply::finished, reply, &QNetworkReply::readyRead);
+    QObject::connect(reply, &QNetworkReply::finished, reply, &QNetworkReply::metaDataChanged);
+}
+
+HttpStream::~HttpStream() = default;
+
+void HttpStream::ReplyDeleter::operator()(QNetworkReply* reply) const {
+    reply->disconnect();
+    reply->abort();
+    reply->deleteLater();
+}
+
+int HttpStream::StatusCode() const {
+    return reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+bool HttpStream::IsSuccessStatus() const {
+    const int status = StatusCode();
+    return status >= 200 && status <= 299;
+}
+
+std::optional<qint64> HttpStream::ContentLength() const {
+    const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
+    if (!length.isValid())
+        return std::nullopt;
+    return length.toLongLong();
+}
+
+bool HttpStream::HeadersArrived() const {
+    const QVariant status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid())
+        return false;
+    const int code = status.toInt();
+    const bool redirectPending = code >= 300 && code <= 399 && !reply_->isFinished();
+    return !redirectPending;
+}
+
+// Statuses outside the success range also set an error on the reply; those are answers. Failures of the
+// connection, the proxy or the protocol are not.
+bool HttpStream::IsTransportFailure() const {
+    const auto error = reply_->error();
+    if (error == QNetworkReply::NoError)
+        return false;
+    if (!reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+        return true;
+    return error < QNetworkReply::ContentAccessDenied || error == QNetworkReply::ProtocolUnknownError ||
+           error == QNetworkReply::ProtocolFailure;
+}
+
+void HttpStream::ThrowIfRequestFailed(const CancellationToken& token) const {
+    token.ThrowIfCancellationRequested();
+    if (reply_->isFinished() && IsTransportFailure())
+        throw HttpRequestException(reply_->errorString());
+}
+
+QCoro::Task<void> HttpStream::WaitForHeadersAsync(CancellationToken token) {
+    CancellationWatcher watcher(token);
+    QObject::connect(&watcher, &CancellationWatcher::cancelled, reply_.get(), &QNetworkReply::abort);
+    while (!reply_->isFinished() && !HeadersArrived() && !token.IsCancellationRequested())
+        co_await NextSignal(reply_.get(), &QNetworkReply::metaDataChanged);
+    ThrowIfRequestFailed(token);
+}
+
+QCoro::Task<void> HttpStream::WaitForMoreAsync(CancellationToken token) {
+    const auto idle = CancellationTokenSource::CreateLinked({token});
+    idle->CancelAfter(idleTimeout_);
+    CancellationWatcher watcher(idle->Token());
+    QObject::connect(&watcher, &CancellationWatcher::cancelled, reply_.get(), &QNetworkReply::abort);
+    co_await NextSignal(reply_.get(), &QNetworkReply::readyRead);
+    token.ThrowIfCancellationRequested();
+    if (idle->IsCancellationRequested())
+        throw OperationCanceledException();
+}
+
+QCoro::Task<QByteArray> HttpStream::ReadAllAsync(CancellationToken token, qint64 maxSize) {
+    // Draining as the body comes keeps the bounded read buffer from stalling the transfer.
+    QByteArray body;
+    while (!reply_->isFinished()) {
+        AppendBounded(body, reply_->readAll(), maxSize);
+        co_await WaitForMoreAsync(token);
+    }
+    ThrowIfRequestFailed(token);
+    AppendBounded(body, reply_->readAll(), maxSize);
+    co_return body;
+}
+
+QCoro::Task<qint64> HttpStream::ReadAsync(char* buffer, qint64 maxSize, CancellationToken token) {
+    for (;;) {
+        token.ThrowIfCancellationRequested();
+        if (reply_->bytesAvailable() > 0)
+            co_return reply_->read(buffer, maxSize);
+        if (reply_->isFinished()) {
+            if (IsTransportFailure())
+                throw IoException(reply_->errorString());
+            co_return 0;
+        }
+        co_await WaitForMoreAsync(token);
+    }
+}
+
+} // namespace Tarnwick::Services

@@ -1,0 +1,249 @@
+#include "Services/Device/EspToolOutputParser.h"
+
+#include "Models/ErrorCodes.h"
+#include "Services/Device/EspToolService.h"
+
+#include <QLocale>
+#include <QStringList>
+
+#include <cmath>
+#include <limits>
+
+namespace Tarnwick::Services {
+namespace {
+
+const QString EmptyText = QString();
+// Failure markers, found anywhere in the output ignoring case.
+const QString PermissionDeniedMarker = QStringLiteral("Permission denied");
+const QString FirstConnectionFailedMarker = QStringLiteral("Failed to connect");
+const QString PortBusyMarker = QStringLiteral("busy");
+const QString SecondConnectionFailedMarker = QStringLiteral("Invalid head of packet");
+const QString GigabyteUnit = QStringLiteral("GB");
+const QString KilobyteUnit = QStringLiteral("KB");
+const QString MegabyteUnit = QStringLiteral("MB");
+// Stage markers, lower case, found in the lower-cased line.
+const QString ConnectingMarker = QStringLiteral("connecting");
+const QString ErasingMarker = QStringLiteral("eras");
+const QString FirstVerifyingMarker = QStringLiteral("verifying");
+const QString ReadingMarker = QStringLiteral("reading");
+const QString ResettingMarker = QStringLiteral("resetting");
+const QString SecondVerifyingMarker = QStringLiteral("verified");
+const QString WritingMarker = QStringLiteral("writing");
+const QString MacMaskMiddle = QStringLiteral(":\u2026:");
+const QString MacMaskSeparator = QStringLiteral(":");
+// Literal parts of the patterns. The chip line is "Chip is ..." (4.x) or "Chip type:   ..." (5.x).
+const QString ChipWord = QStringLiteral("Chip");
+const QString ChipLabelWord = QStringLiteral("type");
+const QString ChipVerbWord = QStringLiteral("is");
+const QString DetectedFlashSizeText = QStringLiteral("Detected flash size:");
+const QString EmailDomainClass = QStringLiteral("\\w.\\-");
+const QString EmailLocalPartClass = QStringLiteral("\\w.%+\\-");
+const QString EmailTopLevelClass = QStringLiteral("A-Za-z0-9_");
+const QString FlashSizeUnitLetters = QStringLiteral("KMG");
+
+using Models::FlashProgress;
+using Models::FlashStage;
+using Models::OperationResult;
+
+constexpr auto UnicodeClasses = QRegularExpression::UseUnicodePropertiesOption;
+constexpr auto IgnoringCase = QRegularExpression::CaseInsensitiveOption | UnicodeClasses;
+
+// Numbers in the tool's output use ASCII digits and '.', whatever the user's locale.
+std::optional<double> ParseInvariantNumber(const QString& text) {
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text, &ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+qint64 UnitMultiplier(const QString& unit) {
+    const QString upper = unit.toUpper();
+    if (upper == KilobyteUnit)
+        return 1024;
+    if (upper == MegabyteUnit)
+        return 1048576;
+    if (upper == GigabyteUnit)
+        return 1073741824;
+    return 1;
+}
+
+std::optional<qint64> ToFlashBytes(double size, qint64 multiplier) {
+    const double product = std::trunc(size * double(multiplier));
+    // 2^63 itself is out of range; every double below it converts exactly.
+    constexpr double limit = 9223372036854775808.0;
+    if (!std::isfinite(product) || product >= limit || product < -limit)
+        return std::nullopt;
+    return static_cast<qint64>(product);
+}
+
+std::optional<FlashStage> StageOf(const QString& lowerLine, bool hasPercent, FlashStage percentStage) {
+    if (lowerLine.contains(ConnectingMarker))
+        return FlashStage::Connecting;
+    if (lowerLine.contains(ReadingMarker))
+        return FlashStage::Reading;
+    if (lowerLine.contains(ErasingMarker))
+        return FlashStage::Erasing;
+    if (lowerLine.contains(WritingMarker))
+        return FlashStage::Writing;
+    if (hasPercent)
+        return percentStage;
+    if (lowerLine.contains(FirstVerifyingMarker) || lowerLine.contains(SecondVerifyingMarker))
+        return FlashStage::Verifying;
+    if (lowerLine.contains(ResettingMarker))
+        return FlashStage::Resetting;
+    return std::nullopt;
+}
+
+QString Escaped(const QString& literal) {
+    return QRegularExpression::escape(literal);
+}
+
+} // namespace
+
+bool EspToolOutputParser::CanParse(const ProcessRunResult& run, QString& error) {
+    const QString output = run.CombinedOutput();
+    const auto contains = [&output](const QString& marker) {
+        return output.contains(marker, Qt::CaseInsensitive);
+    };
+    if (run.Cancelled())
+        error = Models::ErrorCodes::Cancelled;
+    else if (run.TimedOut())
+        error = Models::ErrorCodes::Timeout;
+    else if (run.ExitCode() == 0)
+        error = EmptyText;
+    else if (contains(PermissionDeniedMarker))
+        error = Models::ErrorCodes::PortPermissionDenied;
+    else if (contains(PortBusyMarker))
+        error = Models::ErrorCodes::PortBusy;
+    else if (contains(FirstConnectionFailedMarker) || contains(SecondConnectionFailedMarker))
+        error = Models::ErrorCodes::ConnectionFailed;
+    else
+        error = Models::ErrorCodes::ToolFailed;
+    return error.isEmpty();
+}
+
+OperationResult<EspToolOutputParser::FlashId> EspToolOutputParser::ParseFlashId(const ProcessRunResult& run) {
+    using Result = OperationResult<FlashId>;
+    const QString output = run.CombinedOutput();
+    const QString diagnostic = Redact(output);
+    QString error;
+    if (!CanParse(run, error))
+        return Result::Failure(error, diagnostic);
+
+    const auto chipMatch = ChipRegex().match(output);
+    const auto sizeMatch = FlashSizeRegex().match(output);
+    if (!chipMatch.hasMatch() || !sizeMatch.hasMatch())
+        return Result::Failure(Models::ErrorCodes::FlashIdUnparsed, diagnostic);
+
+    const QString chip = chipMatch.captured(1).trimmed();
+    if (!chip.contains(SupportedChip, Qt::CaseInsensitive))
+        return Result::Failure(Models::ErrorCodes::UnsupportedChip, diagnostic);
+
+    const auto size = ParseInvariantNumber(sizeMatch.captured(1));
+    const auto bytes = size ? ToFlashBytes(*size, UnitMultiplier(sizeMatch.captured(2))) : std::nullopt;
+    if (!bytes)
+        return Result::Failure(Models::ErrorCodes::FlashSizeUnparsed, diagnostic);
+    return Result::Success(FlashId(chip, *bytes), diagnostic);
+}
+
+OperationResult<QString> EspToolOutputParser::ParseMac(const ProcessRunResult& run) {
+    const QString output = run.CombinedOutput();
+    const QString diagnostic = Redact(output);
+    QString error;
+    if (!CanParse(run, error))
+        return OperationResult<QString>::Failure(error, diagnostic);
+
+    const auto match = MacRegex().match(output);
+    if (!match.hasMatch())
+        return OperationResult<QString>::Failure(Models::ErrorCodes::MacUnparsed, diagnostic);
+    return OperationResult<QString>::Success(match.captured(1).toUpper(), diagnostic);
+}
+
+std::optional<FlashProgress> EspToolOutputParser::ParseProgress(const QString& rawLine,
+                                                                FlashStage percentStage) {
+    const QString line = PlainText(rawLine);
+    const auto percent = PercentRegex().match(line);
+    std::optional<double> fraction;
+    if (percent.hasMatch()) {
+        if (const auto value = ParseInvariantNumber(percent.captured(1)))
+            fraction = std::clamp(*value / 100.0, 0.0, 1.0);
+    }
+    const auto stage = StageOf(line.toLower(), percent.hasMatch(), percentStage);
+    if (!stage)
+        return std::nullopt;
+    return FlashProgress(*stage, fraction, line);
+}
+
+QString EspToolOutputParser::MaskMac(const QString& mac) {
+    const QStringList parts = mac.split(QLatin1Char(':'));
+    if (parts.size() != 6)
+        return MacMaskFallback;
+    return parts[0] + MacMaskSeparator + parts[1] + MacMaskMiddle + parts[4] + MacMaskSeparator + parts[5];
+}
+
+QString EspToolOutputParser::PlainText(const QString& text) {
+    QString plain = text;
+    plain.remove(EscapeSequenceRegex());
+    plain.removeIf([](QChar c) {
+        const char16_t code = c.unicode();
+        return code != u'\n' && code != u'\t' && (code < 0x20 || (code >= 0x7F && code <= 0x9F));
+    });
+    return plain;
+}
+
+QString EspToolOutputParser::Redact(const QString& rawText) {
+    const QString text = PlainText(rawText);
+    QString masked;
+    qsizetype copied = 0;
+    for (auto matches = MacRegex().globalMatch(text); matches.hasNext();) {
+        const auto match = matches.next();
+        masked.append(QStringView(text).mid(copied, match.capturedStart() - copied));
+        masked.append(MaskMac(match.captured()));
+        copied = match.capturedEnd();
+    }
+    masked.append(QStringView(text).mid(copied));
+    return masked.replace(EmailRegex(), EmailMask);
+}
+
+const QRegularExpression& EspToolOutputParser::ChipRegex() {
+    static const QRegularExpression regex(
+        Escaped(ChipWord) + QStringLiteral("(?:\\s+") + Escaped(ChipVerbWord) + QStringLiteral("|\\s+") +
+            Escaped(ChipLabelWord) + QStringLiteral("\\s*:|:)\\s*(") +
+            Escaped(EspToolService::ChipArgumentValue) + QStringLiteral("[^\\r\\n]*)"),
+        IgnoringCase);
+    return regex;
+}
+
+const QRegularExpression& EspToolOutputParser::FlashSizeRegex() {
+    static const QRegularExpression regex(Escaped(DetectedFlashSizeText) +
+                                              QStringLiteral("\\s*(\\d+(?:\\.\\d+)?)\\s*([") +
+                                              Escaped(FlashSizeUnitLetters) + QStringLiteral("]?b)"),
+                                          IgnoringCase);
+    return regex;
+}
+
+const QRegularExpression& EspToolOutputParser::MacRegex() {
+    static const QRegularExpression regex(QStringLiteral("((?:[0-9a-f]{2}:){5}[0-9a-f]{2})"), IgnoringCase);
+    return regex;
+}
+
+const QRegularExpression& EspToolOutputParser::PercentRegex() {
+    static const QRegularExpression regex(QStringLiteral("(\\d+(?:\\.\\d+)?)\\s*%"), UnicodeClasses);
+    return regex;
+}
+
+// CSI sequences (ESC [ ... final byte), OSC sequences ended by BEL or ESC \, and two-character escapes.
+const QRegularExpression& EspToolOutputParser::EscapeSequenceRegex() {
+    static const QRegularExpression regex(
+        QStringLiteral("\x1B\\[[0-?]*[ -/]*[@-~]|\x1B\\][^\x07\x1B]*(?:\x07|\x1B\\\\)?|\x1B[ -~]?"));
+    return regex;
+}
+
+const QRegularExpression& EspToolOutputParser::EmailRegex() {
+    static const QRegularExpression regex(
+        QStringLiteral("\\b[") + EmailLocalPartClass + QStringLiteral("]++@[") + EmailDomainClass +
+            QStringLiteral("]+\\.[") + EmailTopLevelClass + QStringLiteral("]{2,}\\b"),
+        UnicodeClasses);
+    return regex;
+}
+
+} // namespace Tarnwick::Services

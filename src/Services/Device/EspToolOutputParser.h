@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Models/FlashProgress.h"
+#include "Models/OperationResult.h"
+#include "Services/Device/ProcessRunResult.h"
+
+#include <QRegularExpression>
+#include <QString>
+
+#include <optional>
+#include <utility>
+
+namespace Tarnwick::Services {
+
+// Reads what the flashing tool printed (release series 4.x and 5.x): whether a run can be parsed, the chip
+// and flash size, the MAC address, progress lines; masks MAC and e-mail addresses in diagnostics.
+// Stateless; every member may be called from any thread.
+class EspToolOutputParser final {
+public:
+    using FlashId = std::pair<std::optional<QString>, qint64>;
+
+    static inline const QString SupportedChip = QStringLiteral("ESP32");
+
+    static inline const QString EmailMask = QStringLiteral("[e-mail]");
+    static inline const QString MacMaskFallback = QStringLiteral("**:**:**:**:**:**");
+
+    EspToolOutputParser() = delete;
+
+    // True when the run can be parsed, with the error text empty; false with an error code otherwise.
+    static bool CanParse(const ProcessRunResult& run, QString& error);
+    static Models::OperationResult<FlashId> ParseFlashId(const ProcessRunResult& run);
+    static Models::OperationResult<QString> ParseMac(const ProcessRunResult& run);
+    // The progress a line shows; a line with a percentage but no stage word counts as percentStage (a flash
+    // read prints bare percentages). The message is the line as plain text (see PlainText).
+    static std::optional<Models::FlashProgress>
+    ParseProgress(const QString& line, Models::FlashStage percentStage = Models::FlashStage::Writing);
+    // Plain text masked: MAC addresses cut to their ends, e-mail addresses replaced (see PlainText).
+    static QString Redact(const QString& text);
+    // The text without terminal escape sequences (colours, cursor moves, titles) and without control
+    // characters other than line feeds and tabs, which a message shown to the user must never hold.
+    static QString PlainText(const QString& text);
+    static QString MaskMac(const QString& mac);
+
+private:
+    static const QRegularExpression& ChipRegex();
+    static const QRegularExpression& FlashSizeRegex();
+    static const QRegularExpression& MacRegex();
+    static const QRegularExpression& PercentRegex();
+    static const QRegularExpression& EmailRegex();
+    static const QRegularExpression& EscapeSequenceRegex();
+};
+
+} // namespace Tarnwick::Services

@@ -1,0 +1,131 @@
+#include "Services/Device/EspToolProcessRunner.h"
+
+#include "Services/Async/CancellationTokenSource.h"
+#include "Services/Async/CancellationWatcher.h"
+#include "Services/Device/OutputLineSplitter.h"
+#include "Services/InvalidOperationError.h"
+
+#include <QCoroProcess>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <csignal>
+#include <exception>
+#include <memory>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace Tarnwick::Services {
+namespace {
+
+const QString OneText = QStringLiteral("1");
+
+QString ProcessStartFailedMessage() {
+    return QStringLiteral("The flashing tool could not be started.");
+}
+
+// One output stream of a run: the tail of its lines, stored each with a newline, and the first error of
+// the callback, after which the stream's lines are no longer taken.
+struct StreamReader {
+    OutputLineSplitter splitter;
+    QString buffer;
+    std::exception_ptr error;
+
+    // The buffer is cut back only once it holds twice the tail, so cutting costs little per character.
+    void Keep(const QString& line) {
+        buffer.append(line).append(QLatin1Char('\n'));
+        if (buffer.size() > 2 * EspToolProcessRunner::MaxKeptOutput)
+            buffer.remove(0, buffer.size() - EspToolProcessRunner::MaxKeptOutput);
+    }
+
+    QString Tail() const { return buffer.right(EspToolProcessRunner::MaxKeptOutput); }
+
+    void Take(const QStringList& lines, const IProcessRunner::LineCallback& onLine) {
+        for (const QString& line : lines) {
+            if (error)
+                return;
+            Keep(line);
+            if (!onLine)
+                continue;
+            try {
+                onLine(line);
+            } catch (...) {
+                error = std::current_exception();
+            }
+        }
+    }
+};
+
+// The child leads its own process group; killing the group reaches its descendants too. The group keeps
+// the leader's id while any member lives, even after the leader ended, so the id cannot name another group.
+void KillProcessGroup(pid_t groupId) {
+    if (groupId > 0)
+        ::kill(-groupId, SIGKILL);
+}
+
+std::unique_ptr<QProcess> DescribeProcess(const QString& program, const QStringList& arguments) {
+    auto process = std::make_unique<QProcess>();
+    process->setProgram(program);
+    process->setArguments(arguments);
+    process->setProcessChannelMode(QProcess::SeparateChannels);
+    process->setInputChannelMode(QProcess::ForwardedInputChannel);
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(EspToolProcessRunner::ToolEnvironmentVariable, OneText);
+    environment.remove(EspToolProcessRunner::TerminalVariable);
+    process->setProcessEnvironment(environment);
+    process->setChildProcessModifier([] { ::setpgid(0, 0); });
+    return process;
+}
+
+} // namespace
+
+QCoro::Task<ProcessRunResult> EspToolProcessRunner::RunAsync(QString program, QStringList arguments,
+                                                             std::chrono::milliseconds timeout,
+                                                             LineCallback onLine, CancellationToken token) {
+    // The readers outlive the process, whose destructor may still deliver output.
+    StreamReader output;
+    StreamReader error;
+    auto process = DescribeProcess(program, arguments);
+    QObject::connect(process.get(), &QProcess::readyReadStandardOutput, process.get(),
+                     [&] { output.Take(output.splitter.Feed(process->readAllStandardOutput()), onLine); });
+    QObject::connect(process.get(), &QProcess::readyReadStandardError, process.get(),
+                     [&] { error.Take(error.splitter.Feed(process->readAllStandardError()), onLine); });
+
+    // The wait only covers fork and exec of the child, which report at once.
+    process->start();
+    if (!process->waitForStarted(-1)) {
+        throw InvalidOperationError(ProcessStartFailedMessage() + QLatin1Char(' ') + process->errorString());
+    }
+    const auto groupId = static_cast<pid_t>(process->processId());
+
+    CancellationTokenSource timeoutSource;
+    timeoutSource.CancelAfter(timeout);
+    auto linkedSource = CancellationTokenSource::CreateLinked({token, timeoutSource.Token()});
+
+    bool timedOut = false;
+    bool cancelled = false;
+    CancellationWatcher watcher(linkedSource->Token());
+    QObject::connect(&watcher, &CancellationWatcher::cancelled, process.get(), [&] {
+        if (process->state() == QProcess::NotRunning)
+            return;
+        cancelled = token.IsCancellationRequested();
+        timedOut = timeoutSource.IsCancellationRequested() && !cancelled;
+        KillProcessGroup(groupId);
+    });
+
+    if (process->state() != QProcess::NotRunning)
+        co_await qCoro(process.get()).waitForFinished(-1);
+    KillProcessGroup(groupId);
+
+    output.Take(output.splitter.Feed(process->readAllStandardOutput()), onLine);
+    error.Take(error.splitter.Feed(process->readAllStandardError()), onLine);
+    output.Take(output.splitter.Finish(), onLine);
+    error.Take(error.splitter.Finish(), onLine);
+    for (const auto& failure : {output.error, error.error}) {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+    co_return ProcessRunResult(process->exitCode(), output.Tail(), error.Tail(), timedOut, cancelled);
+}
+
+} // namespace Tarnwick::Services

@@ -1,0 +1,220 @@
+#include "Services/Device/EspToolService.h"
+
+#include "Models/ErrorCodes.h"
+#include "Services/Async/OperationCanceledException.h"
+#include "Services/Device/EspToolOutputParser.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace Tarnwick::Services {
+namespace {
+
+using Models::DeviceInfo;
+using Models::FirmwareImage;
+using Models::FirmwarePackage;
+using Models::FlashProgress;
+using Models::FlashStage;
+using Models::OperationResult;
+using Models::SerialDevice;
+
+constexpr QChar Newline = QLatin1Char('\n');
+
+void Report(IProgressSink* progress, FlashStage stage, std::optional<double> fraction,
+            const QString& message) {
+    if (progress)
+        progress->Report(FlashProgress(stage, fraction, message));
+}
+
+QString FormatOffset(qint64 offset) {
+    const auto format = EspToolService::OffsetHexFormat;
+    const QString digits = QStringLiteral("%1").arg(offset, format.MinimumWidth, 16, QLatin1Char('0'));
+    return EspToolService::HexPrefix + (format.UpperCase ? digits.toUpper() : digits.toLower());
+}
+
+// A path handed to the tool must never read as one of its options.
+QString AbsolutePath(const QString& path) {
+    return QFileInfo(path).absoluteFilePath();
+}
+
+void ThrowIfCancelled(const CancellationToken& token) {
+    if (token.IsCancellationRequested())
+        throw OperationCanceledException();
+}
+
+} // namespace
+
+EspToolService::EspToolService(std::shared_ptr<IEspToolLocator> locator,
+                               std::shared_ptr<IProcessRunner> runner, EspToolRunTimeouts timeouts)
+    : locator_(std::move(locator))
+    , runner_(std::move(runner))
+    , timeouts_(timeouts) {}
+
+QCoro::Task<OperationResult<DeviceInfo>>
+EspToolService::ProbeAsync(SerialDevice device, IProgressSink* progress, CancellationToken token) {
+    QStringList outputs;
+    const auto diagnostic = [&outputs] {
+        return EspToolOutputParser::Redact(outputs.join(Newline));
+    };
+    // The last attempt's own failure tells the user most: a busy port, a missing permission, no answer.
+    std::optional<QString> lastFailure;
+    for (const int baudRate : ProbeBaudRates) {
+        ThrowIfCancelled(token);
+        Report(progress, FlashStage::Probing, std::nullopt,
+               ProbeAttemptMessage.arg(device.PortName()).arg(baudRate));
+
+        const auto flashIdRun =
+            co_await RunAsync(BuildBaseArguments(device.PortName(), baudRate, FlashIdCommand),
+                              timeouts_.Probe, progress, token);
+        outputs.append(flashIdRun.CombinedOutput());
+        const auto flashId = EspToolOutputParser::ParseFlashId(flashIdRun);
+        if (!flashId.IsSuccess()) {
+            lastFailure = flashId.ErrorCode();
+            continue;
+        }
+
+        const auto macRun = co_await RunAsync(BuildBaseArguments(device.PortName(), baudRate, ReadMacCommand),
+                                              timeouts_.Probe, progress, token);
+        outputs.append(macRun.CombinedOutput());
+        const auto mac = EspToolOutputParser::ParseMac(macRun);
+        if (!mac.IsSuccess() || !mac.Value()) {
+            lastFailure = mac.ErrorCode();
+            continue;
+        }
+
+        const auto& [chip, flashSizeBytes] = *flashId.Value();
+        co_return OperationResult<DeviceInfo>::Success(
+            DeviceInfo(device, chip.value_or(QString()), flashSizeBytes, *mac.Value(), baudRate),
+            diagnostic());
+    }
+    // The last attempt's own failure tells the user most; probe_failed only when no attempt gave a code.
+    co_return OperationResult<DeviceInfo>::Failure(lastFailure.value_or(Models::ErrorCodes::ProbeFailed),
+                                                   diagnostic());
+}
+
+QCoro::Task<OperationResult<>> EspToolService::ReadFlashAsync(DeviceInfo device, QString outputPath,
+                                                              IProgressSink* progress,
+                                                              CancellationToken token) {
+    const QString path = AbsolutePath(outputPath);
+    QStringList attempts;
+    const auto diagnostic = [&attempts] {
+        return EspToolOutputParser::Redact(attempts.join(Newline));
+    };
+    bool lastRunExitedCleanly = false;
+    for (const int baudRate : DumpBaudRates(device.BaudRate())) {
+        ThrowIfCancelled(token);
+        DeleteIfPresent(path);
+        Report(progress, FlashStage::Reading, 0.0, DumpAttemptMessage.arg(baudRate));
+
+        const QStringList dumpArguments{ZeroText, ReadFlashLengthArgument, path};
+        const auto run = co_await RunAsync(
+            BuildBaseArguments(device.SerialDevice().PortName(), baudRate, ReadFlashCommand, dumpArguments),
+            timeouts_.Dump, progress, token, FlashStage::Reading);
+        attempts.append(DumpAttemptHeader.arg(baudRate) + Newline + run.CombinedOutput());
+        if (run.Cancelled())
+            co_return OperationResult<>::Failure(Models::ErrorCodes::Cancelled, diagnostic());
+        if (run.TimedOut())
+            co_return OperationResult<>::Failure(Models::ErrorCodes::Timeout, diagnostic());
+
+        lastRunExitedCleanly = run.ExitCode() == 0;
+        const QFileInfo dump(path);
+        if (lastRunExitedCleanly && dump.exists() && dump.size() == device.FlashSizeBytes())
+            co_return OperationResult<>::Success(diagnostic());
+    }
+    DeleteIfPresent(path);
+    co_return OperationResult<>::Failure(lastRunExitedCleanly ? Models::ErrorCodes::BackupSizeMismatch
+                                                              : Models::ErrorCodes::BackupFailed,
+                                         diagnostic());
+}
+
+QCoro::Task<OperationResult<>> EspToolService::WriteFirmwareAsync(DeviceInfo device, FirmwarePackage package,
+                                                                  IProgressSink* progress,
+                                                                  CancellationToken token) {
+    const auto& images = package.Images();
+    if (images && images->size() == 1 && (images->front().Offset() != 0 || !package.IsConfirmedFullImage()))
+        co_return OperationResult<>::Failure(Models::ErrorCodes::UnconfirmedFullImage,
+                                             UnconfirmedFullImageText);
+    if (const auto beyond = FirstImageBeyondFlash(package, device.FlashSizeBytes()))
+        co_return OperationResult<>::Failure(Models::ErrorCodes::ImageBeyondFlash, beyond->Path());
+
+    const auto run = co_await RunAsync(BuildBaseArguments(device.SerialDevice().PortName(), device.BaudRate(),
+                                                          WriteFlashCommand, ImageArguments(package)),
+                                       timeouts_.Write, progress, token);
+    const QString output = run.CombinedOutput();
+    const QString diagnostic = EspToolOutputParser::Redact(output);
+    if (run.Cancelled())
+        co_return OperationResult<>::Failure(Models::ErrorCodes::Cancelled, diagnostic);
+    if (run.TimedOut())
+        co_return OperationResult<>::Failure(Models::ErrorCodes::Timeout, diagnostic);
+    if (run.ExitCode() != 0)
+        co_return OperationResult<>::Failure(Models::ErrorCodes::WriteFailed, diagnostic);
+    if (!output.contains(VerifiedMarker, Qt::CaseInsensitive))
+        co_return OperationResult<>::Failure(Models::ErrorCodes::VerificationMissing, diagnostic);
+
+    Report(progress, FlashStage::Completed, 1.0, WriteCompletedMessage);
+    co_return OperationResult<>::Success(diagnostic);
+}
+
+QStringList EspToolService::BuildBaseArguments(const QString& portName, int baudRate, const QString& command,
+                                               const QStringList& further) {
+    return QStringList{ChipOption, ChipArgumentValue,         PortOption, portName,
+                       BaudOption, QString::number(baudRate), command} +
+           further;
+}
+
+QStringList EspToolService::ImageArguments(const FirmwarePackage& package) {
+    QList<FirmwareImage> images = package.Images() ? *package.Images() : QList<FirmwareImage>();
+    std::stable_sort(images.begin(), images.end(), [](const FirmwareImage& left, const FirmwareImage& right) {
+        return left.Offset() < right.Offset();
+    });
+    QStringList arguments;
+    for (const FirmwareImage& image : images)
+        arguments << FormatOffset(image.Offset()) << AbsolutePath(image.Path());
+    return arguments;
+}
+
+// The flash wraps around at its end on many chips: an image running past it would overwrite the bootloader.
+std::optional<FirmwareImage> EspToolService::FirstImageBeyondFlash(const FirmwarePackage& package,
+                                                                   qint64 flashSize) {
+    if (!package.Images())
+        return std::nullopt;
+    for (const FirmwareImage& image : *package.Images()) {
+        if (image.Offset() < 0 || image.Size() < 0 || image.Offset() > flashSize ||
+            image.Size() > flashSize - image.Offset())
+            return image;
+    }
+    return std::nullopt;
+}
+
+QList<int> EspToolService::DumpBaudRates(int probedBaudRate) {
+    const int first = std::min(probedBaudRate, HighestDumpBaudRate);
+    if (first == FallbackDumpBaudRate)
+        return {first};
+    return {first, FallbackDumpBaudRate};
+}
+
+void EspToolService::DeleteIfPresent(const QString& path) {
+    QFile file(path);
+    if (file.exists() && !file.remove())
+        throw std::runtime_error(
+            QStringLiteral("Could not delete %1: %2").arg(path, file.errorString()).toStdString());
+}
+
+QCoro::Task<ProcessRunResult> EspToolService::RunAsync(QStringList arguments,
+                                                       std::chrono::milliseconds timeout,
+                                                       IProgressSink* progress, CancellationToken token,
+                                                       FlashStage percentStage) {
+    const QString toolPath = locator_->GetExecutablePath();
+    auto onLine = [progress, percentStage](const QString& line) {
+        if (!progress)
+            return;
+        if (auto report = EspToolOutputParser::ParseProgress(line, percentStage))
+            progress->Report(*report);
+    };
+    co_return co_await runner_->RunAsync(toolPath, std::move(arguments), timeout, std::move(onLine), token);
+}
+
+} // namespace Tarnwick::Services

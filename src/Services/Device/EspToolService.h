@@ -1,0 +1,93 @@
+#pragma once
+
+#include "Services/Device/IEspToolLocator.h"
+#include "Services/Device/IEspToolService.h"
+#include "Services/Device/IProcessRunner.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace Tarnwick::Services {
+
+// How long one run of the flashing tool may take.
+struct EspToolRunTimeouts {
+    std::chrono::milliseconds Probe = std::chrono::seconds(30);
+    std::chrono::milliseconds Dump = std::chrono::minutes(20);
+    std::chrono::milliseconds Write = std::chrono::minutes(20);
+};
+
+// Probes, dumps and writes an attached device, each as one or more runs of the flashing tool. Results carry
+// the tool's output, with MAC and e-mail addresses masked, as their diagnostic.
+class EspToolService final : public IEspToolService {
+public:
+    static inline const QList<int> ProbeBaudRates{460800, 230400, 115200};
+    static constexpr int HighestDumpBaudRate = 230400;
+    static constexpr int FallbackDumpBaudRate = 115200;
+
+    // The tool's command line; the underscore command names are the ones both release series accept.
+    static inline const QString ChipOption = QStringLiteral("--chip");
+    static inline const QString ChipArgumentValue = QStringLiteral("esp32");
+    static inline const QString PortOption = QStringLiteral("--port");
+    static inline const QString BaudOption = QStringLiteral("--baud");
+    static inline const QString FlashIdCommand = QStringLiteral("flash_id");
+    static inline const QString ReadMacCommand = QStringLiteral("read_mac");
+    static inline const QString ReadFlashCommand = QStringLiteral("read_flash");
+    static inline const QString ReadFlashLengthArgument = QStringLiteral("ALL");
+    static inline const QString WriteFlashCommand = QStringLiteral("write_flash");
+    static inline const QString ZeroText = QStringLiteral("0");
+    static inline const QString HexPrefix = QStringLiteral("0x");
+    // Lower-case hexadecimal digits, at least eight, as the tool prints addresses.
+    struct HexFormat {
+        int MinimumWidth;
+        bool UpperCase;
+    };
+    static constexpr HexFormat OffsetHexFormat{8, false};
+    static inline const QString VerifiedMarker = QStringLiteral("Hash of data verified");
+
+    static inline const QString ProbeAttemptMessage = QStringLiteral("Probing %1 at %2 baud");
+    static inline const QString DumpAttemptMessage = QStringLiteral("Reading memory at %1 baud");
+    static inline const QString DumpAttemptHeader = QStringLiteral("--- Dump attempt at %1 ---");
+    static inline const QString UnconfirmedFullImageText =
+        QStringLiteral("A single image is written only when it starts at offset 0 and is confirmed as a full "
+                       "flash image.");
+    static inline const QString WriteCompletedMessage = QStringLiteral("Firmware written and verified.");
+
+    EspToolService(std::shared_ptr<IEspToolLocator> locator, std::shared_ptr<IProcessRunner> runner,
+                   EspToolRunTimeouts timeouts = {});
+
+    QCoro::Task<Models::OperationResult<Models::DeviceInfo>>
+    ProbeAsync(Models::SerialDevice device, IProgressSink* progress, CancellationToken token) override;
+    QCoro::Task<Models::OperationResult<>> ReadFlashAsync(Models::DeviceInfo device, QString outputPath,
+                                                          IProgressSink* progress,
+                                                          CancellationToken token) override;
+    QCoro::Task<Models::OperationResult<>> WriteFirmwareAsync(Models::DeviceInfo device,
+                                                              Models::FirmwarePackage package,
+                                                              IProgressSink* progress,
+                                                              CancellationToken token) override;
+
+private:
+    static QStringList BuildBaseArguments(const QString& portName, int baudRate, const QString& command,
+                                          const QStringList& further = {});
+    static QStringList ImageArguments(const Models::FirmwarePackage& package);
+    static QList<int> DumpBaudRates(int probedBaudRate);
+    // The first image that does not lie wholly within a flash of the given size.
+    static std::optional<Models::FirmwareImage> FirstImageBeyondFlash(const Models::FirmwarePackage& package,
+                                                                      qint64 flashSize);
+    static void DeleteIfPresent(const QString& path);
+
+    // Runs the tool; a progress line that names no stage but a percentage counts as percentStage.
+    QCoro::Task<ProcessRunResult> RunAsync(QStringList arguments, std::chrono::milliseconds timeout,
+                                           IProgressSink* progress, CancellationToken token,
+                                           Models::FlashStage percentStage = Models::FlashStage::Writing);
+
+    std::shared_ptr<IEspToolLocator> locator_;
+    std::shared_ptr<IProcessRunner> runner_;
+    EspToolRunTimeouts timeouts_;
+};
+
+} // namespace Tarnwick::Services

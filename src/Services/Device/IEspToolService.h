@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Models/DeviceInfo.h"
+#include "Models/FirmwarePackage.h"
+#include "Models/OperationResult.h"
+#include "Models/SerialDevice.h"
+#include "Services/Async/CancellationToken.h"
+#include "Services/Device/IProgressSink.h"
+
+#include <QCoroTask>
+#include <QString>
+
+namespace Tarnwick::Services {
+
+// Probe, flash dump and firmware write of an attached device through the flashing tool.
+// The progress sink may be null; it must outlive the operation.
+class IEspToolService {
+public:
+    virtual ~IEspToolService() = default;
+
+    virtual QCoro::Task<Models::OperationResult<Models::DeviceInfo>>
+    ProbeAsync(Models::SerialDevice device, IProgressSink* progress, CancellationToken token) = 0;
+    virtual QCoro::Task<Models::OperationResult<>> ReadFlashAsync(Models::DeviceInfo device,
+                                                                  QString outputPath, IProgressSink* progress,
+                                                                  CancellationToken token) = 0;
+    virtual QCoro::Task<Models::OperationResult<>> WriteFirmwareAsync(Models::DeviceInfo device,
+                                                                      Models::FirmwarePackage package,
+                                                                      IProgressSink* progress,
+                                                                      CancellationToken token) = 0;
+};
+
+} // namespace Tarnwick::Services

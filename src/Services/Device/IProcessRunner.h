@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Services/Async/CancellationToken.h"
+#include "Services/Device/ProcessRunResult.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+
+namespace Tarnwick::Services {
+
+// Runs one external program and collects its output line by line.
+class IProcessRunner {
+public:
+    using LineCallback = std::function<void(const QString& line)>;
+
+    virtual ~IProcessRunner() = default;
+
+    // A time-out or a cancellation completes the run normally with the matching flag set.
+    virtual QCoro::Task<ProcessRunResult> RunAsync(QString program, QStringList arguments,
+                                                   std::chrono::milliseconds timeout, LineCallback onLine,
+                                                   CancellationToken token) = 0;
+};
+
+} // namespace Tarnwick::Services

@@ -1,0 +1,53 @@
+#include "Services/Files/RegularFileCopy.h"
+
+#include "Services/Files/FileAccess.h"
+#include "Services/Files/IoException.h"
+
+#include <QByteArray>
+#include <QFile>
+
+namespace Tarnwick::Services {
+namespace {
+
+// False when the source turned out longer than maxSize.
+bool CopyContent(QFile& source, const QString& sourcePath, QFile& destination, const CancellationToken& token,
+                 qint64 maxSize) {
+    QByteArray buffer(FileAccess::BufferSize, Qt::Uninitialized);
+    qint64 total = 0;
+    for (;;) {
+        token.ThrowIfCancellationRequested();
+        const qint64 read = source.read(buffer.data(), buffer.size());
+        if (read < 0)
+            throw IoException(QStringLiteral("Cannot read %1: %2").arg(sourcePath, source.errorString()));
+        if (read == 0)
+            return true;
+        if (read > maxSize - total)
+            return false;
+        total += read;
+        if (destination.write(buffer.constData(), read) != read)
+            throw IoException(
+                QStringLiteral("Cannot write %1: %2").arg(destination.fileName(), destination.errorString()));
+    }
+}
+
+} // namespace
+
+bool RegularFileCopy::Copy(const QString& sourcePath, const QString& destinationPath,
+                           const CancellationToken& token, qint64 maxSize) {
+    QFile source;
+    if (!FileAccess::OpenRegularFile(sourcePath, source) || source.size() > maxSize)
+        return false;
+    QFile destination(destinationPath);
+    if (!destination.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw IoException(
+            QStringLiteral("Cannot create %1: %2").arg(destinationPath, destination.errorString()));
+    if (!CopyContent(source, sourcePath, destination, token, maxSize))
+        return false;
+    if (!destination.flush())
+        throw IoException(
+            QStringLiteral("Cannot write %1: %2").arg(destinationPath, destination.errorString()));
+    destination.close();
+    return true;
+}
+
+} // namespace Tarnwick::Services

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Models/DeviceInfo.h"
+#include "Models/FirmwarePackage.h"
+#include "Models/OperationResult.h"
+#include "Services/Async/CancellationToken.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+namespace Tarnwick::Services {
+
+// The local store of firmware packages: the factory package, backups, imports and downloaded releases.
+class IFirmwareRepository {
+public:
+    virtual ~IFirmwareRepository() = default;
+
+    // The factory package first, then backups, imports and downloads.
+    virtual QCoro::Task<QList<Models::FirmwarePackage>> ListAsync(CancellationToken token) = 0;
+    virtual QCoro::Task<Models::OperationResult<Models::FirmwarePackage>>
+    ValidateAsync(Models::FirmwarePackage package, CancellationToken token) = 0;
+    // The path of an in-progress dump; creates the backups folder, no file.
+    virtual QString CreatePartialBackupPath(const Models::DeviceInfo& device,
+                                            const QDateTime& backupTime) = 0;
+    virtual QCoro::Task<Models::OperationResult<QString>> CommitBackupAsync(QString partialPath,
+                                                                            Models::DeviceInfo device,
+                                                                            QDateTime backupTime,
+                                                                            CancellationToken token) = 0;
+    virtual QCoro::Task<void> DiscardPartialBackupAsync(QString path) = 0;
+    virtual QCoro::Task<Models::OperationResult<Models::FirmwarePackage>>
+    ImportCandidateAsync(QString sourcePath, CancellationToken token) = 0;
+    virtual QCoro::Task<Models::OperationResult<>> DeleteAsync(Models::FirmwarePackage package,
+                                                               CancellationToken token) = 0;
+};
+
+} // namespace Tarnwick::Services

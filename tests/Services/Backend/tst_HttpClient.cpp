@@ -1,0 +1,324 @@
+#include "Services/Async/CancellationTokenSource.h"
+#include "Services/Async/OperationCanceledException.h"
+#include "Services/Backend/HttpClient.h"
+#include "Services/Backend/HttpRequestException.h"
+#include "Services/Files/IoException.h"
+#include "Services/Files/SizeOverflowException.h"
+#include "Support/BackendStandIn.h"
+#include "Support/HostileHttpServer.h"
+#include "Support/TaskWaiter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTest>
+
+using namespace Tarnwick::Services;
+using Tarnwick::Tests::BackendStandIn;
+using Tarnwick::Tests::HostileHttpServer;
+using Tarnwick::Tests::TaskWaiter;
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(HostileHttpServer::Answer)
+
+namespace {
+
+const QString LatestPath = QStringLiteral("firmware/latest?current=1.0");
+const QString ImagePath = QStringLiteral("firmware/releases/r1/image");
+constexpr auto ShortTimeout = 500ms;
+
+QByteArray RandomBytes(qsizetype size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (auto& byte : bytes)
+        byte = char(QRandomGenerator::global()->bounded(256));
+    return bytes;
+}
+
+void WriteFile(const QString& path, const QByteArray& content) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+HttpResponse Get(HttpClient& client, const QString& path, CancellationToken token = {},
+                 qint64 maxBodySize = HttpClient::MaxReplyBodySize) {
+    return TaskWaiter::Wait(
+        client.SendAsync(QByteArrayLiteral("GET"), path, std::nullopt, QString(), token, maxBodySize));
+}
+
+QByteArray ReadWhole(HttpStream& stream, CancellationToken token = {}) {
+    QByteArray whole;
+    QByteArray buffer(81920, Qt::Uninitialized);
+    for (;;) {
+        const qint64 read = TaskWaiter::Wait(stream.ReadAsync(buffer.data(), buffer.size(), token));
+        if (read == 0)
+            return whole;
+        whole.append(buffer.constData(), read);
+    }
+}
+
+quint16 UnusedPort() {
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    return server.serverPort();
+}
+
+} // namespace
+
+class TestHttpClient : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(standIn_.Start(), qPrintable(standIn_.ErrorString()));
+        release_ = QByteArrayLiteral(R"({"Id":"r1","Version":"2.0"})");
+        image_ = RandomBytes(3 * 1024 * 1024 + 3);
+        WriteFile(standIn_.DataFolder() + QStringLiteral("/releases/r1/release.json"), release_);
+        WriteFile(standIn_.DataFolder() + QStringLiteral("/releases/r1/image.bin"), image_);
+    }
+
+    void init() { standIn_.Reset(); }
+
+    void sendGivesStatusAndWholeBody_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("fault");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("bodyIsRelease");
+        QTest::newRow("200 with body") << LatestPath << QJsonObject() << 200 << true;
+        QTest::newRow("204") << QStringLiteral("firmware/latest?current=3") << QJsonObject() << 204 << false;
+        QTest::newRow("error status is an answer")
+            << LatestPath << QJsonObject{{"route", "latest"}, {"fault", "status"}, {"status", 503}} << 503
+            << false;
+        QTest::newRow("404") << QStringLiteral("no/such/route") << QJsonObject() << 404 << false;
+    }
+    void sendGivesStatusAndWholeBody() {
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, fault);
+        QFETCH(int, status);
+        QFETCH(bool, bodyIsRelease);
+        if (!fault.isEmpty())
+            standIn_.SetFault(fault);
+        HttpClient client(standIn_.BaseUrl());
+
+        const auto response = Get(client, path);
+
+        QCOMPARE(response.StatusCode(), status);
+        QCOMPARE(response.IsSuccessStatus(), status / 100 == 2);
+        if (bodyIsRelease)
+            QCOMPARE(response.Body(), release_);
+    }
+
+    void sendReadsABodyLargerThanTheReadBuffer() {
+        HttpClient client(standIn_.BaseUrl());
+
+        const auto response = Get(client, ImagePath, {}, image_.size());
+
+        QVERIFY(image_.size() > HttpStream::ReadBufferSize);
+        QCOMPARE(response.StatusCode(), 200);
+        QCOMPARE(response.Body(), image_);
+    }
+
+    void authorizationAndQueryReachTheServer() {
+        HttpClient client(standIn_.BaseUrl());
+        TaskWaiter::Wait(client.SendAsync(QByteArrayLiteral("GET"),
+                                          QStringLiteral("firmware/latest?current=1.0%2B%20x"), std::nullopt,
+                                          QStringLiteral("Bearer abc"), {}));
+
+        const auto requests = standIn_.Requests();
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests[0][QStringLiteral("authorization")].toString(), QStringLiteral("Bearer abc"));
+        QCOMPARE(requests[0][QStringLiteral("query")].toString(), QStringLiteral("current=1.0%2B%20x"));
+    }
+
+    void ownTimeoutEndsCancelledWhileCallerTokenIsNot() {
+        standIn_.SetFault({{"route", "latest"}, {"fault", "stall"}});
+        HttpClient client(standIn_.BaseUrl(), ShortTimeout);
+        CancellationTokenSource caller;
+
+        QVERIFY_THROWS_EXCEPTION(OperationCanceledException, Get(client, LatestPath, caller.Token()));
+        QVERIFY(!caller.IsCancellationRequested());
+        QVERIFY_THROWS_EXCEPTION(OperationCanceledException,
+                                 TaskWaiter::Wait(client.GetStreamAsync(LatestPath, caller.Token())));
+    }
+
+    void callerCancellationEndsCancelled() {
+        standIn_.SetFault({{"route", "latest"}, {"fault", "stall"}});
+        HttpClient client(standIn_.BaseUrl());
+        CancellationTokenSource caller;
+        caller.CancelAfter(200ms);
+
+        QVERIFY_THROWS_EXCEPTION(OperationCanceledException, Get(client, LatestPath, caller.Token()));
+        QVERIFY(caller.IsCancellationRequested());
+    }
+
+    void connectionFailureIsRequestError() {
+        HttpClient client(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(UnusedPort())));
+        QVERIFY_THROWS_EXCEPTION(HttpRequestException, Get(client, LatestPath));
+        QVERIFY_THROWS_EXCEPTION(HttpRequestException,
+                                 TaskWaiter::Wait(client.GetStreamAsync(ImagePath, {})));
+    }
+
+    void pathOutsideTheOriginIsRefusedUnsent_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("absolute") << QStringLiteral("http://localhost:%1/firmware/latest");
+        QTest::newRow("network-path") << QStringLiteral("//localhost:%1/firmware/latest");
+        QTest::newRow("other scheme") << QStringLiteral("https://127.0.0.1:%1/firmware/latest");
+    }
+    void pathOutsideTheOriginIsRefusedUnsent() {
+        QFETCH(QString, path);
+        HttpClient client(standIn_.BaseUrl());
+
+        QVERIFY_THROWS_EXCEPTION(HttpRequestException, Get(client, path.arg(standIn_.BaseUrl().port())));
+        QCOMPARE(standIn_.Requests().size(), 0);
+    }
+
+    void redirectToAnotherOriginIsRefused() {
+        const QString elsewhere =
+            QStringLiteral("http://localhost:%1/firmware/latest?current=0").arg(standIn_.BaseUrl().port());
+        standIn_.SetFault({{"route", "image"}, {"fault", "redirect"}, {"location", elsewhere}});
+        HttpClient client(standIn_.BaseUrl());
+
+        QVERIFY_THROWS_EXCEPTION(HttpRequestException, TaskWaiter::Wait(client.SendAsync(
+                                                           QByteArrayLiteral("GET"), ImagePath, std::nullopt,
+                                                           QStringLiteral("Bearer secret"), {})));
+        QVERIFY_THROWS_EXCEPTION(HttpRequestException,
+                                 TaskWaiter::Wait(client.GetStreamAsync(ImagePath, {})));
+        for (const auto& request : standIn_.Requests())
+            QCOMPARE(request[QStringLiteral("route")].toString(), QStringLiteral("image"));
+    }
+
+    void redirectWithinTheOriginIsFollowed() {
+        standIn_.SetFault(
+            {{"route", "image"}, {"fault", "redirect"}, {"location", "/firmware/latest?current=1"}});
+        HttpClient client(standIn_.BaseUrl());
+
+        const auto response = Get(client, ImagePath);
+
+        QCOMPARE(response.StatusCode(), 200);
+        QCOMPARE(response.Body(), release_);
+    }
+
+    void streamGivesTheWholeBodyAfterTheTimeoutPassed() {
+        HttpClient client(standIn_.BaseUrl(), ShortTimeout);
+        auto stream = TaskWaiter::Wait(client.GetStreamAsync(ImagePath, {}));
+        QCOMPARE(stream->StatusCode(), 200);
+        QTest::qWait(int((2 * ShortTimeout).count()));
+
+        QCOMPARE(ReadWhole(*stream), image_);
+    }
+
+    void streamStatusOutsideSuccessIsAnAnswer() {
+        standIn_.SetFault({{"route", "image"}, {"fault", "status"}, {"status", 410}});
+        HttpClient client(standIn_.BaseUrl());
+
+        const auto stream = TaskWaiter::Wait(client.GetStreamAsync(ImagePath, {}));
+
+        QCOMPARE(stream->StatusCode(), 410);
+        QVERIFY(!stream->IsSuccessStatus());
+    }
+
+    void brokenBodyIsIoError() {
+        standIn_.SetFault({{"route", "image"}, {"fault", "breakBody"}});
+        HttpClient client(standIn_.BaseUrl());
+        auto stream = TaskWaiter::Wait(client.GetStreamAsync(ImagePath, {}));
+
+        QVERIFY_THROWS_EXCEPTION(IoException, ReadWhole(*stream));
+    }
+
+    void stalledBodyEndsOnCallerCancellation() {
+        standIn_.SetFault({{"route", "image"}, {"fault", "stallBody"}});
+        HttpClient client(standIn_.BaseUrl());
+        CancellationTokenSource caller;
+        auto stream = TaskWaiter::Wait(client.GetStreamAsync(ImagePath, caller.Token()));
+        caller.CancelAfter(300ms);
+
+        QVERIFY_THROWS_EXCEPTION(OperationCanceledException, ReadWhole(*stream, caller.Token()));
+    }
+
+    // CR and LF would end the header and let the value add headers, or a whole request, of its own.
+    void headerValueWithControlCharacterIsRefusedUnsent_data() {
+        QTest::addColumn<QString>("authorization");
+        QTest::newRow("CR LF") << QStringLiteral("Bearer a\r\nX-Injected: 1");
+        QTest::newRow("LF") << QStringLiteral("Bearer a\nX-Injected: 1");
+        QTest::newRow("CR") << QStringLiteral("Bearer a\rb");
+        QTest::newRow("NUL") << QStringLiteral("Bearer a") + QChar(0) + QStringLiteral("b");
+        QTest::newRow("tab") << QStringLiteral("Bearer a\tb");
+        QTest::newRow("DEL") << QStringLiteral("Bearer a\x7F");
+    }
+    void headerValueWithControlCharacterIsRefusedUnsent() {
+        QFETCH(QString, authorization);
+        HttpClient client(standIn_.BaseUrl());
+
+        QVERIFY_THROWS_EXCEPTION(HttpRequestException,
+                                 TaskWaiter::Wait(client.SendAsync(QByteArrayLiteral("GET"), LatestPath,
+                                                                   std::nullopt, authorization, {})));
+        QVERIFY_THROWS_EXCEPTION(HttpRequestException,
+                                 TaskWaiter::Wait(client.SendJsonTextAsync(
+                                     QByteArrayLiteral("POST"), LatestPath, "{}", authorization, {})));
+        QCOMPARE(standIn_.Requests().size(), 0);
+    }
+
+    void replyBodyBeyondTheCapFails_data() {
+        QTest::addColumn<HostileHttpServer::Answer>("answer");
+        QTest::newRow("endless body") << HostileHttpServer::Answer{
+            "/", HostileHttpServer::Head(200, {"Content-Type: application/json"}), QByteArray(64 * 1024, ' '),
+            HostileHttpServer::BodyMode::Endless};
+        QTest::newRow("one byte over")
+            << HostileHttpServer::Json("/", QByteArray(HttpClient::MaxReplyBodySize + 1, ' '));
+    }
+    void replyBodyBeyondTheCapFails() {
+        QFETCH(HostileHttpServer::Answer, answer);
+        HostileHttpServer server;
+        server.Add(answer);
+        HttpClient client(server.BaseUrl());
+
+        QVERIFY_THROWS_EXCEPTION(SizeOverflowException, Get(client, LatestPath));
+        QVERIFY_THROWS_EXCEPTION(SizeOverflowException,
+                                 TaskWaiter::Wait(client.SendJsonTextAsync(QByteArrayLiteral("POST"),
+                                                                           LatestPath, "{}", QString(), {})));
+    }
+
+    void replyBodyAtTheCapIsRead() {
+        HostileHttpServer server;
+        const QByteArray body(HttpClient::MaxReplyBodySize, ' ');
+        server.Add(HostileHttpServer::Json("/", body));
+        HttpClient client(server.BaseUrl());
+
+        QCOMPARE(Get(client, LatestPath).Body(), body);
+    }
+
+    // The whole exchange's own time-out is far away; only the idle limit can end these.
+    void bodyThatStopsArrivingTimesOutWhenIdle_data() {
+        QTest::addColumn<bool>("streamed");
+        QTest::newRow("whole reply") << false;
+        QTest::newRow("streamed reply") << true;
+    }
+    void bodyThatStopsArrivingTimesOutWhenIdle() {
+        QFETCH(bool, streamed);
+        HostileHttpServer server;
+        server.Add({"/", HostileHttpServer::Head(200, {"Content-Length: 10000000000"}), "first bytes",
+                    HostileHttpServer::BodyMode::StallAfter});
+        HttpClient client(server.BaseUrl(), 10min, 300ms);
+        CancellationTokenSource caller;
+        caller.CancelAfter(60s);
+
+        if (streamed) {
+            auto stream = TaskWaiter::Wait(client.GetStreamAsync(ImagePath, caller.Token()));
+            QVERIFY_THROWS_EXCEPTION(OperationCanceledException, ReadWhole(*stream, caller.Token()));
+        } else {
+            QVERIFY_THROWS_EXCEPTION(OperationCanceledException, Get(client, LatestPath, caller.Token()));
+        }
+        QVERIFY(!caller.IsCancellationRequested());
+    }
+
+private:
+    BackendStandIn standIn_;
+    QByteArray release_;
+    QByteArray image_;
+};
+
+QTEST_GUILESS_MAIN(TestHttpClient)
+#include "tst_HttpClient.moc"

@@ -1,0 +1,388 @@
+#include "Services/Async/CancellationTokenSource.h"
+#include "Services/Async/OperationCanceledException.h"
+#include "Services/Backend/TarnwickApiClient.h"
+#include "Services/Backend/UploadReportQueue.h"
+#include "Services/Json/JsonException.h"
+#include "Support/BackendStandIn.h"
+#include "Support/MemorySessionStore.h"
+#include "Support/TaskWaiter.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <csignal>
+
+using namespace Tarnwick::Services;
+using Tarnwick::Tests::BackendStandIn;
+using Tarnwick::Tests::MemorySessionStore;
+using Tarnwick::Tests::TaskWaiter;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString Email = QStringLiteral("owner@example.com");
+
+QString MacOf(int number) {
+    return QStringLiteral("24:6F:28:00:00:%1").arg(number, 2, 10, QLatin1Char('0'));
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& content) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(content), content.size());
+}
+
+// The queued reports as the file holds them; fails the test when the file is not a well-formed queue.
+QJsonArray QueuedReports(const QString& path) {
+    const QByteArray content = ReadFile(path);
+    static const QRegularExpression report(QStringLiteral(
+        "\\{\"Id\":\"[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\",\"Email\":\"[^\"]*\","
+        "\"MacAddress\":\"[^\"]*\",\"FirmwareVersion\":\"[^\"]*\","
+        "\"CreatedAt\":\"\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\+00:00\"\\}"));
+    static const QRegularExpression queue(QStringLiteral("^\\[(%1(,%1)*)?\\]$").arg(report.pattern()));
+    if (!queue.match(QString::fromUtf8(content)).hasMatch()) {
+        qWarning("not a well-formed queue: %s", content.left(300).constData());
+        return {};
+    }
+    return QJsonDocument::fromJson(content).array();
+}
+
+QStringList MacsOf(const QJsonArray& reports, const QString& member = QStringLiteral("MacAddress")) {
+    QStringList macs;
+    for (const QJsonValue& report : reports)
+        macs.append(report[member].toString());
+    return macs;
+}
+
+} // namespace
+
+class TestUploadReportQueue : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY2(standIn_.Start(), qPrintable(standIn_.ErrorString())); }
+
+    void init() {
+        standIn_.Reset();
+        dataFolder_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dataFolder_->isValid());
+        sessionStore_ = std::make_shared<MemorySessionStore>();
+        httpClient_ = std::make_shared<HttpClient>(standIn_.BaseUrl());
+        queue_ = std::make_unique<UploadReportQueue>(
+            std::make_shared<TarnwickApiClient>(httpClient_, sessionStore_), dataFolder_->path());
+        // Each test tells its reports apart from those of earlier tests by their firmware version.
+        version_ = QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char('/') +
+                   QString::fromLatin1(QTest::currentDataTag());
+    }
+
+    void queueFileLivesInItsFolderOfTheDataFolder() {
+        QCOMPARE(queue_->QueueFilePath(),
+                 QDir(dataFolder_->path())
+                     .filePath(UploadReportQueue::ReportQueueFolderName + QLatin1Char('/') +
+                               UploadReportQueue::ReportQueueFileName));
+    }
+
+    void firstReportWithTheBackendUp() {
+        sessionStore_->token = QStringLiteral("tok");
+        Enqueue(1);
+        QCOMPARE(ReadFile(queue_->QueueFilePath()), QByteArray("[]"));
+        QCOMPARE(UploadedMacs(), QStringList{MacOf(1)});
+    }
+
+    void reportsWaitWhileTheBackendIsDownAndGoOldestFirst() {
+        BackendDown();
+        Enqueue(1);
+        Enqueue(2);
+        Enqueue(3);
+        const QJsonArray queued = QueuedReports(queue_->QueueFilePath());
+        QCOMPARE(MacsOf(queued), QStringList({MacOf(1), MacOf(2), MacOf(3)}));
+        QCOMPARE(MacsOf(queued, QStringLiteral("Email")), QStringList({Email, Email, Email}));
+        QCOMPARE(UploadedMacs(), QStringList());
+
+        standIn_.Reset();
+        Enqueue(4);
+        QCOMPARE(UploadedMacs(), QStringList({MacOf(1), MacOf(2), MacOf(3), MacOf(4)}));
+        QCOMPARE(ReadFile(queue_->QueueFilePath()), QByteArray("[]"));
+    }
+
+    void aRefusedReportStaysWithThoseAfterIt() {
+        BackendDown();
+        Enqueue(1);
+        Enqueue(2);
+        Enqueue(3);
+        const QJsonArray before = QueuedReports(queue_->QueueFilePath());
+        standIn_.Reset();
+        standIn_.SetFault({{"route", "reportUpload"}, {"fault", "rejectReport"}, {"macAddress", MacOf(2)}});
+
+        TaskWaiter::Wait(queue_->FlushAsync({}));
+
+        QCOMPARE(UploadedMacs(), QStringList{MacOf(1)});
+        const QJsonArray kept = QueuedReports(queue_->QueueFilePath());
+        QCOMPARE(kept, QJsonArray({before[1], before[2]}));
+    }
+
+    void emptyQueueUploadsAndWritesNothing_data() {
+        QTest::addColumn<std::optional<QByteArray>>("content");
+        QTest::newRow("no file") << std::optional<QByteArray>();
+        QTest::newRow("empty array") << std::optional<QByteArray>("[]");
+        QTest::newRow("null") << std::optional<QByteArray>("null");
+        QTest::newRow("null among white space") << std::optional<QByteArray>(" null\n");
+    }
+    void emptyQueueUploadsAndWritesNothing() {
+        QFETCH(std::optional<QByteArray>, content);
+        if (content)
+            WriteFile(queue_->QueueFilePath(), *content);
+        const QDateTime modified = QFileInfo(queue_->QueueFilePath()).lastModified();
+
+        TaskWaiter::Wait(queue_->FlushAsync({}));
+
+        QCOMPARE(standIn_.Requests().size(), 0);
+        QCOMPARE(QFileInfo::exists(queue_->QueueFilePath()), content.has_value());
+        QCOMPARE(QFileInfo::exists(QFileInfo(queue_->QueueFilePath()).path()), content.has_value());
+        if (content) {
+            QCOMPARE(ReadFile(queue_->QueueFilePath()), *content);
+            QCOMPARE(QFileInfo(queue_->QueueFilePath()).lastModified(), modified);
+        }
+    }
+
+    void nullQueueIsReplacedByTheNextReport() {
+        WriteFile(queue_->QueueFilePath(), "null");
+        BackendDown();
+        Enqueue(1);
+        QCOMPARE(MacsOf(QueuedReports(queue_->QueueFilePath())), QStringList{MacOf(1)});
+    }
+
+    // A queue file cut in half by a crash (or damaged otherwise) is kept aside under a name with the time,
+    // and the new report starts a new queue instead of being refused.
+    void unreadableQueueIsKeptAsideAndANewOneStarted_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("cut in half") << QByteArray("[{\"Id\":");
+        QTest::newRow("an object") << QByteArray("{}");
+        QTest::newRow("not objects") << QByteArray("[1,2]");
+        QTest::newRow("member of another type") << QByteArray("[{\"Email\":5}]");
+        QTest::newRow("not a GUID") << QByteArray("[{\"Id\":\"report-1\"}]");
+        QTest::newRow("empty file") << QByteArray();
+    }
+    void unreadableQueueIsKeptAsideAndANewOneStarted() {
+        QFETCH(QByteArray, content);
+        WriteFile(queue_->QueueFilePath(), content);
+        BackendDown();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be read")));
+
+        Enqueue(1);
+        Enqueue(2);
+
+        QCOMPARE(MacsOf(QueuedReports(queue_->QueueFilePath())), QStringList({MacOf(1), MacOf(2)}));
+        const QFileInfo queueFile(queue_->QueueFilePath());
+        const QStringList kept = queueFile.dir().entryList(
+            {queueFile.fileName() + UploadReportQueue::UnreadableSuffix + QStringLiteral("*")}, QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(ReadFile(queueFile.dir().filePath(kept.first())), content);
+    }
+
+    // A report the backend refuses for good would otherwise hold back every later report for ever.
+    void reportRefusedForGoodIsSetAsideAndTheRestGoOn_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("setAside");
+        QTest::newRow("400") << 400 << true;
+        QTest::newRow("403") << 403 << true;
+        QTest::newRow("422") << 422 << true;
+        QTest::newRow("401 may pass after a new sign-in") << 401 << false;
+        QTest::newRow("408 may pass later") << 408 << false;
+        QTest::newRow("429 may pass later") << 429 << false;
+        QTest::newRow("503 may pass later") << 503 << false;
+    }
+    void reportRefusedForGoodIsSetAsideAndTheRestGoOn() {
+        QFETCH(int, status);
+        QFETCH(bool, setAside);
+        BackendDown();
+        Enqueue(1);
+        Enqueue(2);
+        Enqueue(3);
+        const QJsonArray before = QueuedReports(queue_->QueueFilePath());
+        standIn_.Reset();
+        standIn_.SetFault({{"route", "reportUpload"},
+                           {"fault", "rejectReport"},
+                           {"macAddress", MacOf(2)},
+                           {"status", status}});
+
+        TaskWaiter::Wait(queue_->FlushAsync({}));
+
+        if (setAside) {
+            QCOMPARE(UploadedMacs(), QStringList({MacOf(1), MacOf(3)}));
+            QCOMPARE(QueuedReports(queue_->QueueFilePath()), QJsonArray());
+            QCOMPARE(QueuedReports(queue_->RefusedReportsFilePath()), QJsonArray{before[1]});
+        } else {
+            QCOMPARE(UploadedMacs(), QStringList{MacOf(1)});
+            QCOMPARE(QueuedReports(queue_->QueueFilePath()), QJsonArray({before[1], before[2]}));
+            QVERIFY(!QFileInfo::exists(queue_->RefusedReportsFilePath()));
+        }
+    }
+
+    // Two instances of the application queue reports into one data folder at the same time; the lock on the
+    // queue file keeps every report either of them acknowledged.
+    void twoProcessesQueueingAtOnceLoseNoReport() {
+        constexpr int ReportsEach = 40;
+        QList<QProcess*> writers;
+        for (int writer = 0; writer < 2; ++writer) {
+            auto* process = new QProcess(this);
+            process->start(QStringLiteral(TARNWICK_QUEUE_WRITER_HELPER),
+                           {dataFolder_->path(), QString::number(ReportsEach)});
+            QVERIFY2(process->waitForStarted(30000), qPrintable(process->errorString()));
+            writers.append(process);
+        }
+        for (QProcess* process : writers) {
+            QVERIFY(process->waitForFinished(120000));
+            QCOMPARE(process->exitCode(), 0);
+            QCOMPARE(process->readAllStandardOutput().trimmed().split('\n').last(),
+                     QByteArray::number(ReportsEach));
+        }
+
+        QStringList versions =
+            MacsOf(QueuedReports(queue_->QueueFilePath()), QStringLiteral("FirmwareVersion"));
+        QCOMPARE(versions.size(), 2 * ReportsEach);
+        versions.removeDuplicates();
+        QCOMPARE(versions.size(), 2 * ReportsEach);
+    }
+
+    void reportsQueuedTogetherAreEachUploadedOnce() {
+        std::vector<QCoro::Task<void>> callers;
+        for (int number = 1; number <= 2; ++number)
+            callers.push_back(queue_->EnqueueAndFlushAsync(Email, MacOf(number), version_, {}));
+        for (auto& caller : callers)
+            TaskWaiter::Wait(std::move(caller));
+
+        QStringList uploaded = UploadedMacs();
+        uploaded.sort();
+        QCOMPARE(uploaded, QStringList({MacOf(1), MacOf(2)}));
+        QCOMPARE(ReadFile(queue_->QueueFilePath()), QByteArray("[]"));
+    }
+
+    void cancelledFlushKeepsEveryReport() {
+        standIn_.SetFault({{"route", "reportUpload"}, {"fault", "stall"}});
+        CancellationTokenSource caller;
+        caller.CancelAfter(500ms);
+
+        QVERIFY_THROWS_EXCEPTION(OperationCanceledException, TaskWaiter::Wait(queue_->EnqueueAndFlushAsync(
+                                                                 Email, MacOf(1), version_, caller.Token())));
+
+        QCOMPARE(MacsOf(QueuedReports(queue_->QueueFilePath())), QStringList{MacOf(1)});
+    }
+
+    void leftoverTemporaryFileIsRemoved() {
+        WriteFile(queue_->QueueFilePath() + UploadReportQueue::TempSuffix, "[{\"Id\":\"half-writ");
+        BackendDown();
+        Enqueue(1);
+        QCOMPARE(MacsOf(QueuedReports(queue_->QueueFilePath())), QStringList{MacOf(1)});
+        QVERIFY(!QFileInfo::exists(queue_->QueueFilePath() + UploadReportQueue::TempSuffix));
+    }
+
+    // A real writer process is killed while its temporary file exists, that is in the middle of a write.
+    // The queue file must then hold the old or the new queue, never a part of one.
+    void writerKilledMidWriteLeavesAWholeQueue() {
+        const QString path = queue_->QueueFilePath();
+        constexpr int SeededReports = 12000;
+        SeedQueue(path, SeededReports);
+
+        int killedMidWrite = 0;
+        qsizetype lastCount = SeededReports;
+        for (int round = 0; round < 6; ++round) {
+            for (const QString& leftover : TempFiles(path))
+                QFile::remove(leftover);
+            QProcess writer;
+            writer.start(QStringLiteral(TARNWICK_QUEUE_WRITER_HELPER), {dataFolder_->path()});
+            QVERIFY2(writer.waitForStarted(30000), qPrintable(writer.errorString()));
+            if (WaitForTempFile(path, writer))
+                ::kill(pid_t(writer.processId()), SIGKILL);
+            else
+                writer.kill();
+            QVERIFY(writer.waitForFinished(30000));
+            if (!TempFiles(path).isEmpty())
+                ++killedMidWrite;
+
+            const QJsonArray queued = QueuedReports(path);
+            QVERIFY2(queued.size() >= lastCount && queued.size() <= lastCount + 2,
+                     qPrintable(QStringLiteral("%1 reports after %2").arg(queued.size()).arg(lastCount)));
+            lastCount = queued.size();
+        }
+        QVERIFY2(killedMidWrite > 0, "no kill landed in the middle of a write");
+    }
+
+private:
+    void Enqueue(int number) {
+        TaskWaiter::Wait(queue_->EnqueueAndFlushAsync(Email, MacOf(number), version_, {}));
+    }
+
+    void BackendDown() {
+        standIn_.SetFault({{"route", "reportUpload"}, {"fault", "status"}, {"status", 503}});
+    }
+
+    // The MAC addresses of this test's reports that the backend accepted, in the order it received them.
+    QStringList UploadedMacs() {
+        const HttpResponse response = TaskWaiter::Wait(httpClient_->SendAsync(
+            QByteArrayLiteral("GET"), QStringLiteral("_test/accounts"), std::nullopt, QString(), {}));
+        QStringList macs;
+        for (const QJsonValue& report : QJsonDocument::fromJson(response.Body())["reports"].toArray()) {
+            if (report["firmwareVersion"].toString() == version_)
+                macs.append(report["deviceMacAddress"].toString());
+        }
+        return macs;
+    }
+
+    static void SeedQueue(const QString& path, int count) {
+        QByteArrayList reports;
+        for (int number = 0; number < count; ++number)
+            reports.append(
+                QStringLiteral(
+                    "{\"Id\":\"%1\",\"Email\":\"seed@example.com\",\"MacAddress\":\"%2\","
+                    "\"FirmwareVersion\":\"seed\",\"CreatedAt\":\"2026-01-01T00:00:00.000+00:00\"}")
+                    .arg(QUuid::createUuid().toString(QUuid::WithoutBraces), MacOf(number % 100))
+                    .toUtf8());
+        WriteFile(path, '[' + reports.join(',') + ']');
+    }
+
+    // The temporary files of writes to the file at path, each write having one of its own.
+    static QStringList TempFiles(const QString& path) {
+        const QFileInfo file(path);
+        QStringList found;
+        for (const QString& name : file.dir().entryList(
+                 {file.fileName() + QStringLiteral("*") + UploadReportQueue::TempSuffix}, QDir::Files))
+            found.append(file.dir().filePath(name));
+        return found;
+    }
+
+    // Polls until a temporary file appears or the writer ends; a tight loop, so the kill follows at once.
+    static bool WaitForTempFile(const QString& path, QProcess& writer) {
+        const QDeadlineTimer deadline(30000);
+        while (!deadline.hasExpired() && writer.state() == QProcess::Running) {
+            if (!TempFiles(path).isEmpty())
+                return true;
+            QThread::usleep(100);
+        }
+        return false;
+    }
+
+    BackendStandIn standIn_;
+    std::unique_ptr<QTemporaryDir> dataFolder_;
+    std::shared_ptr<MemorySessionStore> sessionStore_;
+    std::shared_ptr<HttpClient> httpClient_;
+    std::unique_ptr<UploadReportQueue> queue_;
+    QString version_;
+};
+
+QTEST_GUILESS_MAIN(TestUploadReportQueue)
+#include "tst_UploadReportQueue.moc"

@@ -1,0 +1,329 @@
+#include "Services/Device/EspToolOutputParser.h"
+
+#include "Models/ErrorCodes.h"
+
+#include <QTest>
+#include <QtConcurrent>
+
+using namespace Tarnwick::Models;
+using namespace Tarnwick::Services;
+using P = EspToolOutputParser;
+
+namespace {
+
+ProcessRunResult Exited(int exitCode, const QString& output, const QString& error = {}) {
+    return ProcessRunResult(exitCode, output, error, false, false);
+}
+
+const QString FlashId4x = QStringLiteral("esptool.py v4.8.1\n"
+                                         "Serial port /dev/ttyUSB0\n"
+                                         "Connecting....\n"
+                                         "Chip is ESP32-D0WD-V3 (revision v3.1)\n"
+                                         "Features: WiFi, BT, Dual Core, 240MHz, VRef calibration in efuse\n"
+                                         "Crystal is 40MHz\n"
+                                         "MAC: 24:0a:c4:12:34:56\n"
+                                         "Uploading stub...\n"
+                                         "Stub running...\n"
+                                         "Manufacturer: 20\n"
+                                         "Device: 4016\n"
+                                         "Detected flash size: 4MB\n"
+                                         "Hard resetting via RTS pin...\n");
+
+const QString FlashId5x = QStringLiteral("esptool v5.1.0\n"
+                                         "Serial port /dev/ttyUSB0:\n"
+                                         "Connecting....\n"
+                                         "Connected to ESP32 on /dev/ttyUSB0:\n"
+                                         "Chip type:          ESP32-D0WD-V3 (revision v3.1)\n"
+                                         "Features:           Wi-Fi, BT, Dual Core + LP Core, 240MHz\n"
+                                         "Crystal frequency:  40MHz\n"
+                                         "MAC:                24:0a:c4:12:34:56\n"
+                                         "\n"
+                                         "Stub flasher running.\n"
+                                         "\n"
+                                         "Flash Memory Information:\n"
+                                         "=========================\n"
+                                         "Manufacturer: 20\n"
+                                         "Device: 4016\n"
+                                         "Detected flash size: 4MB\n"
+                                         "\n"
+                                         "Hard resetting via RTS pin...\n");
+
+} // namespace
+
+class TestEspToolOutputParser : public QObject {
+    Q_OBJECT
+
+private slots:
+    void canParse_data() {
+        QTest::addColumn<ProcessRunResult>("run");
+        QTest::addColumn<QString>("expectedError");
+        const QString permission4x = QStringLiteral(
+            "A fatal error occurred: Could not open /dev/ttyUSB0, the port is busy or doesn't exist.\n"
+            "([Errno 13] could not open port /dev/ttyUSB0: [Errno 13] Permission denied: "
+            "'/dev/ttyUSB0')\nHint: Try to add user into dialout or uucp group.\n");
+        QTest::newRow("exit 0 despite a failure text") << Exited(0, permission4x) << QString();
+        QTest::newRow("cancelled wins")
+            << ProcessRunResult(0, {}, {}, false, true) << Tarnwick::Models::ErrorCodes::Cancelled;
+        QTest::newRow("timed out") << ProcessRunResult(-1, {}, {}, true, false)
+                                   << Tarnwick::Models::ErrorCodes::Timeout;
+        QTest::newRow("permission before busy (4.x)")
+            << Exited(2, permission4x) << Tarnwick::Models::ErrorCodes::PortPermissionDenied;
+        QTest::newRow("permission on stderr (5.x)")
+            << Exited(2, QStringLiteral("esptool v5.1.0\n"), permission4x.toUpper())
+            << Tarnwick::Models::ErrorCodes::PortPermissionDenied;
+        QTest::newRow("port locked")
+            << Exited(2, QStringLiteral(
+                             "A fatal error occurred: Could not open /dev/ttyUSB0, the port is busy or "
+                             "doesn't exist.\n([Errno 11] Could not exclusively lock port /dev/ttyUSB0: "
+                             "[Errno 11] Resource temporarily unavailable)\n"))
+            << Tarnwick::Models::ErrorCodes::PortBusy;
+        QTest::newRow("device busy (older 4.x)")
+            << Exited(1,
+                      QStringLiteral("could not open port /dev/ttyUSB0: [Errno 16] Device or resource busy"))
+            << Tarnwick::Models::ErrorCodes::PortBusy;
+        QTest::newRow("no serial data")
+            << Exited(2, {},
+                      QStringLiteral(
+                          "A fatal error occurred: Failed to connect to ESP32: No serial data received."))
+            << Tarnwick::Models::ErrorCodes::ConnectionFailed;
+        QTest::newRow("serial noise")
+            << Exited(2, QStringLiteral(
+                             "A fatal error occurred: Invalid head of packet (0xE0): Possible serial noise "
+                             "or corruption."))
+            << Tarnwick::Models::ErrorCodes::ConnectionFailed;
+        QTest::newRow("other failure")
+            << Exited(2, QStringLiteral("A fatal error occurred: MD5 of file does not match data in flash!"))
+            << Tarnwick::Models::ErrorCodes::ToolFailed;
+    }
+    void canParse() {
+        QFETCH(ProcessRunResult, run);
+        QFETCH(QString, expectedError);
+        QString error = QStringLiteral("stale");
+        QCOMPARE(P::CanParse(run, error), expectedError.isEmpty());
+        QCOMPARE(error, expectedError);
+    }
+
+    void parseFlashId_data() {
+        QTest::addColumn<ProcessRunResult>("run");
+        QTest::addColumn<QString>("expectedCode");
+        QTest::addColumn<QString>("expectedChip");
+        QTest::addColumn<qint64>("expectedSize");
+        const QString chip = QStringLiteral("ESP32-D0WD-V3 (revision v3.1)");
+        const auto flashIdWith = [](const QString& sizeLine,
+                                    const QString& chipLine = QStringLiteral("Chip is ESP32")) {
+            return Exited(0, chipLine + QStringLiteral("\n") + sizeLine + QStringLiteral("\n"));
+        };
+        QTest::newRow("4.x") << Exited(0, FlashId4x) << QString() << chip << qint64(4194304);
+        QTest::newRow("5.x") << Exited(0, FlashId5x) << QString() << chip << qint64(4194304);
+        QTest::newRow("chip value padded before the line break")
+            << flashIdWith(QStringLiteral("Detected flash size: 2MB"),
+                           QStringLiteral("Chip is ESP32-PICO   \t"))
+            << QString() << "ESP32-PICO" << qint64(2097152);
+        QTest::newRow("colon form") << flashIdWith(QStringLiteral("Detected flash size: 4MB"),
+                                                   QStringLiteral("chip:esp32"))
+                                    << QString() << "esp32" << qint64(4194304);
+        QTest::newRow("decimal kilobytes") << flashIdWith(QStringLiteral("Detected flash size: 2.5KB"))
+                                           << QString() << "ESP32" << qint64(2560);
+        QTest::newRow("bare bytes, lower case") << flashIdWith(QStringLiteral("detected FLASH size:  512 b"))
+                                                << QString() << "ESP32" << qint64(512);
+        QTest::newRow("gigabytes") << flashIdWith(QStringLiteral("Detected flash size: 1gb")) << QString()
+                                   << "ESP32" << qint64(1073741824);
+        QTest::newRow("no size line, unsupported chip")
+            << Exited(0, QStringLiteral("Chip is ESP8266EX\n"))
+            << Tarnwick::Models::ErrorCodes::FlashIdUnparsed << QString() << qint64(0);
+        QTest::newRow("no chip line")
+            << Exited(0, QStringLiteral("Detected flash size: 4MB\n"))
+            << Tarnwick::Models::ErrorCodes::FlashIdUnparsed << QString() << qint64(0);
+        QTest::newRow("another chip family")
+            << Exited(0, QStringLiteral("Chip is ESP8266EX\nDetected flash size: 4MB\n"))
+            << Tarnwick::Models::ErrorCodes::FlashIdUnparsed << QString() << qint64(0);
+        QTest::newRow("non-ASCII digits")
+            << flashIdWith(QStringLiteral("Detected flash size: \u0664MB"))
+            << Tarnwick::Models::ErrorCodes::FlashSizeUnparsed << QString() << qint64(0);
+        QTest::newRow("size out of range")
+            << flashIdWith(QStringLiteral("Detected flash size: 99999999999GB"))
+            << Tarnwick::Models::ErrorCodes::FlashSizeUnparsed << QString() << qint64(0);
+        QTest::newRow("failed run") << Exited(2, FlashId4x) << Tarnwick::Models::ErrorCodes::ToolFailed
+                                    << QString() << qint64(0);
+    }
+    void parseFlashId() {
+        QFETCH(ProcessRunResult, run);
+        QFETCH(QString, expectedCode);
+        QFETCH(QString, expectedChip);
+        QFETCH(qint64, expectedSize);
+
+        const auto result = P::ParseFlashId(run);
+
+        QCOMPARE(result.ErrorCode().value_or(QString()), expectedCode);
+        QCOMPARE(result.Diagnostic(), P::Redact(run.CombinedOutput()));
+        if (expectedCode.isEmpty()) {
+            QCOMPARE(result.Value()->first, expectedChip);
+            QCOMPARE(result.Value()->second, expectedSize);
+        }
+    }
+
+    void parseMac_data() {
+        QTest::addColumn<ProcessRunResult>("run");
+        QTest::addColumn<QString>("expectedCode");
+        QTest::addColumn<QString>("expectedMac");
+        QTest::newRow("4.x, upper-cased") << Exited(0, FlashId4x) << QString() << "24:0A:C4:12:34:56";
+        QTest::newRow("5.x") << Exited(0, FlashId5x) << QString() << "24:0A:C4:12:34:56";
+        QTest::newRow("first one wins")
+            << Exited(0, QStringLiteral("MAC: aa:bb:cc:dd:ee:ff\nBASE MAC: 11:22:33:44:55:66\n")) << QString()
+            << "AA:BB:CC:DD:EE:FF";
+        QTest::newRow("none") << Exited(0, QStringLiteral("MAC: 24:0a:c4:12:34\n"))
+                              << Tarnwick::Models::ErrorCodes::MacUnparsed << QString();
+        QTest::newRow("failed run") << Exited(2, FlashId5x, QStringLiteral("Failed to connect"))
+                                    << Tarnwick::Models::ErrorCodes::ConnectionFailed << QString();
+    }
+    void parseMac() {
+        QFETCH(ProcessRunResult, run);
+        QFETCH(QString, expectedCode);
+        QFETCH(QString, expectedMac);
+
+        const auto result = P::ParseMac(run);
+
+        QCOMPARE(result.ErrorCode().value_or(QString()), expectedCode);
+        QCOMPARE(result.Value().value_or(QString()), expectedMac);
+        QCOMPARE(result.Diagnostic(), P::Redact(run.CombinedOutput()));
+    }
+
+    void parseProgress_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("expectReport");
+        QTest::addColumn<FlashStage>("expectedStage");
+        QTest::addColumn<double>("expectedFraction");
+        const double none = -1;
+        QTest::newRow("connecting") << "Connecting...." << true << FlashStage::Connecting << none;
+        QTest::newRow("4.x write") << "Writing at 0x00010000... (12 %)" << true << FlashStage::Writing
+                                   << 0.12;
+        QTest::newRow("5.x write") << "Writing at 0x00010000 [=====>      ]  33.3% 16384/49152 bytes... "
+                                   << true << FlashStage::Writing << 0.333;
+        QTest::newRow("5.x read") << "Reading from 0x00000400 [>   ]   0.0% 1024/4194304 bytes... " << true
+                                  << FlashStage::Reading << 0.0;
+        QTest::newRow("4.x read, no marker") << "4194304 (100 %)" << true << FlashStage::Writing << 1.0;
+        QTest::newRow("above 100 percent") << "done (150 %)" << true << FlashStage::Writing << 1.0;
+        QTest::newRow("erase with percentage")
+            << "Erasing flash (50 %)" << true << FlashStage::Erasing << 0.5;
+        QTest::newRow("4.x erase notice")
+            << "Flash will be erased from 0x00001000 to 0x00007fff..." << true << FlashStage::Erasing << none;
+        QTest::newRow("writing beats verified")
+            << "Writing verified data" << true << FlashStage::Writing << none;
+        QTest::newRow("verified") << "Hash of data verified." << true << FlashStage::Verifying << none;
+        QTest::newRow("5.x verifying")
+            << "Verifying written data..." << true << FlashStage::Verifying << none;
+        QTest::newRow("upper case reset")
+            << "HARD RESETTING VIA RTS PIN..." << true << FlashStage::Resetting << none;
+        QTest::newRow("non-ASCII digits") << "\u0665\u0660 %" << true << FlashStage::Writing << none;
+        QTest::newRow("nothing") << "Stub running..." << false << FlashStage::Writing << none;
+    }
+    void parseProgress() {
+        QFETCH(QString, line);
+        QFETCH(bool, expectReport);
+        QFETCH(FlashStage, expectedStage);
+        QFETCH(double, expectedFraction);
+
+        const auto progress = P::ParseProgress(line);
+
+        QCOMPARE(progress.has_value(), expectReport);
+        if (!progress)
+            return;
+        QCOMPARE(progress->Stage(), expectedStage);
+        QCOMPARE(progress->Message(), line);
+        if (expectedFraction < 0)
+            QVERIFY(!progress->Fraction());
+        else
+            QCOMPARE(progress->Fraction().value(), expectedFraction);
+    }
+
+    // A bare percentage names no stage: it is the stage of the run that prints it (a flash read prints them).
+    void percentageOnlyLineTakesTheStageOfTheRun_data() {
+        QTest::addColumn<FlashStage>("runStage");
+        QTest::newRow("read") << FlashStage::Reading;
+        QTest::newRow("write") << FlashStage::Writing;
+    }
+    void percentageOnlyLineTakesTheStageOfTheRun() {
+        QFETCH(FlashStage, runStage);
+        QCOMPARE(P::ParseProgress("4096 (25 %)", runStage)->Stage(), runStage);
+        QCOMPARE(P::ParseProgress("Writing at 0x00010000... (12 %)", runStage)->Stage(), FlashStage::Writing);
+    }
+
+    void progressMessageIsPlainText_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("5.x with colours") << "\x1b[2KWriting at 0x00010000 \x1b[32m[===>  ]\x1b[0m  33.3%"
+                                          << "Writing at 0x00010000 [===>  ]  33.3%";
+        QTest::newRow("4.x read with backspaces") << "\b\b\b\b4096 (25 %)\b"
+                                                  << "4096 (25 %)";
+        QTest::newRow("NUL and DEL") << QStringLiteral("Writing") + QChar(0) + QStringLiteral("\x7f (5 %)")
+                                     << "Writing (5 %)";
+    }
+    void progressMessageIsPlainText() {
+        QFETCH(QString, line);
+        QFETCH(QString, message);
+        QCOMPARE(P::ParseProgress(line, FlashStage::Reading)->Message(), message);
+    }
+
+    void maskMac_data() {
+        QTest::addColumn<QString>("mac");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("six parts keep their case") << "24:0a:C4:12:34:5f"
+                                                   << "24:0a:\u2026:34:5f";
+        QTest::newRow("five parts") << "24:0a:c4:12:34" << P::MacMaskFallback;
+        QTest::newRow("seven parts") << "24:0a:c4:12:34:56:78" << P::MacMaskFallback;
+        QTest::newRow("empty") << "" << P::MacMaskFallback;
+    }
+    void maskMac() {
+        QFETCH(QString, mac);
+        QFETCH(QString, expected);
+        QCOMPARE(P::MaskMac(mac), expected);
+    }
+
+    void redact_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("4.x MAC line") << "MAC: 24:0a:c4:12:34:56\n"
+                                      << "MAC: 24:0a:\u2026:34:56\n";
+        QTest::newRow("seven pairs") << "11:22:33:44:55:66:77"
+                                     << "11:22:\u2026:55:66:77";
+        QTest::newRow("two addresses") << "aa:bb:cc:dd:ee:ff and 01:02:03:04:05:06"
+                                       << "aa:bb:\u2026:ee:ff and 01:02:\u2026:05:06";
+        QTest::newRow("e-mail") << "user jan.kowalski+esp@example.co.uk registered"
+                                << "user " + P::EmailMask + " registered";
+        QTest::newRow("non-ASCII e-mail") << "zażółć@przykład.pl" << P::EmailMask;
+        QTest::newRow("neither") << "Hash of data verified."
+                                 << "Hash of data verified.";
+        QTest::newRow("no top-level part") << "root@localhost"
+                                           << "root@localhost";
+        QTest::newRow("colours and cursor moves")
+            << "\x1b[1m\x1b[32mHash of data verified.\x1b[0m\x1b[2K\x1b[1A\n"
+            << "Hash of data verified.\n";
+        QTest::newRow("window title") << "\x1b]0;esptool\x07"
+                                         "Done"
+                                      << "Done";
+        QTest::newRow("backspaces and bell") << "1 (1 %)\b\b\b\b\b\b\b\a2 (2 %)\r"
+                                             << "1 (1 %)2 (2 %)";
+        QTest::newRow("tab and line feed kept") << "a\tb\nc"
+                                                << "a\tb\nc";
+    }
+    void redact() {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(P::Redact(text), expected);
+    }
+
+    void patternsAreSafeToShare() {
+        QList<QString> lines;
+        for (int index = 0; index < 2000; ++index)
+            lines << QStringLiteral("Writing at 0x%1... (%2 %)")
+                         .arg(index, 8, 16, QLatin1Char('0'))
+                         .arg(index % 101);
+        const auto fractions = QtConcurrent::blockingMapped(
+            lines, [](const QString& line) { return P::ParseProgress(line)->Fraction().value(); });
+        for (int index = 0; index < lines.size(); ++index)
+            QCOMPARE(fractions[index], (index % 101) / 100.0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEspToolOutputParser)
+#include "tst_EspToolOutputParser.moc"

@@ -1,0 +1,239 @@
+#include "Services/Async/CancellationTokenSource.h"
+#include "Services/Device/EspToolProcessRunner.h"
+#include "Services/Device/OutputLineSplitter.h"
+#include "Services/InvalidOperationError.h"
+#include "Support/TaskWaiter.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <mutex>
+
+using namespace Tarnwick::Services;
+using Tarnwick::Tests::TaskWaiter;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString ChildHelper = QStringLiteral(TARNWICK_TEST_CHILD_HELPER);
+
+ProcessRunResult Run(QStringList arguments, std::chrono::milliseconds timeout = 10s,
+                     CancellationToken token = {}, QStringList* lines = nullptr) {
+    EspToolProcessRunner runner;
+    IProcessRunner::LineCallback onLine;
+    if (lines)
+        onLine = [lines](const QString& line) {
+            lines->append(line);
+        };
+    return TaskWaiter::Wait(runner.RunAsync(ChildHelper, arguments, timeout, onLine, token));
+}
+
+// A process is gone once it no longer exists or only its zombie is left.
+bool ProcessGone(qint64 processId) {
+    if (::kill(pid_t(processId), 0) != 0)
+        return true;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(processId));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray fields = stat.readAll();
+    return fields.mid(fields.lastIndexOf(')') + 2, 1) == "Z";
+}
+
+} // namespace
+
+class TestEspToolProcessRunner : public QObject {
+    Q_OBJECT
+
+private slots:
+    void exitStatusAndBothOutputs_data() {
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("expectedOut");
+        QTest::addColumn<QString>("expectedErr");
+        QTest::newRow("both streams") << "one\ntwo\n"
+                                      << "bad\n"
+                                      << 2 << "one\ntwo\n"
+                                      << "bad\n";
+        QTest::newRow("crlf and no final newline") << "one\r\ntwo"
+                                                   << "" << 0 << "one\ntwo\n"
+                                                   << "";
+        QTest::newRow("unicode") << "Chip is ESP32 — ok\n"
+                                 << "" << 1 << "Chip is ESP32 — ok\n"
+                                 << "";
+    }
+    void exitStatusAndBothOutputs() {
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QFETCH(int, code);
+        QFETCH(QString, expectedOut);
+        QFETCH(QString, expectedErr);
+
+        const auto result = Run({QStringLiteral("echo"), out, err, QString::number(code)});
+
+        QCOMPARE(result.ExitCode(), code);
+        QCOMPARE(result.StandardOutput(), expectedOut);
+        QCOMPARE(result.StandardError(), expectedErr);
+        QVERIFY(!result.TimedOut());
+        QVERIFY(!result.Cancelled());
+        QCOMPARE(result.CombinedOutput(), expectedOut + QLatin1Char('\n') + expectedErr);
+    }
+
+    void noOutputAtAll() {
+        const auto result = Run({QStringLiteral("silent")});
+        QCOMPARE(result.StandardOutput(), QString());
+        QCOMPARE(result.StandardError(), QString());
+        QCOMPARE(result.CombinedOutput(), QStringLiteral("\n"));
+    }
+
+    void bareCarriageReturnsGiveOneLineEach() {
+        QStringList lines;
+        const auto result = Run({QStringLiteral("carriage")}, 10s, {}, &lines);
+        QCOMPARE(lines, (QStringList{"a", "b", "c", "d"}));
+        QCOMPARE(result.StandardOutput(), QStringLiteral("a\nb\nc\nd\n"));
+    }
+
+    void linesArriveWhileTheProcessRuns() {
+        EspToolProcessRunner runner;
+        QStringList lines;
+        int linesSeenBeforeExit = -1;
+        auto task = runner.RunAsync(ChildHelper, {QStringLiteral("slowlines"), QStringLiteral("3")}, 10s,
+                                    [&](const QString& line) { lines.append(line); }, {});
+        QTRY_COMPARE_WITH_TIMEOUT(lines.size(), 1, 5000);
+        linesSeenBeforeExit = int(lines.size());
+        TaskWaiter::Wait(std::move(task));
+        QCOMPARE(linesSeenBeforeExit, 1);
+        QCOMPARE(lines.size(), 3);
+    }
+
+    // esptool 4.x redraws its read progress by backing over it; each redraw is a line of its own.
+    void backspaceRedrawsGiveOneLineEach() {
+        QStringList lines;
+        const auto result = Run({QStringLiteral("backspaces")}, 10s, {}, &lines);
+        QCOMPARE(lines, (QStringList{"1 (1 %)", "2 (50 %)", "3 (100 %)", ""}));
+        QVERIFY(!result.StandardOutput().contains(QLatin1Char('\b')));
+    }
+
+    // A child printing without end and without a newline must not grow the application with it.
+    void overlongLineIsCutAndOnlyTheTailIsKept() {
+        QStringList lines;
+        const auto result =
+            Run({QStringLiteral("noline"), QString::number(64 * 1024 * 1024), "last words"}, 60s, {}, &lines);
+
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], QString(OutputLineSplitter::MaxLineLength, QLatin1Char('x')));
+        QCOMPARE(lines[1], QStringLiteral("last words"));
+        QVERIFY(result.StandardOutput().size() <= EspToolProcessRunner::MaxKeptOutput);
+        QVERIFY(result.StandardOutput().endsWith(QStringLiteral("last words\n")));
+    }
+
+    void tailOfManyLinesIsKept() {
+        const auto result = Run({QStringLiteral("lines"), QStringLiteral("20000")});
+
+        QVERIFY(result.StandardOutput().size() <= EspToolProcessRunner::MaxKeptOutput);
+        QVERIFY(result.StandardOutput().endsWith(QStringLiteral("progress line 19999\n")));
+    }
+
+    void processLeftInTheGroupAfterTheToolEndedIsKilled() {
+        QTemporaryDir folder;
+        const QString pidFile = folder.filePath(QStringLiteral("pid"));
+
+        const auto result = Run({QStringLiteral("orphan"), pidFile});
+
+        QCOMPARE(result.ExitCode(), 0);
+        QFile file(pidFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const qint64 grandchild = file.readAll().toLongLong();
+        QVERIFY(grandchild > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(ProcessGone(grandchild), 5000);
+    }
+
+    // With TERM set, a tool writes colours and cursor moves into its progress lines.
+    void toolRunsWithoutTerm() {
+        qputenv("TERM", "xterm-256color");
+        const auto result = Run({QStringLiteral("env"), EspToolProcessRunner::TerminalVariable});
+        qunsetenv("TERM");
+        QCOMPARE(result.StandardOutput(), QStringLiteral("\n"));
+    }
+
+    void toolEnvironmentVariableIsSet() {
+        const auto result = Run({QStringLiteral("env"), EspToolProcessRunner::ToolEnvironmentVariable});
+        QCOMPARE(result.StandardOutput(), QStringLiteral("1\n"));
+    }
+
+    void timeOutKillsTheWholeProcessTree() {
+        QTemporaryDir folder;
+        const QString pidFile = folder.filePath(QStringLiteral("pids"));
+
+        const auto result = Run({QStringLiteral("hang"), pidFile}, 1500ms);
+
+        QVERIFY(result.TimedOut());
+        QVERIFY(!result.Cancelled());
+        QCOMPARE(result.StandardOutput(), QStringLiteral("started\n"));
+        QFile file(pidFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const auto ids = file.readAll().split(' ');
+        QCOMPARE(ids.size(), 2);
+        for (const auto& id : ids)
+            QTRY_VERIFY_WITH_TIMEOUT(ProcessGone(id.toLongLong()), 5000);
+    }
+
+    void cancelAndTimeOutFlags_data() {
+        QTest::addColumn<int>("cancelAfterMs");
+        QTest::addColumn<int>("timeoutMs");
+        QTest::addColumn<bool>("expectCancelled");
+        QTest::addColumn<bool>("expectTimedOut");
+        QTest::newRow("caller cancels first") << 300 << 10000 << true << false;
+        QTest::newRow("time-out first") << 10000 << 300 << false << true;
+        QTest::newRow("cancelled before start") << 0 << 10000 << true << false;
+    }
+    void cancelAndTimeOutFlags() {
+        QFETCH(int, cancelAfterMs);
+        QFETCH(int, timeoutMs);
+        QFETCH(bool, expectCancelled);
+        QFETCH(bool, expectTimedOut);
+
+        CancellationTokenSource caller;
+        if (cancelAfterMs == 0)
+            caller.Cancel();
+        else
+            caller.CancelAfter(std::chrono::milliseconds(cancelAfterMs));
+        const auto result =
+            Run({QStringLiteral("sleep")}, std::chrono::milliseconds(timeoutMs), caller.Token());
+
+        QCOMPARE(result.Cancelled(), expectCancelled);
+        QCOMPARE(result.TimedOut(), expectTimedOut);
+        QVERIFY(result.ExitCode() != 0);
+    }
+
+    void bothFiredReportsOnlyCancelled() {
+        // The caller's token is cancelled before the time-out's timer can run, and both have fired when the
+        // runner looks at them.
+        CancellationTokenSource caller;
+        caller.Cancel();
+        const auto result = Run({QStringLiteral("sleep")}, 0ms, caller.Token());
+        QVERIFY(result.Cancelled());
+        QVERIFY(!result.TimedOut());
+    }
+
+    void missingProgramFailsToStart() {
+        EspToolProcessRunner runner;
+        QVERIFY_THROWS_EXCEPTION(
+            InvalidOperationError,
+            TaskWaiter::Wait(runner.RunAsync(QStringLiteral("/nonexistent/tool"), {}, 10s, nullptr, {})));
+    }
+
+    void callbackErrorSurfacesAfterTheRun() {
+        EspToolProcessRunner runner;
+        QVERIFY_THROWS_EXCEPTION(
+            std::runtime_error,
+            TaskWaiter::Wait(runner.RunAsync(
+                ChildHelper, {QStringLiteral("echo"), QStringLiteral("x\n"), QString(), QStringLiteral("0")},
+                10s, [](const QString&) { throw std::runtime_error("callback failed"); }, {})));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEspToolProcessRunner)
+#include "tst_EspToolProcessRunner.moc"

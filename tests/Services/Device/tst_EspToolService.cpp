@@ -1,0 +1,522 @@
+#include "Models/ErrorCodes.h"
+#include "Services/Async/CancellationTokenSource.h"
+#include "Services/Async/OperationCanceledException.h"
+#include "Services/Device/EspToolLocator.h"
+#include "Services/Device/EspToolProcessRunner.h"
+#include "Services/Device/EspToolService.h"
+#include "Services/Files/FileNotFoundError.h"
+#include "Support/TaskWaiter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+using namespace Tarnwick::Models;
+using namespace Tarnwick::Services;
+using Tarnwick::Tests::TaskWaiter;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString Simulator = QStringLiteral(TARNWICK_ESPTOOL_SIM);
+const QString Port = QStringLiteral("/dev/ttySIM0");
+const QString SimulatedMac = QStringLiteral("24:0a:c4:5e:00:00");
+constexpr qint64 FlashSize = 512 * 1024;
+
+class RecordingSink final : public IProgressSink {
+public:
+    void Report(const FlashProgress& progress) override {
+        reports.append(progress);
+        if (onReport)
+            onReport(progress);
+    }
+
+    bool Has(FlashStage stage) const {
+        return std::any_of(reports.begin(), reports.end(),
+                           [stage](const auto& report) { return report.Stage() == stage; });
+    }
+
+    QList<FlashProgress> reports;
+    std::function<void(const FlashProgress&)> onReport;
+};
+
+// One simulated device in a temporary folder, and an engine whose tool slot holds the simulator.
+class Fixture {
+public:
+    explicit Fixture(EspToolRunTimeouts timeouts = {}) {
+        qputenv("TARNWICK_ESPTOOL_SIM_DIR", SimulatorRoot().toUtf8());
+        const QString slot = EspToolLocator::ToolFolder(ResourceRoot(), EspToolLocator::X64FolderName);
+        QDir().mkpath(slot);
+        QDir().mkpath(EspToolLocator::ToolFolder(ResourceRoot(), EspToolLocator::Arm64FolderName));
+        QFile::link(Simulator, QDir(slot).filePath(EspToolLocator::ToolName));
+        QFile::link(Simulator,
+                    QDir(EspToolLocator::ToolFolder(ResourceRoot(), EspToolLocator::Arm64FolderName))
+                        .filePath(EspToolLocator::ToolName));
+        service = std::make_unique<EspToolService>(std::make_shared<EspToolLocator>(ResourceRoot()),
+                                                   std::make_shared<EspToolProcessRunner>(), timeouts);
+        Simulate({QStringLiteral("sim-create"), Port, QStringLiteral("speedup=0"),
+                  QStringLiteral("flash_size=512KB")});
+    }
+
+    QString ResourceRoot() const { return folder.filePath(QStringLiteral("resources")); }
+    QString SimulatorRoot() const { return folder.filePath(QStringLiteral("devices")); }
+    QString Path(const QString& name) const { return folder.filePath(name); }
+
+    void Simulate(const QStringList& arguments) const {
+        QProcess process;
+        process.start(Simulator, arguments);
+        QVERIFY(process.waitForFinished(30000));
+        QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+    }
+    void Set(const QString& setting) const { Simulate({QStringLiteral("sim-set"), Port, setting}); }
+
+    // The tool runs the device saw, each as (command, baud rate).
+    QList<QPair<QString, int>> Calls() const {
+        QFile log(QDir(SimulatorRoot()).filePath(QStringLiteral("ttySIM0/calls.log")));
+        QList<QPair<QString, int>> calls;
+        if (!log.open(QIODevice::ReadOnly | QIODevice::Text))
+            return calls;
+        for (const QByteArray& line : log.readAll().split('\n')) {
+            const QStringList arguments = QString::fromUtf8(line).split(QLatin1Char('\t'));
+            if (arguments.size() > 6)
+                calls.append({arguments[6], arguments[5].toInt()});
+        }
+        return calls;
+    }
+    QStringList LastCallArguments() const {
+        QFile log(QDir(SimulatorRoot()).filePath(QStringLiteral("ttySIM0/calls.log")));
+        log.open(QIODevice::ReadOnly | QIODevice::Text);
+        return QString::fromUtf8(log.readAll().trimmed().split('\n').last()).split(QLatin1Char('\t'));
+    }
+
+    DeviceInfo Device(int baudRate = 460800) const {
+        return DeviceInfo(SerialDevice(Port, 0x10C4, 0xEA60, QStringLiteral("CP2102")),
+                          QStringLiteral("ESP32"), FlashSize, SimulatedMac.toUpper(), baudRate);
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<EspToolService> service;
+};
+
+QByteArray RandomBytes(qsizetype size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char& byte : bytes)
+        byte = char(QRandomGenerator::global()->bounded(256));
+    return bytes;
+}
+
+FirmwareImage WriteImage(const Fixture& fixture, const QString& name, qint64 offset,
+                         const QByteArray& bytes) {
+    QFile file(fixture.Path(name));
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return FirmwareImage(file.fileName(), offset, bytes.size(), QString());
+}
+
+FirmwarePackage Package(QList<FirmwareImage> images, bool confirmedFullImage = false) {
+    return FirmwarePackage(QStringLiteral("pkg"), QStringLiteral("Package"), QStringLiteral("1.0"),
+                           QStringLiteral("ESP32"), false, confirmedFullImage,
+                           std::make_shared<const QList<FirmwareImage>>(std::move(images)));
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+// A diagnostic may show a masked MAC address, never a whole one, and no e-mail address.
+void VerifyRedacted(const QString& diagnostic) {
+    static const QRegularExpression wholeMac(QStringLiteral("([0-9a-f]{2}:){5}[0-9a-f]{2}"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    QVERIFY2(!wholeMac.match(diagnostic).hasMatch(), qPrintable(diagnostic));
+    QVERIFY2(!diagnostic.contains(QLatin1Char('@')), qPrintable(diagnostic));
+}
+
+bool ProcessWithArgumentRuns(const QString& argument) {
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        if (commandLine.open(QIODevice::ReadOnly) &&
+            commandLine.readAll().split('\0').contains(argument.toUtf8()))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestEspToolService : public QObject {
+    Q_OBJECT
+
+private slots:
+    void probeFindsTheWorkingRate_data() {
+        QTest::addColumn<QString>("series");
+        QTest::addColumn<int>("workingRate");
+        for (const QString& series : {QStringLiteral("4"), QStringLiteral("5")}) {
+            QTest::newRow(qPrintable(series + QStringLiteral(".x, second rate"))) << series << 230400;
+            QTest::newRow(qPrintable(series + QStringLiteral(".x, third rate"))) << series << 115200;
+        }
+    }
+    void probeFindsTheWorkingRate() {
+        QFETCH(QString, series);
+        QFETCH(int, workingRate);
+        Fixture fixture;
+        fixture.Set(QStringLiteral("series=") + series);
+        fixture.Set(QStringLiteral("bauds=%1").arg(workingRate));
+        fixture.Set(QStringLiteral("chip=ESP32-D0WD-V3 (revision v3.1) owner jan.kowalski@example.com"));
+        RecordingSink sink;
+
+        const auto result =
+            TaskWaiter::Wait(fixture.service->ProbeAsync(fixture.Device().SerialDevice(), &sink, {}));
+
+        QVERIFY2(result.IsSuccess(), qPrintable(result.Diagnostic()));
+        const DeviceInfo& info = *result.Value();
+        QVERIFY(info.Chip().startsWith(QLatin1String("ESP32-D0WD-V3 (revision v3.1)")));
+        QCOMPARE(info.FlashSizeBytes(), FlashSize);
+        QCOMPARE(info.MacAddress(), SimulatedMac.toUpper());
+        QCOMPARE(info.BaudRate(), workingRate);
+        QCOMPARE(info.SerialDevice().PortName(), Port);
+        VerifyRedacted(result.Diagnostic());
+        QVERIFY(result.Diagnostic().contains(QStringLiteral("24:0a:\u2026:00:00")));
+
+        QList<int> probedRates;
+        for (const auto& report : sink.reports) {
+            if (report.Stage() == FlashStage::Probing)
+                probedRates.append(report.Message().section(QLatin1Char(' '), 3, 3).toInt());
+        }
+        const qsizetype attempts = EspToolService::ProbeBaudRates.indexOf(workingRate) + 1;
+        QCOMPARE(probedRates, EspToolService::ProbeBaudRates.mid(0, attempts));
+        QVERIFY(sink.Has(FlashStage::Connecting));
+    }
+
+    void probeWithoutSinkRunsTheSame() {
+        Fixture fixture;
+        const auto result =
+            TaskWaiter::Wait(fixture.service->ProbeAsync(fixture.Device().SerialDevice(), nullptr, {}));
+        QVERIFY(result.IsSuccess());
+        QCOMPARE(result.Value()->BaudRate(), EspToolService::ProbeBaudRates.front());
+    }
+
+    void probeWhoseMacRunAlwaysFails() {
+        Fixture fixture;
+        fixture.Set(QStringLiteral("fault.read_mac=no_answer"));
+
+        const auto result =
+            TaskWaiter::Wait(fixture.service->ProbeAsync(fixture.Device().SerialDevice(), nullptr, {}));
+
+        // The last attempt's MAC run got no answer.
+        QCOMPARE(result.ErrorCode(), Tarnwick::Models::ErrorCodes::ConnectionFailed);
+        QList<QPair<QString, int>> expected;
+        for (const int rate : EspToolService::ProbeBaudRates)
+            expected << qMakePair(EspToolService::FlashIdCommand, rate)
+                     << qMakePair(EspToolService::ReadMacCommand, rate);
+        QCOMPARE(fixture.Calls(), expected);
+        // Six runs in run order: a flash identification at each rate, each followed by its failed MAC run.
+        const QStringList runs = result.Diagnostic().split(QStringLiteral("Serial port ")).mid(1);
+        QCOMPARE(runs.size(), 6);
+        for (qsizetype run = 0; run < runs.size(); ++run) {
+            const int rate = EspToolService::ProbeBaudRates[run / 2];
+            const bool flashIdRun = run % 2 == 0;
+            // The tool talks at 115200 baud before it changes the rate, so only other rates show a change.
+            QCOMPARE(runs[run].contains(QStringLiteral("Changing baud rate to %1").arg(rate)),
+                     flashIdRun && rate != 115200);
+            QCOMPARE(runs[run].contains(QStringLiteral("Detected flash size: 512KB")), flashIdRun);
+            QCOMPARE(runs[run].contains(QStringLiteral("No serial data received")), !flashIdRun);
+        }
+        VerifyRedacted(result.Diagnostic());
+    }
+
+    void probePassesOnTheLastAttemptsCode_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("expectedCode");
+        QTest::newRow("port held by another program")
+            << QStringLiteral("fault.flash_id=busy") << Tarnwick::Models::ErrorCodes::PortBusy;
+        QTest::newRow("no permission for the port") << QStringLiteral("fault.flash_id=permission")
+                                                    << Tarnwick::Models::ErrorCodes::PortPermissionDenied;
+        QTest::newRow("no answer") << QStringLiteral("fault.flash_id=no_answer")
+                                   << Tarnwick::Models::ErrorCodes::ConnectionFailed;
+        QTest::newRow("identified, then the port was taken")
+            << QStringLiteral("fault.read_mac=busy") << Tarnwick::Models::ErrorCodes::PortBusy;
+    }
+
+    void probePassesOnTheLastAttemptsCode() {
+        QFETCH(QString, fault);
+        QFETCH(QString, expectedCode);
+        Fixture fixture;
+        fixture.Set(fault);
+
+        const auto result =
+            TaskWaiter::Wait(fixture.service->ProbeAsync(fixture.Device().SerialDevice(), nullptr, {}));
+
+        QCOMPARE(result.ErrorCode(), expectedCode);
+    }
+
+    void probeOfARealPortNeverSucceeds() {
+        Fixture fixture;
+        const SerialDevice realPort(QStringLiteral("/dev/ttyUSB0"), 0x10C4, 0xEA60, QStringLiteral("CP2102"));
+
+        const auto result = TaskWaiter::Wait(fixture.service->ProbeAsync(realPort, nullptr, {}));
+
+        QCOMPARE(result.ErrorCode(), Tarnwick::Models::ErrorCodes::ConnectionFailed);
+        QVERIFY(result.Diagnostic().contains(QLatin1String("not a simulated port")));
+    }
+
+    void probeCancelledBeforeAnAttemptThrows() {
+        Fixture fixture;
+        CancellationTokenSource source;
+        source.Cancel();
+        QVERIFY_THROWS_EXCEPTION(OperationCanceledException,
+                                 TaskWaiter::Wait(fixture.service->ProbeAsync(fixture.Device().SerialDevice(),
+                                                                              nullptr, source.Token())));
+        QVERIFY(fixture.Calls().isEmpty());
+    }
+
+    void missingToolIsAnError() {
+        Fixture fixture;
+        EspToolService service(std::make_shared<EspToolLocator>(fixture.Path(QStringLiteral("empty"))),
+                               std::make_shared<EspToolProcessRunner>());
+        QVERIFY_THROWS_EXCEPTION(FileNotFoundError, TaskWaiter::Wait(service.ProbeAsync(
+                                                        fixture.Device().SerialDevice(), nullptr, {})));
+    }
+
+    void dumpRatesAndOutcomes_data() {
+        QTest::addColumn<int>("probedRate");
+        QTest::addColumn<QString>("faults");
+        QTest::addColumn<QList<int>>("expectedRates");
+        QTest::addColumn<QString>("expectedCode");
+        const QString ok;
+        QTest::newRow("fast device, first attempt") << 460800 << "none" << QList<int>{230400} << ok;
+        QTest::newRow("fast device, fallback")
+            << 460800 << "no_answer,none" << QList<int>{230400, 115200} << ok;
+        QTest::newRow("exactly 115200")
+            << 115200 << "no_answer" << QList<int>{115200} << Tarnwick::Models::ErrorCodes::BackupFailed;
+        QTest::newRow("below 115200") << 57600 << "no_answer" << QList<int>{57600, 115200}
+                                      << Tarnwick::Models::ErrorCodes::BackupFailed;
+        QTest::newRow("short at both rates") << 460800 << "short" << QList<int>{230400, 115200}
+                                             << Tarnwick::Models::ErrorCodes::BackupSizeMismatch;
+        QTest::newRow("short, then failed") << 460800 << "short,no_answer" << QList<int>{230400, 115200}
+                                            << Tarnwick::Models::ErrorCodes::BackupFailed;
+        QTest::newRow("failed, then short") << 460800 << "no_answer,short" << QList<int>{230400, 115200}
+                                            << Tarnwick::Models::ErrorCodes::BackupSizeMismatch;
+    }
+    void dumpRatesAndOutcomes() {
+        QFETCH(int, probedRate);
+        QFETCH(QString, faults);
+        QFETCH(QList<int>, expectedRates);
+        QFETCH(QString, expectedCode);
+        Fixture fixture;
+        fixture.Set(QStringLiteral("fault.read_flash=") + faults);
+        const QString backup = fixture.Path(QStringLiteral("backup.bin"));
+        RecordingSink sink;
+
+        const auto result =
+            TaskWaiter::Wait(fixture.service->ReadFlashAsync(fixture.Device(probedRate), backup, &sink, {}));
+
+        QList<int> rates;
+        for (const auto& [command, rate] : fixture.Calls())
+            rates << rate;
+        QCOMPARE(rates, expectedRates);
+        QCOMPARE(result.ErrorCode().value_or(QString()), expectedCode);
+        QCOMPARE(QFile::exists(backup), expectedCode.isEmpty());
+        if (expectedCode.isEmpty())
+            QCOMPARE(ReadAll(backup), QByteArray(FlashSize, char(0xFF)));
+        QCOMPARE(result.Diagnostic().count(QLatin1String("--- Dump attempt at ")), expectedRates.size());
+        QCOMPARE(sink.reports.front(),
+                 FlashProgress(FlashStage::Reading, 0.0,
+                               "Reading memory at " + QString::number(expectedRates.front()) + " baud"));
+        VerifyRedacted(result.Diagnostic());
+    }
+
+    void hangingDumpTimesOutAfterOneAttempt() {
+        EspToolRunTimeouts timeouts;
+        timeouts.Dump = 4s;
+        Fixture fixture(timeouts);
+        fixture.Set(QStringLiteral("fault.read_flash=hang"));
+        const QString backup = fixture.Path(QStringLiteral("backup.bin"));
+
+        const auto result =
+            TaskWaiter::Wait(fixture.service->ReadFlashAsync(fixture.Device(), backup, nullptr, {}));
+
+        QCOMPARE(result.ErrorCode(), Tarnwick::Models::ErrorCodes::Timeout);
+        QCOMPARE(fixture.Calls().size(), 1);
+        QVERIFY(QFile::exists(backup));
+    }
+
+    void writeSortsImagesAndRoundTrips_data() {
+        QTest::addColumn<QString>("series");
+        QTest::newRow("4.x") << "4";
+        QTest::newRow("5.x") << "5";
+    }
+    void writeSortsImagesAndRoundTrips() {
+        QFETCH(QString, series);
+        Fixture fixture;
+        fixture.Set(QStringLiteral("series=") + series);
+        const QList<qint64> offsets{0x10000, 0x1000, 0x8000, 0xe000};
+        QList<FirmwareImage> images;
+        QList<QByteArray> contents;
+        for (const qint64 offset : offsets) {
+            contents << RandomBytes(offset == 0x10000 ? 100000 : 3000);
+            images << WriteImage(fixture, QStringLiteral("image-%1.bin").arg(offset, 0, 16), offset,
+                                 contents.back());
+        }
+        RecordingSink sink;
+
+        const auto write = TaskWaiter::Wait(
+            fixture.service->WriteFirmwareAsync(fixture.Device(), Package(images), &sink, {}));
+
+        QVERIFY2(write.IsSuccess(), qPrintable(write.Diagnostic()));
+        QCOMPARE(sink.reports.back(),
+                 FlashProgress(FlashStage::Completed, 1.0, EspToolService::WriteCompletedMessage));
+        QVERIFY(sink.Has(FlashStage::Writing) && sink.Has(FlashStage::Erasing) &&
+                sink.Has(FlashStage::Verifying));
+        QCOMPARE(fixture.LastCallArguments().mid(6),
+                 QStringList({"write_flash", "0x00001000", images[1].Path(), "0x00008000", images[2].Path(),
+                              "0x0000e000", images[3].Path(), "0x00010000", images[0].Path()}));
+        VerifyRedacted(write.Diagnostic());
+
+        const QString backup = fixture.Path(QStringLiteral("backup.bin"));
+        const auto dump =
+            TaskWaiter::Wait(fixture.service->ReadFlashAsync(fixture.Device(), backup, nullptr, {}));
+        QVERIFY2(dump.IsSuccess(), qPrintable(dump.Diagnostic()));
+        const QByteArray flash = ReadAll(backup);
+        for (qsizetype index = 0; index < images.size(); ++index)
+            QCOMPARE(flash.mid(offsets[index], contents[index].size()), contents[index]);
+        QCOMPARE(flash.mid(0, 0x1000), QByteArray(0x1000, char(0xFF)));
+    }
+
+    void writeFailures_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("expectedCode");
+        QTest::newRow("no verification line")
+            << "no_verify" << Tarnwick::Models::ErrorCodes::VerificationMissing;
+        QTest::newRow("verification mismatch") << "md5_mismatch" << Tarnwick::Models::ErrorCodes::WriteFailed;
+        QTest::newRow("busy port") << "busy" << Tarnwick::Models::ErrorCodes::WriteFailed;
+    }
+    void writeFailures() {
+        QFETCH(QString, fault);
+        QFETCH(QString, expectedCode);
+        Fixture fixture;
+        fixture.Set(QStringLiteral("fault.write_flash=") + fault);
+        const auto image = WriteImage(fixture, QStringLiteral("app.bin"), 0x10000, RandomBytes(5000));
+        const auto other = WriteImage(fixture, QStringLiteral("boot.bin"), 0x1000, RandomBytes(5000));
+        RecordingSink sink;
+
+        const auto result = TaskWaiter::Wait(
+            fixture.service->WriteFirmwareAsync(fixture.Device(), Package({image, other}), &sink, {}));
+
+        QCOMPARE(result.ErrorCode(), expectedCode);
+        QVERIFY(!sink.Has(FlashStage::Completed));
+        VerifyRedacted(result.Diagnostic());
+    }
+
+    void singleImageGuard_data() {
+        QTest::addColumn<qint64>("offset");
+        QTest::addColumn<bool>("confirmed");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("confirmed full image") << qint64(0) << true << true;
+        QTest::newRow("unconfirmed full image") << qint64(0) << false << false;
+        QTest::newRow("confirmed, not at 0") << qint64(0x10000) << true << false;
+    }
+    void singleImageGuard() {
+        QFETCH(qint64, offset);
+        QFETCH(bool, confirmed);
+        QFETCH(bool, written);
+        Fixture fixture;
+        const auto image = WriteImage(fixture, QStringLiteral("full.bin"), offset, RandomBytes(8192));
+
+        const auto result = TaskWaiter::Wait(
+            fixture.service->WriteFirmwareAsync(fixture.Device(), Package({image}, confirmed), nullptr, {}));
+
+        QCOMPARE(result.IsSuccess(), written);
+        QCOMPARE(fixture.Calls().size(), written ? 1 : 0);
+        if (!written) {
+            QCOMPARE(result.ErrorCode(), Tarnwick::Models::ErrorCodes::UnconfirmedFullImage);
+            QCOMPARE(result.Diagnostic(), EspToolService::UnconfirmedFullImageText);
+        }
+    }
+
+    // An image running past the end of the probed flash would wrap around onto the bootloader.
+    void imageEndingBeyondTheFlashIsRefusedUnwritten_data() {
+        QTest::addColumn<qint64>("applicationSize");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("one byte beyond") << FlashSize - 0x10000 + 1 << true;
+        QTest::newRow("far beyond") << 4 * FlashSize << true;
+        QTest::newRow("up to the end") << FlashSize - 0x10000 << false;
+    }
+    void imageEndingBeyondTheFlashIsRefusedUnwritten() {
+        QFETCH(qint64, applicationSize);
+        QFETCH(bool, refused);
+        Fixture fixture;
+        const auto application =
+            WriteImage(fixture, QStringLiteral("app.bin"), 0x10000, RandomBytes(applicationSize));
+        const auto boot = WriteImage(fixture, QStringLiteral("boot.bin"), 0x1000, RandomBytes(4096));
+
+        const auto result = TaskWaiter::Wait(
+            fixture.service->WriteFirmwareAsync(fixture.Device(), Package({application, boot}), nullptr, {}));
+
+        QCOMPARE(result.ErrorCode().value_or(QString()),
+                 refused ? Tarnwick::Models::ErrorCodes::ImageBeyondFlash : "");
+        QCOMPARE(fixture.Calls().size(), refused ? 0 : 1);
+        if (refused)
+            QCOMPARE(result.Diagnostic(), application.Path());
+    }
+
+    // Both series report a backup as it goes, as reading, in plain text.
+    void dumpProgressIsLiveReadingInPlainText_data() {
+        QTest::addColumn<QString>("series");
+        QTest::newRow("4.x redraws with backspaces") << "4";
+        QTest::newRow("5.x redraws with carriage returns") << "5";
+    }
+    void dumpProgressIsLiveReadingInPlainText() {
+        QFETCH(QString, series);
+        Fixture fixture;
+        fixture.Set(QStringLiteral("series=") + series);
+        RecordingSink sink;
+
+        const auto result = TaskWaiter::Wait(fixture.service->ReadFlashAsync(
+            fixture.Device(), fixture.Path(QStringLiteral("backup.bin")), &sink, {}));
+
+        QVERIFY2(result.IsSuccess(), qPrintable(result.Diagnostic()));
+        QList<double> fractions;
+        for (const FlashProgress& report : sink.reports) {
+            QVERIFY2(report.Stage() != FlashStage::Writing, qPrintable(report.Message().left(200)));
+            QVERIFY2(report.Message().size() < 200, qPrintable(report.Message().left(200)));
+            for (const QChar character : report.Message())
+                QVERIFY2(character.unicode() >= 0x20, qPrintable(report.Message()));
+            if (report.Fraction())
+                fractions.append(*report.Fraction());
+        }
+        QVERIFY2(fractions.size() > 10, qPrintable(QString::number(fractions.size())));
+        QVERIFY(std::is_sorted(fractions.begin(), fractions.end()));
+    }
+
+    void cancellingAWriteKillsTheTool() {
+        Fixture fixture;
+        fixture.Set(QStringLiteral("speedup=1"));
+        const auto image = WriteImage(fixture, QStringLiteral("big.bin"), 0x10000, RandomBytes(400000));
+        const auto boot = WriteImage(fixture, QStringLiteral("boot.bin"), 0x1000, RandomBytes(4096));
+        CancellationTokenSource source;
+        RecordingSink sink;
+        sink.onReport = [&source](const FlashProgress& report) {
+            if (report.Stage() == FlashStage::Writing && report.Fraction())
+                source.Cancel();
+        };
+
+        const auto result = TaskWaiter::Wait(fixture.service->WriteFirmwareAsync(
+            fixture.Device(), Package({image, boot}), &sink, source.Token()));
+
+        QCOMPARE(result.ErrorCode(), Tarnwick::Models::ErrorCodes::Cancelled);
+        QVERIFY(!sink.Has(FlashStage::Completed));
+        QVERIFY(!ProcessWithArgumentRuns(image.Path()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEspToolService)
+#include "tst_EspToolService.moc"
