@@ -160,9 +160,12 @@ void ConnectingPage::OnViewModelChanged(const QString& propertyName) {
         // The view model selects by itself too (the one USB port, the package after a reload).
         SelectPickerItems();
     }
-    if (propertyName == ConnectingViewModel::ProgressProperty)
+    if (propertyName == ConnectingViewModel::ProgressProperty) {
+        // A fraction skipped by the coalescing still reaches the bars, at the next refresh.
+        if (const auto& progress = viewModel_->Progress(); progress && progress->Fraction())
+            unshownFraction_ = progress->Fraction();
         ScheduleProgressRefresh();
-    else
+    } else
         RefreshState();
 }
 
@@ -248,12 +251,16 @@ void ConnectingPage::RefreshDeviceFacts() {
     baudrateLabel_->SetText(Lang::BaudrateLabel() + ValueSeparator + QString::number(facts->BaudRate()));
 }
 
-// Both bars take every fraction; a report without one leaves them where they are.
+// Both bars take every fraction, the last one the coalescing passed over too; a report without one leaves
+// them where they are.
 void ConnectingPage::RefreshProgress() {
     const auto& progress = viewModel_->Progress();
-    if (progress && progress->Fraction()) {
-        backupProgressBar_->SetValue(*progress->Fraction());
-        flashProgressBar_->SetValue(*progress->Fraction());
+    if (progress && progress->Fraction())
+        unshownFraction_ = progress->Fraction();
+    if (unshownFraction_) {
+        backupProgressBar_->SetValue(*unshownFraction_);
+        flashProgressBar_->SetValue(*unshownFraction_);
+        unshownFraction_.reset();
     }
     progressMessageLabel_->SetText(progress ? progress->Message() : QString());
 }

@@ -252,6 +252,8 @@ private:
     QPointer<QObject> portNameEntryItem_;
 
     QTimer progressRefresh_;
+    // The last reported fraction not yet on the bars.
+    std::optional<double> unshownFraction_;
     QElapsedTimer sinceRefresh_;
 };
 

@@ -439,14 +439,22 @@ void tst_ConnectingPage::declinedConfirmationChangesNothing() {
 
 void tst_ConnectingPage::confirmedWriteShowsSuccess() {
     WorkflowPageHarness harness;
-    QVERIFY(harness.MakeReady());
+    // Paced, so that the write's progress reaches the page while it runs.
+    QVERIFY(harness.MakeReady(Port, {"speedup=50"}));
     QVERIFY(harness.Workflow().SelectedFirmware()->IsFactory());
+    double lastFraction = 0.0;
+    connect(&harness.Workflow(), &ViewModels::ConnectingViewModel::progressChanged, this, [&] {
+        const auto& progress = harness.Workflow().Progress();
+        if (progress && progress->Fraction())
+            lastFraction = *progress->Fraction();
+    });
     QVERIFY(harness.RunFlow([&] { harness.page->OnUploadFirmwareClicked(); }));
     QCOMPARE(harness.ui.dialogs.size(), 1);
     QCOMPARE(harness.ui.dialogs.front().buttons, (QStringList{Lang::OK(), Lang::CancelOperation()}));
     QVERIFY(harness.ToolCommands(Port).contains(QStringLiteral("write_flash")));
     QVERIFY(harness.Control("SuccessLabel").Visible());
-    QTRY_COMPARE_WITH_TIMEOUT(harness.Control("FlashProgressBar").Value(), 1.0, WaitTimeout);
+    QVERIFY(lastFraction > 0.0);
+    QTRY_COMPARE_WITH_TIMEOUT(harness.Control("FlashProgressBar").Value(), lastFraction, WaitTimeout);
 }
 
 void tst_ConnectingPage::noUpdateIsInformation() {
