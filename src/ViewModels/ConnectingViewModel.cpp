@@ -90,7 +90,6 @@ bool ConnectingViewModel::Set(T& field, T value, const QString& propertyName, No
 
 void ConnectingViewModel::OnPropertyChanged(const QString& propertyName, Notifier notify) {
     emit(this->*notify)();
-    emit commandsChanged();
     emit PropertyChanged(propertyName);
 }
 
@@ -176,13 +175,6 @@ ConnectingViewModel::RaisedError ConnectingViewModel::EndWithRaisedError(std::ex
     if (!cancelledByRemoval)
         Fail(raised.code);
     return raised;
-}
-
-ConnectingViewModel::RaisedError ConnectingViewModel::EndSideTaskWithRaisedError(std::exception_ptr error) {
-    // Import and delete may run beside a device operation, whose state they must not overwrite.
-    if (OperationRunning())
-        return DescribeRaisedError(error);
-    return EndWithRaisedError(error);
 }
 
 std::unique_ptr<Services::IProgressSink> ConnectingViewModel::CreateProgress() {
@@ -406,9 +398,10 @@ void ConnectingViewModel::QueueFlashReport(const QString& macAddress, const QStr
         });
 }
 
+// A store error reaches the caller as it was raised: an import is no device operation, so it leaves the
+// workflow's state, error code and diagnostic alone.
 QCoro::Task<OperationResult<FirmwarePackage>> ConnectingViewModel::ImportAsync(QString path) {
     const QPointer<QObject> alive(this);
-    std::exception_ptr error;
     try {
         const auto imported = co_await ResumeWhileAlive(
             alive, firmwareRepository_->ImportCandidateAsync(path, LifetimeToken()));
@@ -418,11 +411,7 @@ QCoro::Task<OperationResult<FirmwarePackage>> ConnectingViewModel::ImportAsync(Q
         co_return imported;
     } catch (const OwnerDestroyedError&) {
         co_return OperationResult<FirmwarePackage>::Failure(Models::ErrorCodes::Cancelled);
-    } catch (...) {
-        error = std::current_exception();
     }
-    const RaisedError raised = EndSideTaskWithRaisedError(error);
-    co_return OperationResult<FirmwarePackage>::Failure(raised.code, raised.diagnostic);
 }
 
 QCoro::Task<OperationResult<FirmwarePackage>> ConnectingViewModel::DownloadLatestFirmwareAsync() {
@@ -461,11 +450,11 @@ ConnectingViewModel::DownloadCoreAsync(ConnectionWorkflowState savedState) {
     co_return result;
 }
 
+// Like the import, a delete raises the store's errors and leaves the workflow's state alone.
 QCoro::Task<OperationResult<>> ConnectingViewModel::DeleteSelectedAsync() {
     const QPointer<QObject> alive(this);
     if (!selectedFirmware_)
         co_return OperationResult<>::Failure(Models::ErrorCodes::NoSelection);
-    std::exception_ptr error;
     try {
         const auto deleted = co_await ResumeWhileAlive(
             alive, firmwareRepository_->DeleteAsync(*selectedFirmware_, LifetimeToken()));
@@ -474,11 +463,7 @@ QCoro::Task<OperationResult<>> ConnectingViewModel::DeleteSelectedAsync() {
         co_return deleted;
     } catch (const OwnerDestroyedError&) {
         co_return OperationResult<>::Failure(Models::ErrorCodes::Cancelled);
-    } catch (...) {
-        error = std::current_exception();
     }
-    const RaisedError raised = EndSideTaskWithRaisedError(error);
-    co_return OperationResult<>::Failure(raised.code, raised.diagnostic);
 }
 
 QCoro::Task<void> ConnectingViewModel::DisposeAsync() {
@@ -577,7 +562,6 @@ void ConnectingViewModel::SelectSingleLikelyUsbSerialPort() {
 
 void ConnectingViewModel::SetOperationActive(bool active) {
     operationActive_ = active;
-    emit commandsChanged();
 }
 
 QVariantList ConnectingViewModel::DeviceItems() const {
@@ -633,11 +617,11 @@ bool ConnectingViewModel::CanProbe() const {
 }
 
 bool ConnectingViewModel::CanBackup() const {
-    return deviceInfo_ && !OperationRunning();
+    return state_ == ConnectionWorkflowState::Ready && !OperationRunning();
 }
 
 bool ConnectingViewModel::CanFlash() const {
-    return deviceInfo_ && selectedFirmware_ && !OperationRunning();
+    return state_ == ConnectionWorkflowState::Ready && selectedFirmware_ && !OperationRunning();
 }
 
 bool ConnectingViewModel::CanDownload() const {

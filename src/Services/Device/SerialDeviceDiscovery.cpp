@@ -30,6 +30,9 @@ const QString DeviceBlockMarker = QStringLiteral("PORT");
 const QString PortPathProperty = QStringLiteral("DevicePath");
 const QString FirstDescriptionProperty = QStringLiteral("Product");
 const QString SecondDescriptionProperty = QStringLiteral("Manufacturer");
+// A UART's type; 0 marks a placeholder of the 8250 driver with no UART behind it, which is left out.
+const QString UartTypeProperty = QStringLiteral("UartType");
+constexpr int PlaceholderUartType = 0;
 // A property line is `    "Name" = "text"` or `    "Name" = 0x10C4` (or a decimal number).
 const QString PropertyPatternPrefix = QStringLiteral("\\n[ \\t]*\"");
 const QString NumberPropertyPatternSuffix =
@@ -187,7 +190,8 @@ SerialPortSnapshot SerialDeviceDiscovery::ListDeviceFolder(const Sources& source
     return snapshot;
 }
 
-// A block replaces the folder's record of its port in place; ports only the dump knows come last.
+// A block replaces the folder's record of its port in place; ports only the dump knows come last. A
+// placeholder UART leaves the snapshot: on an ordinary PC the driver registers dozens of them.
 // A malformed number throws and so drops its block and every later one.
 void SerialDeviceDiscovery::AddDeviceBlocks(const QString& dump, const QString& portPathPrefix,
                                             SerialPortSnapshot& snapshot) {
@@ -197,6 +201,10 @@ void SerialDeviceDiscovery::AddDeviceBlocks(const QString& dump, const QString& 
         const auto port = Property(block, PortPathProperty);
         if (!port || !IsRelevantPort(*port, portPathPrefix))
             continue;
+        if (HexOrDecimalProperty(block, UartTypeProperty) == PlaceholderUartType) {
+            snapshot.Remove(*port);
+            continue;
+        }
         const auto vendorId = HexOrDecimalProperty(block, VendorIdProperty);
         const auto productId = HexOrDecimalProperty(block, ProductIdProperty);
         auto description = Property(block, FirstDescriptionProperty);

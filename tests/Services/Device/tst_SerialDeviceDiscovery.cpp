@@ -145,7 +145,7 @@ private slots:
                            QStringLiteral("Silicon Labs"));
         fixture.AddUsbPort(QStringLiteral("ttyACM0"), QStringLiteral("303a"), QStringLiteral("1001"),
                            QString(), QStringLiteral("Espressif"));
-        fixture.AddUartPort(QStringLiteral("ttyS1"), 0);
+        fixture.AddUartPort(QStringLiteral("ttyS1"), 4);
         fixture.AddDeviceEntry(QStringLiteral("ttyAMA0"));
         for (const char* console : {"tty", "tty0", "tty63", "ttyprintk", "console", "ptmx"})
             fixture.AddVirtualTerminal(QLatin1String(console));
@@ -163,6 +163,26 @@ private slots:
         QCOMPARE(changes[3].Device().PortName(), fixture.PortPath(QStringLiteral("ttyUSB0")));
         QVERIFY(changes[3].Device().IsCp210x());
         QVERIFY(!changes[0].Device().IsCp210x());
+    }
+
+    // The 8250 driver's placeholders (type 0) would bury the thermometer's port among dozens of ttyS
+    // entries; an on-board UART with hardware behind it stays.
+    void placeholderUartsAreLeftOut() {
+        SerialPortFixture fixture;
+        fixture.AddUartPort(QStringLiteral("ttyS0"), 4);
+        for (int number = 1; number < 32; ++number)
+            fixture.AddUartPort(QStringLiteral("ttyS%1").arg(number), 0);
+        fixture.AddUsbPort(QStringLiteral("ttyUSB0"), QStringLiteral("10c4"), QStringLiteral("ea60"),
+                           QStringLiteral("CP2102"), QString());
+        CancellationTokenSource watchdog;
+        watchdog.CancelAfter(Watchdog);
+        SerialDeviceDiscovery discovery(fixture.Sources(ResourceFolder, ShortPass));
+        StreamReader reader(discovery.WatchAsync(watchdog.Token()));
+
+        QCOMPARE(Describe(reader.Take(2)),
+                 (QStringList{"Existing ttyS0|-|-|ttyS0", "Existing ttyUSB0|0x10C4|0xEA60|CP2102"}));
+        fixture.AddDeviceEntry(QStringLiteral("ttyUSB1"));
+        QCOMPARE(Describe(reader.Take(1)), QStringList{"Added ttyUSB1|-|-|USB serial ttyUSB1"});
     }
 
     void laterPassesYieldAddedBeforeRemoved() {

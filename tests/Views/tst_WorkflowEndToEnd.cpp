@@ -1,0 +1,197 @@
+#include "App.h"
+#include "AppPreferences.h"
+#include "CompositionRoot.h"
+#include "LiveAppearance.h"
+#include "Resources/Strings/Lang.h"
+#include "Services/Device/SerialDeviceDiscovery.h"
+#include "Support/BackendStandIn.h"
+#include "Support/QmlPageHarness.h"
+#include "Support/SerialPortFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Tarnwick;
+using Resources::Strings::Lang;
+using Tarnwick::Tests::BackendStandIn;
+using Tarnwick::Tests::SerialPortFixture;
+
+namespace {
+
+constexpr int WaitTimeout = 60000;
+const QString Port = QStringLiteral("/dev/ttySIM3");
+const QString Email = QStringLiteral("anna@example.com");
+const QString ResourceFolder = QStringLiteral(TARNWICK_RESOURCE_DIR);
+
+// The flashing tool in the application's own tool slot: the simulator unless a real esptool was bundled.
+QString ToolInSlot() {
+    const QStringList tools = QDir(ResourceFolder + QStringLiteral("/tools/esptool/linux"))
+                                  .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return tools.isEmpty() ? QString()
+                           : ResourceFolder + QStringLiteral("/tools/esptool/linux/") + tools.front() +
+                                 QStringLiteral("/esptool");
+}
+
+bool RunTool(const QStringList& arguments) {
+    QProcess tool;
+    tool.start(ToolInSlot(), arguments);
+    return tool.waitForFinished(30000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+QObject* OpenDialog(QQuickWindow* window, const QString& objectName) {
+    for (QObject* dialog : window->findChildren<QObject*>(objectName))
+        if (dialog->property("opened").toBool())
+            return dialog;
+    return nullptr;
+}
+
+QString SaveScreenshot(QQuickWindow* window, const QString& name) {
+    const QDir folder(QStringLiteral(TARNWICK_SCREENSHOT_DIR));
+    folder.mkpath(QStringLiteral("."));
+    const QString path = folder.filePath(name + QStringLiteral(".png"));
+    return window->grabWindow().save(path) ? path : QString();
+}
+
+} // namespace
+
+// The real application (composition root, window, services) with a simulated CP210x bridge shown by a sysfs
+// tree of the test's own and answered by the simulator in the tool slot, the report going to the backend
+// stand-in. The user's whole workflow from the window: the port is found and selected, the connection
+// checked, the flash backed up, the factory package written.
+class tst_WorkflowEndToEnd : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void wholeWorkflowFromTheWindow();
+
+private:
+    QQuickItem* Find(const char* name) const { return window_->findChild<QQuickItem*>(QLatin1String(name)); }
+    QString Text(const char* name) const { return Find(name)->property("text").toString(); }
+    bool Visible(const char* name) const { return Find(name) && Find(name)->isVisible(); }
+    // Focus scrolls the control into view; then a click in its middle.
+    void Click(const char* name);
+    // Accepts the open message dialog with the Enter key.
+    void Accept();
+
+    QTemporaryDir home_;
+    SerialPortFixture ports_;
+    BackendStandIn backend_;
+    QQuickWindow* window_ = nullptr;
+};
+
+void tst_WorkflowEndToEnd::initTestCase() {
+    QVERIFY(home_.isValid() && ports_.IsValid());
+    qputenv("TARNWICK_ESPTOOL_SIM_DIR", QFile::encodeName(home_.filePath(QStringLiteral("devices"))));
+    // A 4 MiB device at twenty times the real pace: progress is there to be seen, the test stays short.
+    if (ToolInSlot().isEmpty() ||
+        !RunTool({QStringLiteral("sim-create"), Port, QStringLiteral("flash_size=4MB"),
+                  QStringLiteral("speedup=20"), QStringLiteral("mac=24:6f:28:aa:bb:cc")}))
+        QSKIP("The tool slot holds a real esptool: there is no simulated device to write.");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.filePath(QStringLiteral("config"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home_.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home_.filePath(QStringLiteral("cache"))));
+    qputenv(CompositionRoot::SysfsRootVariable.toUtf8().constData(), ports_.SysfsRoot().toUtf8());
+    QVERIFY2(backend_.Start(), qPrintable(backend_.ErrorString()));
+    qputenv("TARNWICK_BACKEND_URL", backend_.BaseUrl().toString().toUtf8());
+    ports_.AddUsbPort(QStringLiteral("ttySIM3"), QStringLiteral("10c4"), QStringLiteral("ea60"),
+                      QStringLiteral("CP2102N USB to UART Bridge Controller"),
+                      QStringLiteral("Silicon Labs"));
+    App::SetApplicationIdentity();
+    AppPreferences::Set(AppPreferences::RegisteredEmailKey, Email);
+}
+
+void tst_WorkflowEndToEnd::Click(const char* name) {
+    QQuickItem* item = Find(name);
+    QVERIFY2(item && item->isEnabled(), name);
+    item->forceActiveFocus(Qt::TabFocusReason);
+    QTest::qWait(50);
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+void tst_WorkflowEndToEnd::Accept() {
+    QTRY_VERIFY_WITH_TIMEOUT(OpenDialog(window_, QStringLiteral("MessageDialog")), WaitTimeout);
+    QTest::keyClick(window_, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!OpenDialog(window_, QStringLiteral("MessageDialog")), WaitTimeout);
+}
+
+void tst_WorkflowEndToEnd::wholeWorkflowFromTheWindow() {
+    auto app = App::Compose();
+    app->CreateWindow();
+    window_ = app->Window();
+    window_->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(window_));
+    app->Shell().PushPage(Views::PageKind::Connecting);
+
+    // The bridge appears and is selected by itself.
+    QTRY_VERIFY_WITH_TIMEOUT(Find("PortNameEntry") && Text("PortNameEntry") == Port, WaitTimeout);
+    QVERIFY(Find("DevicePicker")->property("currentText").toString().contains(QStringLiteral("CP2102N")));
+    QCOMPARE(Text("ConnectionStatusLabel"), QStringLiteral("DeviceSelected"));
+
+    Click("CheckConnectionButton");
+    QTRY_VERIFY_WITH_TIMEOUT(Visible("MacLabel"), WaitTimeout);
+    QCOMPARE(Text("ConnectionStatusLabel"), QStringLiteral("Ready"));
+    QVERIFY(Text("ChipInfoLabel").contains(QStringLiteral("ESP32")));
+    QVERIFY(Text("MacLabel").contains(QStringLiteral("24:6F")) &&
+            Text("MacLabel").contains(QStringLiteral("BB:CC")));
+    QVERIFY(!Text("MacLabel").contains(QStringLiteral("28:AA")));
+    QVERIFY(Text("FlashSizeLabel").contains(QStringLiteral("4 MB")));
+    QVERIFY(Text("BaudrateLabel").contains(QStringLiteral("460800")));
+    QVERIFY(!SaveScreenshot(window_, QStringLiteral("Workflow-probed-light")).isEmpty());
+
+    Click("DownloadButton");
+    QTRY_VERIFY_WITH_TIMEOUT(Visible("BackupProgressBar") &&
+                                 Find("BackupProgressBar")->property("value").toDouble() > 0.05,
+                             WaitTimeout);
+    Find("CancelButton")->forceActiveFocus(Qt::TabFocusReason);
+    QVERIFY(!SaveScreenshot(window_, QStringLiteral("Workflow-backing-up")).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(OpenDialog(window_, QStringLiteral("MessageDialog")), WaitTimeout);
+    const QString saved = OpenDialog(window_, QStringLiteral("MessageDialog"))
+                              ->findChild<QObject*>(QStringLiteral("MessageDialogText"))
+                              ->property("text")
+                              .toString();
+    QVERIFY2(saved.contains(QStringLiteral(".bin")) && !saved.contains(QLatin1Char('/')), qPrintable(saved));
+    Accept();
+
+    // The factory package is still the selected one; it is written after the warning is accepted.
+    QVERIFY(Find("FirmwarePicker")->property("currentIndex").toInt() >= 0);
+    Click("UploadButton");
+    QTRY_VERIFY_WITH_TIMEOUT(OpenDialog(window_, QStringLiteral("MessageDialog")), WaitTimeout);
+    Accept();
+    QTRY_VERIFY_WITH_TIMEOUT(Visible("FlashProgressBar") &&
+                                 Find("FlashProgressBar")->property("value").toDouble() > 0.05,
+                             WaitTimeout);
+    QVERIFY(Visible("CancelButton") && !Find("CheckConnectionButton")->isEnabled());
+    Find("CancelButton")->forceActiveFocus(Qt::TabFocusReason);
+    QVERIFY(!SaveScreenshot(window_, QStringLiteral("Workflow-writing")).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(Visible("SuccessLabel"), WaitTimeout);
+    QCOMPARE(Text("SuccessLabel"), Lang::Success());
+    QCOMPARE(Text("ConnectionStatusLabel"), QStringLiteral("Flashed"));
+    QVERIFY(!OpenDialog(window_, QStringLiteral("MessageDialog")));
+    QVERIFY(!SaveScreenshot(window_, QStringLiteral("Workflow-written-light")).isEmpty());
+    Theme::LiveAppearance::Instance().SetDark(true);
+    QVERIFY(!SaveScreenshot(window_, QStringLiteral("Workflow-written-dark")).isEmpty());
+    Theme::LiveAppearance::Instance().SetDark(false);
+
+    // The flash report reached the backend.
+    const auto reported = [this] {
+        for (const QJsonValue& request : backend_.Requests())
+            if (request[QStringLiteral("route")].toString() == QStringLiteral("reportUpload"))
+                return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(reported(), WaitTimeout);
+}
+
+TARNWICK_GUI_TEST_MAIN(tst_WorkflowEndToEnd)
+#include "tst_WorkflowEndToEnd.moc"
