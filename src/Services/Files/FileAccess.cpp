@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -63,10 +64,30 @@ void FileAccess::MakeFolder(const QString& path) {
         throw StorageException(QStringLiteral("Cannot create the folder %1").arg(path));
 }
 
+bool FileAccess::TryRename(const QString& from, const QString& to) {
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    int result = ::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE);
+    // A file system without RENAME_NOREPLACE: a hard link refuses a taken name just as atomically; a folder,
+    // which cannot be linked, is moved after a check of its new name.
+    if (result != 0 && errno == EINVAL) {
+        result = ::link(source.constData(), target.constData());
+        if (result == 0)
+            result = ::unlink(source.constData());
+        else if (errno == EPERM && QFileInfo(from).isDir())
+            return !QFileInfo::exists(to) && QDir().rename(from, to);
+    }
+    if (result == 0)
+        return true;
+    if (errno == EEXIST || errno == ENOTEMPTY)
+        return false;
+    throw StorageException(QStringLiteral("Cannot rename %1 to %2: %3")
+                               .arg(from, to, QString::fromLocal8Bit(std::strerror(errno))));
+}
+
 void FileAccess::Rename(const QString& from, const QString& to) {
-    if (!QDir().rename(from, to))
-        throw StorageException(
-            QStringLiteral("Cannot rename %1 to %2: the name is taken or not writable").arg(from, to));
+    if (!TryRename(from, to))
+        throw StorageException(QStringLiteral("Cannot rename %1 to %2: the name is taken").arg(from, to));
 }
 
 void FileAccess::Remove(const QString& path) {

@@ -33,7 +33,11 @@ public:
     static bool OpenRegularFile(const QString& path, QFile& file);
     // Creates the folder and any missing parents.
     static void MakeFolder(const QString& path);
-    // Moves a file or folder to a new name; never replaces what has that name already.
+    // Moves a file or folder to a new name in one step that never replaces what has that name already
+    // (QDir::rename and QFile::rename check first and then rename, so two writers racing for one name could
+    // both believe they got it): false when the name is taken, StorageException for any other failure.
+    static bool TryRename(const QString& from, const QString& to);
+    // The same; a taken name is a StorageException too.
     static void Rename(const QString& from, const QString& to);
     // Removes a file, a symbolic link (never what it points to) or a folder with everything in it, links
     // inside removed as links; a path with nothing there is done already.

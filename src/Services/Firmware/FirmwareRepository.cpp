@@ -383,12 +383,8 @@ QString FirmwareRepository::MoveToFreeName(const QString& temporaryPath, const Q
     for (int attempt = 1;; ++attempt) {
         const QString suffix = attempt == 1 ? QString() : QStringLiteral("-%1").arg(attempt);
         const QString candidate = QDir(folder).filePath(namePattern.arg(suffix));
-        // Not QFile::rename: when the name is taken, it falls back to copying over it, so an import running
-        // beside this one could lose its file.
-        if (QDir().rename(temporaryPath, candidate))
+        if (FileAccess::TryRename(temporaryPath, candidate))
             return candidate;
-        if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink())
-            throw IoException(QStringLiteral("Cannot rename %1 to %2").arg(temporaryPath, candidate));
     }
 }
 
