@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace Tarnwick::Resources::Strings {
+
+// The language of the interface texts that Lang reads. Switching it swaps the one translator this class
+// installs; it never touches the default QLocale, so dates, numbers and file-name time stamps keep the
+// system's format. Used from the UI thread only.
+class InterfaceLanguage final {
+public:
+    // Installs the texts of "pl", "en" or "de"; a regional form such as "de-AT" or "pl_PL" picks its
+    // language, and any other code picks English.
+    static void Switch(const QString& languageCode);
+
+    // The code of the installed texts, or the empty text before the first switch (Lang then gives its
+    // English fallbacks).
+    static QString Current();
+
+private:
+    InterfaceLanguage() = delete;
+};
+
+} // namespace Tarnwick::Resources::Strings

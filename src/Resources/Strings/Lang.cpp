@@ -1,0 +1,621 @@
+#include "Resources/Strings/Lang.h"
+
+#include <QCoreApplication>
+
+namespace Tarnwick::Resources::Strings {
+
+namespace {
+
+// qtTrId hands back the key itself when no installed translator has a text for it.
+QString TextOrFallback(const QString& translated, const char* key, const char16_t* fallback) {
+    return translated == QLatin1String(key) ? QString::fromUtf16(fallback) : translated;
+}
+
+} // namespace
+
+// Each "//%" line is the English source text that lupdate writes into the translation sources; it is
+// the same text as the fallback.
+
+QString Lang::LanguagePolish() {
+    //% "Polish"
+    return TextOrFallback(qtTrId("LanguagePolish"), "LanguagePolish", u"Polish");
+}
+
+QString Lang::LanguageEnglish() {
+    //% "English"
+    return TextOrFallback(qtTrId("LanguageEnglish"), "LanguageEnglish", u"English");
+}
+
+QString Lang::LanguageGerman() {
+    //% "German"
+    return TextOrFallback(qtTrId("LanguageGerman"), "LanguageGerman", u"German");
+}
+
+QString Lang::SelectLanguageFirstMessage() {
+    //% "Please select a language first."
+    return TextOrFallback(qtTrId("SelectLanguageFirstMessage"), "SelectLanguageFirstMessage",
+                          u"Please select a language first.");
+}
+
+QString Lang::ConfirmButtonText() {
+    //% "Confirm"
+    return TextOrFallback(qtTrId("ConfirmButtonText"), "ConfirmButtonText", u"Confirm");
+}
+
+QString Lang::TitleName() {
+    //% "Welcome to the firmware updater"
+    return TextOrFallback(qtTrId("TitleName"), "TitleName", u"Welcome to the firmware updater");
+}
+
+QString Lang::SelectLanguage() {
+    //% "Choose your language"
+    return TextOrFallback(qtTrId("SelectLanguage"), "SelectLanguage", u"Choose your language");
+}
+
+QString Lang::RegistrationForm() {
+    //% "Registration"
+    return TextOrFallback(qtTrId("RegistrationForm"), "RegistrationForm", u"Registration");
+}
+
+QString Lang::NameOrCompany() {
+    //% "Name or company"
+    return TextOrFallback(qtTrId("NameOrCompany"), "NameOrCompany", u"Name or company");
+}
+
+QString Lang::EmailAddress() {
+    //% "E-mail address"
+    return TextOrFallback(qtTrId("EmailAddress"), "EmailAddress", u"E-mail address");
+}
+
+QString Lang::NewsletterConsent() {
+    //% "I would like to receive the newsletter with product news by e-mail."
+    return TextOrFallback(qtTrId("NewsletterConsent"), "NewsletterConsent",
+                          u"I would like to receive the newsletter with product news by e-mail.");
+}
+
+QString Lang::SendActivationCode() {
+    //% "Send activation code"
+    return TextOrFallback(qtTrId("SendActivationCode"), "SendActivationCode", u"Send activation code");
+}
+
+QString Lang::EntryError() {
+    //% "Please enter your name or company and your e-mail address."
+    return TextOrFallback(qtTrId("EntryError"), "EntryError",
+                          u"Please enter your name or company and your e-mail address.");
+}
+
+QString Lang::EmailError() {
+    //% "Please enter a valid e-mail address."
+    return TextOrFallback(qtTrId("EmailError"), "EmailError", u"Please enter a valid e-mail address.");
+}
+
+QString Lang::SendSuccess() {
+    //% "Your account has been created. We have sent an activation code to your e-mail address."
+    return TextOrFallback(
+        qtTrId("SendSuccess"), "SendSuccess",
+        u"Your account has been created. We have sent an activation code to your e-mail address.");
+}
+
+QString Lang::Error() {
+    //% "Error"
+    return TextOrFallback(qtTrId("Error"), "Error", u"Error");
+}
+
+QString Lang::Success() {
+    //% "Success"
+    return TextOrFallback(qtTrId("Success"), "Success", u"Success");
+}
+
+QString Lang::OK() {
+    //% "OK"
+    return TextOrFallback(qtTrId("OK"), "OK", u"OK");
+}
+
+QString Lang::SendActivationCodeAgain() {
+    //% "Send code again"
+    return TextOrFallback(qtTrId("SendActivationCodeAgain"), "SendActivationCodeAgain", u"Send code again");
+}
+
+QString Lang::ActivationCodeLabel() {
+    //% "Enter the activation code from the e-mail."
+    return TextOrFallback(qtTrId("ActivationCodeLabel"), "ActivationCodeLabel",
+                          u"Enter the activation code from the e-mail.");
+}
+
+QString Lang::CodeEntry() {
+    //% "Activation code"
+    return TextOrFallback(qtTrId("CodeEntry"), "CodeEntry", u"Activation code");
+}
+
+QString Lang::VerifyCodeButton() {
+    //% "Confirm code"
+    return TextOrFallback(qtTrId("VerifyCodeButton"), "VerifyCodeButton", u"Confirm code");
+}
+
+QString Lang::CodeError() {
+    //% "Please enter the activation code."
+    return TextOrFallback(qtTrId("CodeError"), "CodeError", u"Please enter the activation code.");
+}
+
+QString Lang::LegalLabel() {
+    //% "Before you start, please read and accept the privacy policy and the licence terms."
+    return TextOrFallback(
+        qtTrId("LegalLabel"), "LegalLabel",
+        u"Before you start, please read and accept the privacy policy and the licence terms.");
+}
+
+QString Lang::LegalInfo() {
+    //% "Scroll to the end of the document and follow the link there to enable the accept button."
+    return TextOrFallback(
+        qtTrId("LegalInfo"), "LegalInfo",
+        u"Scroll to the end of the document and follow the link there to enable the accept button.");
+}
+
+QString Lang::DownloadLegalError() {
+    //% "The document could not be loaded. Please go back and try again."
+    return TextOrFallback(qtTrId("DownloadLegalError"), "DownloadLegalError",
+                          u"The document could not be loaded. Please go back and try again.");
+}
+
+QString Lang::AcceptPrivacyButton() {
+    //% "Accept the privacy policy"
+    return TextOrFallback(qtTrId("AcceptPrivacyButton"), "AcceptPrivacyButton", u"Accept the privacy policy");
+}
+
+QString Lang::AcceptEULAButton() {
+    //% "Accept the licence terms"
+    return TextOrFallback(qtTrId("AcceptEULAButton"), "AcceptEULAButton", u"Accept the licence terms");
+}
+
+QString Lang::DeleteSelectedFile() {
+    //% "Delete firmware"
+    return TextOrFallback(qtTrId("DeleteSelectedFile"), "DeleteSelectedFile", u"Delete firmware");
+}
+
+QString Lang::UploadFirmware() {
+    //% "Write firmware"
+    return TextOrFallback(qtTrId("UploadFirmware"), "UploadFirmware", u"Write firmware");
+}
+
+QString Lang::RefreshFirmwareList() {
+    //% "Refresh firmware list"
+    return TextOrFallback(qtTrId("RefreshFirmwareList"), "RefreshFirmwareList", u"Refresh firmware list");
+}
+
+QString Lang::FirmwarePicker() {
+    //% "Firmware package"
+    return TextOrFallback(qtTrId("FirmwarePicker"), "FirmwarePicker", u"Firmware package");
+}
+
+QString Lang::SelectFirmwareLabel() {
+    //% "Select firmware"
+    return TextOrFallback(qtTrId("SelectFirmwareLabel"), "SelectFirmwareLabel", u"Select firmware");
+}
+
+QString Lang::DownloadButton() {
+    //% "Back up firmware"
+    return TextOrFallback(qtTrId("DownloadButton"), "DownloadButton", u"Back up firmware");
+}
+
+QString Lang::DownloadCurrentFirmware() {
+    //% "Download latest firmware"
+    return TextOrFallback(qtTrId("DownloadCurrentFirmware"), "DownloadCurrentFirmware",
+                          u"Download latest firmware");
+}
+
+QString Lang::CurrentFirmwareDownloaded() {
+    //% "The latest firmware has been downloaded and added to the list."
+    return TextOrFallback(qtTrId("CurrentFirmwareDownloaded"), "CurrentFirmwareDownloaded",
+                          u"The latest firmware has been downloaded and added to the list.");
+}
+
+QString Lang::FirmwareUpToDate() {
+    //% "You already have the latest firmware."
+    return TextOrFallback(qtTrId("FirmwareUpToDate"), "FirmwareUpToDate",
+                          u"You already have the latest firmware.");
+}
+
+QString Lang::BaudrateLabel() {
+    //% "Baud rate:"
+    return TextOrFallback(qtTrId("BaudrateLabel"), "BaudrateLabel", u"Baud rate:");
+}
+
+QString Lang::FlashSizeLabel() {
+    //% "Flash size:"
+    return TextOrFallback(qtTrId("FlashSizeLabel"), "FlashSizeLabel", u"Flash size:");
+}
+
+QString Lang::ChipInfoLabel() {
+    //% "Chip:"
+    return TextOrFallback(qtTrId("ChipInfoLabel"), "ChipInfoLabel", u"Chip:");
+}
+
+QString Lang::MacLabel() {
+    //% "MAC address:"
+    return TextOrFallback(qtTrId("MacLabel"), "MacLabel", u"MAC address:");
+}
+
+QString Lang::CheckConnectionButton() {
+    //% "Check connection"
+    return TextOrFallback(qtTrId("CheckConnectionButton"), "CheckConnectionButton", u"Check connection");
+}
+
+QString Lang::PortNameEntry() {
+    //% "Port name"
+    return TextOrFallback(qtTrId("PortNameEntry"), "PortNameEntry", u"Port name");
+}
+
+QString Lang::RetryScanButton() {
+    //% "Enter port by hand"
+    return TextOrFallback(qtTrId("RetryScanButton"), "RetryScanButton", u"Enter port by hand");
+}
+
+QString Lang::ConnectionStatusLabel() {
+    //% "Connection status"
+    return TextOrFallback(qtTrId("ConnectionStatusLabel"), "ConnectionStatusLabel", u"Connection status");
+}
+
+QString Lang::uploadFirmwareToDeviceLabel() {
+    //% "Update your thermometer's firmware"
+    return TextOrFallback(qtTrId("uploadFirmwareToDeviceLabel"), "uploadFirmwareToDeviceLabel",
+                          u"Update your thermometer's firmware");
+}
+
+QString Lang::DownloadProgressTemplate() {
+    //% "Downloading firmware… %1%"
+    return TextOrFallback(qtTrId("DownloadProgressTemplate"), "DownloadProgressTemplate",
+                          u"Downloading firmware… %1%");
+}
+
+QString Lang::DownloadProgressFinish() {
+    //% "Download complete."
+    return TextOrFallback(qtTrId("DownloadProgressFinish"), "DownloadProgressFinish", u"Download complete.");
+}
+
+QString Lang::enterComPortPrompt() {
+    //% "Enter the serial port, for example /dev/ttyUSB0."
+    return TextOrFallback(qtTrId("enterComPortPrompt"), "enterComPortPrompt",
+                          u"Enter the serial port, for example /dev/ttyUSB0.");
+}
+
+QString Lang::BaudrateCheckingTemplate() {
+    //% "Trying baud rate %1…"
+    return TextOrFallback(qtTrId("BaudrateCheckingTemplate"), "BaudrateCheckingTemplate",
+                          u"Trying baud rate %1…");
+}
+
+QString Lang::baudrateCheckLabel() {
+    //% "Checking the baud rate…"
+    return TextOrFallback(qtTrId("baudrateCheckLabel"), "baudrateCheckLabel", u"Checking the baud rate…");
+}
+
+QString Lang::flashSizeCheckLabel() {
+    //% "Checking the flash size…"
+    return TextOrFallback(qtTrId("flashSizeCheckLabel"), "flashSizeCheckLabel", u"Checking the flash size…");
+}
+
+QString Lang::MacCheckLabel() {
+    //% "Reading the MAC address…"
+    return TextOrFallback(qtTrId("MacCheckLabel"), "MacCheckLabel", u"Reading the MAC address…");
+}
+
+QString Lang::ChipInfoCheckLabel() {
+    //% "Identifying the chip…"
+    return TextOrFallback(qtTrId("ChipInfoCheckLabel"), "ChipInfoCheckLabel", u"Identifying the chip…");
+}
+
+QString Lang::deviceDetectedLabel() {
+    //% "Thermometer detected."
+    return TextOrFallback(qtTrId("deviceDetectedLabel"), "deviceDetectedLabel", u"Thermometer detected.");
+}
+
+QString Lang::errorDuringCheckingText() {
+    //% "An error occurred while checking the thermometer."
+    return TextOrFallback(qtTrId("errorDuringCheckingText"), "errorDuringCheckingText",
+                          u"An error occurred while checking the thermometer.");
+}
+
+QString Lang::infoTitle() {
+    //% "Information"
+    return TextOrFallback(qtTrId("infoTitle"), "infoTitle", u"Information");
+}
+
+QString Lang::windowsOnlyConnectionCheckMessage() {
+    //% "The connection check needs access to the serial port. If access is refused, add your user to the dialout group and log in again."
+    return TextOrFallback(qtTrId("windowsOnlyConnectionCheckMessage"), "windowsOnlyConnectionCheckMessage",
+                          u"The connection check needs access to the serial port. If access is refused, add "
+                          u"your user to the dialout group and log in again.");
+}
+
+QString Lang::firmwareFileAddedTextTemplate() {
+    //% "The firmware file %1 has been added."
+    return TextOrFallback(qtTrId("firmwareFileAddedTextTemplate"), "firmwareFileAddedTextTemplate",
+                          u"The firmware file %1 has been added.");
+}
+
+QString Lang::firmwareLoadingErrorTemplate() {
+    //% "The firmware could not be loaded: %1"
+    return TextOrFallback(qtTrId("firmwareLoadingErrorTemplate"), "firmwareLoadingErrorTemplate",
+                          u"The firmware could not be loaded: %1");
+}
+
+QString Lang::checkConnectionFirstWarning() {
+    //% "Please check the connection to the thermometer first."
+    return TextOrFallback(qtTrId("checkConnectionFirstWarning"), "checkConnectionFirstWarning",
+                          u"Please check the connection to the thermometer first.");
+}
+
+QString Lang::firmwareSavedMessageTemplate() {
+    //% "The backup has been saved as %1."
+    return TextOrFallback(qtTrId("firmwareSavedMessageTemplate"), "firmwareSavedMessageTemplate",
+                          u"The backup has been saved as %1.");
+}
+
+QString Lang::firmwareDownloadErrorMessage() {
+    //% "The firmware could not be downloaded. Check your internet connection and try again."
+    return TextOrFallback(
+        qtTrId("firmwareDownloadErrorMessage"), "firmwareDownloadErrorMessage",
+        u"The firmware could not be downloaded. Check your internet connection and try again.");
+}
+
+QString Lang::firmwareDownloadErrorTemplate() {
+    //% "The firmware could not be downloaded: %1"
+    return TextOrFallback(qtTrId("firmwareDownloadErrorTemplate"), "firmwareDownloadErrorTemplate",
+                          u"The firmware could not be downloaded: %1");
+}
+
+QString Lang::firmwareDownloadWindowsOnlyMessage() {
+    //% "Downloading firmware needs an internet connection."
+    return TextOrFallback(qtTrId("firmwareDownloadWindowsOnlyMessage"), "firmwareDownloadWindowsOnlyMessage",
+                          u"Downloading firmware needs an internet connection.");
+}
+
+QString Lang::selectFirmwareToUploadMessage() {
+    //% "Please select the firmware to write."
+    return TextOrFallback(qtTrId("selectFirmwareToUploadMessage"), "selectFirmwareToUploadMessage",
+                          u"Please select the firmware to write.");
+}
+
+QString Lang::addedLabelFragmentacLabel() {
+    //% "added"
+    return TextOrFallback(qtTrId("addedLabelFragmentacLabel"), "addedLabelFragmentacLabel", u"added");
+}
+
+QString Lang::firmwareUploadedMessage() {
+    //% "The firmware has been written to the thermometer."
+    return TextOrFallback(qtTrId("firmwareUploadedMessage"), "firmwareUploadedMessage",
+                          u"The firmware has been written to the thermometer.");
+}
+
+QString Lang::firmwareUploadErrorTemplate() {
+    //% "The firmware could not be written: %1"
+    return TextOrFallback(qtTrId("firmwareUploadErrorTemplate"), "firmwareUploadErrorTemplate",
+                          u"The firmware could not be written: %1");
+}
+
+QString Lang::firmwareUploadWindowsOnlyMessage() {
+    //% "Writing firmware needs read and write access to the serial port. If access is refused, add your user to the dialout group and log in again."
+    return TextOrFallback(qtTrId("firmwareUploadWindowsOnlyMessage"), "firmwareUploadWindowsOnlyMessage",
+                          u"Writing firmware needs read and write access to the serial port. If access is "
+                          u"refused, add your user to the dialout group and log in again.");
+}
+
+QString Lang::Cp210xDriverTitle() {
+    //% "CP210x driver"
+    return TextOrFallback(qtTrId("Cp210xDriverTitle"), "Cp210xDriverTitle", u"CP210x driver");
+}
+
+QString Lang::Cp210xDriverNotDetectedMessage() {
+    //% "The CP210x USB-to-serial driver is part of the Linux kernel and needs no installation. If the thermometer does not appear, check the USB cable and make sure your user is in the dialout group."
+    return TextOrFallback(
+        qtTrId("Cp210xDriverNotDetectedMessage"), "Cp210xDriverNotDetectedMessage",
+        u"The CP210x USB-to-serial driver is part of the Linux kernel and needs no installation. If the "
+        u"thermometer does not appear, check the USB cable and make sure your user is in the dialout group.");
+}
+
+QString Lang::YesButtonText() {
+    //% "Yes"
+    return TextOrFallback(qtTrId("YesButtonText"), "YesButtonText", u"Yes");
+}
+
+QString Lang::NoButtonText() {
+    //% "No"
+    return TextOrFallback(qtTrId("NoButtonText"), "NoButtonText", u"No");
+}
+
+QString Lang::DriverInstalledRescanMessage() {
+    //% "The driver is ready. Searching for the thermometer again…"
+    return TextOrFallback(qtTrId("DriverInstalledRescanMessage"), "DriverInstalledRescanMessage",
+                          u"The driver is ready. Searching for the thermometer again…");
+}
+
+QString Lang::ScanningReconnectThermometerMessage() {
+    //% "Searching… Unplug the thermometer and plug it in again."
+    return TextOrFallback(qtTrId("ScanningReconnectThermometerMessage"),
+                          "ScanningReconnectThermometerMessage",
+                          u"Searching… Unplug the thermometer and plug it in again.");
+}
+
+QString Lang::Cp210xDeviceNotDetectedMessage() {
+    //% "No CP210x device was found. Connect the thermometer with a USB data cable."
+    return TextOrFallback(qtTrId("Cp210xDeviceNotDetectedMessage"), "Cp210xDeviceNotDetectedMessage",
+                          u"No CP210x device was found. Connect the thermometer with a USB data cable.");
+}
+
+QString Lang::SpinnerAnimationErrorTemplate() {
+    //% "The progress animation could not be shown: %1"
+    return TextOrFallback(qtTrId("SpinnerAnimationErrorTemplate"), "SpinnerAnimationErrorTemplate",
+                          u"The progress animation could not be shown: %1");
+}
+
+QString Lang::DriverInstallationErrorTemplate() {
+    //% "The CP210x driver could not be used: %1"
+    return TextOrFallback(qtTrId("DriverInstallationErrorTemplate"), "DriverInstallationErrorTemplate",
+                          u"The CP210x driver could not be used: %1");
+}
+
+QString Lang::NoFileSelectedForDeletionMessage() {
+    //% "No file is selected for deletion."
+    return TextOrFallback(qtTrId("NoFileSelectedForDeletionMessage"), "NoFileSelectedForDeletionMessage",
+                          u"No file is selected for deletion.");
+}
+
+QString Lang::DeniedTitle() {
+    //% "Not allowed"
+    return TextOrFallback(qtTrId("DeniedTitle"), "DeniedTitle", u"Not allowed");
+}
+
+QString Lang::CannotDeleteSystemFileMessage() {
+    //% "The factory firmware comes with the application and cannot be deleted."
+    return TextOrFallback(qtTrId("CannotDeleteSystemFileMessage"), "CannotDeleteSystemFileMessage",
+                          u"The factory firmware comes with the application and cannot be deleted.");
+}
+
+QString Lang::ConfirmationTitle() {
+    //% "Please confirm"
+    return TextOrFallback(qtTrId("ConfirmationTitle"), "ConfirmationTitle", u"Please confirm");
+}
+
+QString Lang::ConfirmFileDeletionTemplate() {
+    //% "Do you really want to delete “%1”?"
+    return TextOrFallback(qtTrId("ConfirmFileDeletionTemplate"), "ConfirmFileDeletionTemplate",
+                          u"Do you really want to delete “%1”?");
+}
+
+QString Lang::FileDeletedMessage() {
+    //% "The file has been deleted."
+    return TextOrFallback(qtTrId("FileDeletedMessage"), "FileDeletedMessage", u"The file has been deleted.");
+}
+
+QString Lang::FileDeletionErrorTemplate() {
+    //% "The file could not be deleted: %1"
+    return TextOrFallback(qtTrId("FileDeletionErrorTemplate"), "FileDeletionErrorTemplate",
+                          u"The file could not be deleted: %1");
+}
+
+QString Lang::FileDoesNotExistMessage() {
+    //% "The file no longer exists."
+    return TextOrFallback(qtTrId("FileDoesNotExistMessage"), "FileDoesNotExistMessage",
+                          u"The file no longer exists.");
+}
+
+QString Lang::NoFilesFoundMessage() {
+    //% "No firmware files were found."
+    return TextOrFallback(qtTrId("NoFilesFoundMessage"), "NoFilesFoundMessage",
+                          u"No firmware files were found.");
+}
+
+QString Lang::firmwareUploadErrorMessage() {
+    //% "The firmware could not be written. Check the connection and try again."
+    return TextOrFallback(qtTrId("firmwareUploadErrorMessage"), "firmwareUploadErrorMessage",
+                          u"The firmware could not be written. Check the connection and try again.");
+}
+
+QString Lang::SendSuccessAgain() {
+    //% "We have sent a new activation code to your e-mail address."
+    return TextOrFallback(qtTrId("SendSuccessAgain"), "SendSuccessAgain",
+                          u"We have sent a new activation code to your e-mail address.");
+}
+
+QString Lang::ActivationCodeActivated() {
+    //% "Your e-mail address is already confirmed. You can start right away."
+    return TextOrFallback(qtTrId("ActivationCodeActivated"), "ActivationCodeActivated",
+                          u"Your e-mail address is already confirmed. You can start right away.");
+}
+
+QString Lang::NewAccount() {
+    //% "Account created"
+    return TextOrFallback(qtTrId("NewAccount"), "NewAccount", u"Account created");
+}
+
+QString Lang::CodeSent() {
+    //% "Code sent"
+    return TextOrFallback(qtTrId("CodeSent"), "CodeSent", u"Code sent");
+}
+
+QString Lang::FailedConnect() {
+    //% "Could not connect to the server. Check your internet connection and try again."
+    return TextOrFallback(qtTrId("FailedConnect"), "FailedConnect",
+                          u"Could not connect to the server. Check your internet connection and try again.");
+}
+
+QString Lang::ServerErrorReturn() {
+    //% "The server reported an error:"
+    return TextOrFallback(qtTrId("ServerErrorReturn"), "ServerErrorReturn", u"The server reported an error:");
+}
+
+QString Lang::CodeCorrect() {
+    //% "The code is correct. Your e-mail address is confirmed."
+    return TextOrFallback(qtTrId("CodeCorrect"), "CodeCorrect",
+                          u"The code is correct. Your e-mail address is confirmed.");
+}
+
+QString Lang::CodeExpired() {
+    //% "This activation code has expired. Please request a new one."
+    return TextOrFallback(qtTrId("CodeExpired"), "CodeExpired",
+                          u"This activation code has expired. Please request a new one.");
+}
+
+QString Lang::CheckConnectionLabel() {
+    //% "Checking the connection…"
+    return TextOrFallback(qtTrId("CheckConnectionLabel"), "CheckConnectionLabel",
+                          u"Checking the connection…");
+}
+
+QString Lang::BackupFirmware() {
+    //% "Back up the thermometer's firmware before you write a new one."
+    return TextOrFallback(qtTrId("BackupFirmware"), "BackupFirmware",
+                          u"Back up the thermometer's firmware before you write a new one.");
+}
+
+QString Lang::StepButtonLabel() {
+    //% "Step"
+    return TextOrFallback(qtTrId("StepButtonLabel"), "StepButtonLabel", u"Step");
+}
+
+QString Lang::ImportFirmware() {
+    //% "Import firmware"
+    return TextOrFallback(qtTrId("ImportFirmware"), "ImportFirmware", u"Import firmware");
+}
+
+QString Lang::ExportFirmware() {
+    //% "Export firmware"
+    return TextOrFallback(qtTrId("ExportFirmware"), "ExportFirmware", u"Export firmware");
+}
+
+QString Lang::CancelOperation() {
+    //% "Cancel"
+    return TextOrFallback(qtTrId("CancelOperation"), "CancelOperation", u"Cancel");
+}
+
+QString Lang::CopyDiagnostic() {
+    //% "Copy diagnostic output"
+    return TextOrFallback(qtTrId("CopyDiagnostic"), "CopyDiagnostic", u"Copy diagnostic output");
+}
+
+QString Lang::DisconnectWarning() {
+    //% "The firmware will now be written to the thermometer. Do not unplug it or close the application until the write has finished."
+    return TextOrFallback(qtTrId("DisconnectWarning"), "DisconnectWarning",
+                          u"The firmware will now be written to the thermometer. Do not unplug it or close "
+                          u"the application until the write has finished.");
+}
+
+QString Lang::SelectBackupExport() {
+    //% "To export, select a firmware package with a single image, for example a backup."
+    return TextOrFallback(qtTrId("SelectBackupExport"), "SelectBackupExport",
+                          u"To export, select a firmware package with a single image, for example a backup.");
+}
+
+QString Lang::ImportFirmwareSuccess() {
+    //% "The firmware file has been imported and added to the list."
+    return TextOrFallback(qtTrId("ImportFirmwareSuccess"), "ImportFirmwareSuccess",
+                          u"The firmware file has been imported and added to the list.");
+}
+
+QString Lang::ImportPickerError() {
+    //% "The file could not be opened or imported."
+    return TextOrFallback(qtTrId("ImportPickerError"), "ImportPickerError",
+                          u"The file could not be opened or imported.");
+}
+
+} // namespace Tarnwick::Resources::Strings

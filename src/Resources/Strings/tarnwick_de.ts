@@ -1,0 +1,439 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de" sourcelanguage="en">
+<context>
+    <name></name>
+    <message id="LanguagePolish">
+        <source>Polish</source>
+        <translation>Polnisch</translation>
+    </message>
+    <message id="LanguageEnglish">
+        <source>English</source>
+        <translation>Englisch</translation>
+    </message>
+    <message id="LanguageGerman">
+        <source>German</source>
+        <translation>Deutsch</translation>
+    </message>
+    <message id="SelectLanguageFirstMessage">
+        <source>Please select a language first.</source>
+        <translation>Bitte wählen Sie zuerst eine Sprache aus.</translation>
+    </message>
+    <message id="ConfirmButtonText">
+        <source>Confirm</source>
+        <translation>Bestätigen</translation>
+    </message>
+    <message id="TitleName">
+        <source>Welcome to the firmware updater</source>
+        <translation>Willkommen beim Firmware-Updater</translation>
+    </message>
+    <message id="SelectLanguage">
+        <source>Choose your language</source>
+        <translation>Sprache auswählen</translation>
+    </message>
+    <message id="RegistrationForm">
+        <source>Registration</source>
+        <translation>Registrierung</translation>
+    </message>
+    <message id="NameOrCompany">
+        <source>Name or company</source>
+        <translation>Name oder Firma</translation>
+    </message>
+    <message id="EmailAddress">
+        <source>E-mail address</source>
+        <translation>E-Mail-Adresse</translation>
+    </message>
+    <message id="NewsletterConsent">
+        <source>I would like to receive the newsletter with product news by e-mail.</source>
+        <translation>Ich möchte den Newsletter mit Produktneuigkeiten per E-Mail erhalten.</translation>
+    </message>
+    <message id="SendActivationCode">
+        <source>Send activation code</source>
+        <translation>Aktivierungscode senden</translation>
+    </message>
+    <message id="EntryError">
+        <source>Please enter your name or company and your e-mail address.</source>
+        <translation>Bitte geben Sie Ihren Namen oder Ihre Firma und Ihre E-Mail-Adresse ein.</translation>
+    </message>
+    <message id="EmailError">
+        <source>Please enter a valid e-mail address.</source>
+        <translation>Bitte geben Sie eine gültige E-Mail-Adresse ein.</translation>
+    </message>
+    <message id="SendSuccess">
+        <source>Your account has been created. We have sent an activation code to your e-mail address.</source>
+        <translation>Ihr Konto wurde angelegt. Wir haben Ihnen einen Aktivierungscode per E-Mail geschickt.</translation>
+    </message>
+    <message id="Error">
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message id="Success">
+        <source>Success</source>
+        <translation>Erfolgreich</translation>
+    </message>
+    <message id="OK">
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message id="SendActivationCodeAgain">
+        <source>Send code again</source>
+        <translation>Code erneut senden</translation>
+    </message>
+    <message id="ActivationCodeLabel">
+        <source>Enter the activation code from the e-mail.</source>
+        <translation>Geben Sie den Aktivierungscode aus der E-Mail ein.</translation>
+    </message>
+    <message id="CodeEntry">
+        <source>Activation code</source>
+        <translation>Aktivierungscode</translation>
+    </message>
+    <message id="VerifyCodeButton">
+        <source>Confirm code</source>
+        <translation>Code bestätigen</translation>
+    </message>
+    <message id="CodeError">
+        <source>Please enter the activation code.</source>
+        <translation>Bitte geben Sie den Aktivierungscode ein.</translation>
+    </message>
+    <message id="LegalLabel">
+        <source>Before you start, please read and accept the privacy policy and the licence terms.</source>
+        <translation>Bevor Sie beginnen, lesen und akzeptieren Sie bitte die Datenschutzerklärung und die Lizenzbedingungen.</translation>
+    </message>
+    <message id="LegalInfo">
+        <source>Scroll to the end of the document and follow the link there to enable the accept button.</source>
+        <translation>Scrollen Sie bis zum Ende des Dokuments und klicken Sie dort auf den Link, um die Schaltfläche zum Akzeptieren freizuschalten.</translation>
+    </message>
+    <message id="DownloadLegalError">
+        <source>The document could not be loaded. Please go back and try again.</source>
+        <translation>Das Dokument konnte nicht geladen werden. Bitte gehen Sie zurück und versuchen Sie es erneut.</translation>
+    </message>
+    <message id="AcceptPrivacyButton">
+        <source>Accept the privacy policy</source>
+        <translation>Datenschutzerklärung akzeptieren</translation>
+    </message>
+    <message id="AcceptEULAButton">
+        <source>Accept the licence terms</source>
+        <translation>Lizenzbedingungen akzeptieren</translation>
+    </message>
+    <message id="DeleteSelectedFile">
+        <source>Delete firmware</source>
+        <translation>Firmware löschen</translation>
+    </message>
+    <message id="UploadFirmware">
+        <source>Write firmware</source>
+        <translation>Firmware aufspielen</translation>
+    </message>
+    <message id="RefreshFirmwareList">
+        <source>Refresh firmware list</source>
+        <translation>Firmware-Liste aktualisieren</translation>
+    </message>
+    <message id="FirmwarePicker">
+        <source>Firmware package</source>
+        <translation>Firmware-Paket</translation>
+    </message>
+    <message id="SelectFirmwareLabel">
+        <source>Select firmware</source>
+        <translation>Firmware auswählen</translation>
+    </message>
+    <message id="DownloadButton">
+        <source>Back up firmware</source>
+        <translation>Firmware sichern</translation>
+    </message>
+    <message id="DownloadCurrentFirmware">
+        <source>Download latest firmware</source>
+        <translation>Neueste Firmware herunterladen</translation>
+    </message>
+    <message id="CurrentFirmwareDownloaded">
+        <source>The latest firmware has been downloaded and added to the list.</source>
+        <translation>Die neueste Firmware wurde heruntergeladen und zur Liste hinzugefügt.</translation>
+    </message>
+    <message id="FirmwareUpToDate">
+        <source>You already have the latest firmware.</source>
+        <translation>Sie haben bereits die neueste Firmware.</translation>
+    </message>
+    <message id="BaudrateLabel">
+        <source>Baud rate:</source>
+        <translation>Baudrate:</translation>
+    </message>
+    <message id="FlashSizeLabel">
+        <source>Flash size:</source>
+        <translation>Flash-Größe:</translation>
+    </message>
+    <message id="ChipInfoLabel">
+        <source>Chip:</source>
+        <translation>Chip:</translation>
+    </message>
+    <message id="MacLabel">
+        <source>MAC address:</source>
+        <translation>MAC-Adresse:</translation>
+    </message>
+    <message id="CheckConnectionButton">
+        <source>Check connection</source>
+        <translation>Verbindung prüfen</translation>
+    </message>
+    <message id="PortNameEntry">
+        <source>Port name</source>
+        <translation>Portname</translation>
+    </message>
+    <message id="RetryScanButton">
+        <source>Enter port by hand</source>
+        <translation>Port manuell eingeben</translation>
+    </message>
+    <message id="ConnectionStatusLabel">
+        <source>Connection status</source>
+        <translation>Verbindungsstatus</translation>
+    </message>
+    <message id="uploadFirmwareToDeviceLabel">
+        <source>Update your thermometer&apos;s firmware</source>
+        <translation>Firmware des Thermometers aktualisieren</translation>
+    </message>
+    <message id="DownloadProgressTemplate">
+        <source>Downloading firmware… %1%</source>
+        <translation>Firmware wird heruntergeladen … %1 %</translation>
+    </message>
+    <message id="DownloadProgressFinish">
+        <source>Download complete.</source>
+        <translation>Download abgeschlossen.</translation>
+    </message>
+    <message id="enterComPortPrompt">
+        <source>Enter the serial port, for example /dev/ttyUSB0.</source>
+        <translation>Geben Sie den seriellen Port ein, zum Beispiel /dev/ttyUSB0.</translation>
+    </message>
+    <message id="BaudrateCheckingTemplate">
+        <source>Trying baud rate %1…</source>
+        <translation>Verbindung mit %1 Baud wird versucht …</translation>
+    </message>
+    <message id="baudrateCheckLabel">
+        <source>Checking the baud rate…</source>
+        <translation>Baudrate wird geprüft …</translation>
+    </message>
+    <message id="flashSizeCheckLabel">
+        <source>Checking the flash size…</source>
+        <translation>Flash-Größe wird geprüft …</translation>
+    </message>
+    <message id="MacCheckLabel">
+        <source>Reading the MAC address…</source>
+        <translation>MAC-Adresse wird gelesen …</translation>
+    </message>
+    <message id="ChipInfoCheckLabel">
+        <source>Identifying the chip…</source>
+        <translation>Chip wird erkannt …</translation>
+    </message>
+    <message id="deviceDetectedLabel">
+        <source>Thermometer detected.</source>
+        <translation>Thermometer erkannt.</translation>
+    </message>
+    <message id="errorDuringCheckingText">
+        <source>An error occurred while checking the thermometer.</source>
+        <translation>Beim Prüfen des Thermometers ist ein Fehler aufgetreten.</translation>
+    </message>
+    <message id="infoTitle">
+        <source>Information</source>
+        <translation>Hinweis</translation>
+    </message>
+    <message id="windowsOnlyConnectionCheckMessage">
+        <source>The connection check needs access to the serial port. If access is refused, add your user to the dialout group and log in again.</source>
+        <translation>Die Verbindungsprüfung benötigt Zugriff auf den seriellen Port. Wird er verweigert, fügen Sie Ihr Benutzerkonto der Gruppe „dialout“ hinzu und melden Sie sich neu an.</translation>
+    </message>
+    <message id="firmwareFileAddedTextTemplate">
+        <source>The firmware file %1 has been added.</source>
+        <translation>Die Firmware-Datei %1 wurde hinzugefügt.</translation>
+    </message>
+    <message id="firmwareLoadingErrorTemplate">
+        <source>The firmware could not be loaded: %1</source>
+        <translation>Die Firmware konnte nicht geladen werden: %1</translation>
+    </message>
+    <message id="checkConnectionFirstWarning">
+        <source>Please check the connection to the thermometer first.</source>
+        <translation>Bitte prüfen Sie zuerst die Verbindung zum Thermometer.</translation>
+    </message>
+    <message id="firmwareSavedMessageTemplate">
+        <source>The backup has been saved as %1.</source>
+        <translation>Die Sicherung wurde als %1 gespeichert.</translation>
+    </message>
+    <message id="firmwareDownloadErrorMessage">
+        <source>The firmware could not be downloaded. Check your internet connection and try again.</source>
+        <translation>Die Firmware konnte nicht heruntergeladen werden. Prüfen Sie Ihre Internetverbindung und versuchen Sie es erneut.</translation>
+    </message>
+    <message id="firmwareDownloadErrorTemplate">
+        <source>The firmware could not be downloaded: %1</source>
+        <translation>Die Firmware konnte nicht heruntergeladen werden: %1</translation>
+    </message>
+    <message id="firmwareDownloadWindowsOnlyMessage">
+        <source>Downloading firmware needs an internet connection.</source>
+        <translation>Zum Herunterladen der Firmware ist eine Internetverbindung nötig.</translation>
+    </message>
+    <message id="selectFirmwareToUploadMessage">
+        <source>Please select the firmware to write.</source>
+        <translation>Bitte wählen Sie die Firmware aus, die aufgespielt werden soll.</translation>
+    </message>
+    <message id="addedLabelFragmentacLabel">
+        <source>added</source>
+        <translation>hinzugefügt</translation>
+    </message>
+    <message id="firmwareUploadedMessage">
+        <source>The firmware has been written to the thermometer.</source>
+        <translation>Die Firmware wurde auf das Thermometer aufgespielt.</translation>
+    </message>
+    <message id="firmwareUploadErrorTemplate">
+        <source>The firmware could not be written: %1</source>
+        <translation>Die Firmware konnte nicht aufgespielt werden: %1</translation>
+    </message>
+    <message id="firmwareUploadWindowsOnlyMessage">
+        <source>Writing firmware needs read and write access to the serial port. If access is refused, add your user to the dialout group and log in again.</source>
+        <translation>Zum Aufspielen der Firmware sind Lese- und Schreibrechte am seriellen Port nötig. Werden sie verweigert, fügen Sie Ihr Benutzerkonto der Gruppe „dialout“ hinzu und melden Sie sich neu an.</translation>
+    </message>
+    <message id="Cp210xDriverTitle">
+        <source>CP210x driver</source>
+        <translation>CP210x-Treiber</translation>
+    </message>
+    <message id="Cp210xDriverNotDetectedMessage">
+        <source>The CP210x USB-to-serial driver is part of the Linux kernel and needs no installation. If the thermometer does not appear, check the USB cable and make sure your user is in the dialout group.</source>
+        <translation>Der USB-Seriell-Treiber CP210x ist Teil des Linux-Kernels und muss nicht installiert werden. Erscheint das Thermometer nicht, prüfen Sie das USB-Kabel und ob Ihr Benutzerkonto zur Gruppe „dialout“ gehört.</translation>
+    </message>
+    <message id="YesButtonText">
+        <source>Yes</source>
+        <translation>Ja</translation>
+    </message>
+    <message id="NoButtonText">
+        <source>No</source>
+        <translation>Nein</translation>
+    </message>
+    <message id="DriverInstalledRescanMessage">
+        <source>The driver is ready. Searching for the thermometer again…</source>
+        <translation>Der Treiber ist bereit. Das Thermometer wird erneut gesucht …</translation>
+    </message>
+    <message id="ScanningReconnectThermometerMessage">
+        <source>Searching… Unplug the thermometer and plug it in again.</source>
+        <translation>Suche läuft … Trennen Sie das Thermometer und schließen Sie es erneut an.</translation>
+    </message>
+    <message id="Cp210xDeviceNotDetectedMessage">
+        <source>No CP210x device was found. Connect the thermometer with a USB data cable.</source>
+        <translation>Es wurde kein CP210x-Gerät gefunden. Schließen Sie das Thermometer mit einem USB-Datenkabel an.</translation>
+    </message>
+    <message id="SpinnerAnimationErrorTemplate">
+        <source>The progress animation could not be shown: %1</source>
+        <translation>Die Fortschrittsanimation konnte nicht angezeigt werden: %1</translation>
+    </message>
+    <message id="DriverInstallationErrorTemplate">
+        <source>The CP210x driver could not be used: %1</source>
+        <translation>Der CP210x-Treiber konnte nicht verwendet werden: %1</translation>
+    </message>
+    <message id="NoFileSelectedForDeletionMessage">
+        <source>No file is selected for deletion.</source>
+        <translation>Es ist keine Datei zum Löschen ausgewählt.</translation>
+    </message>
+    <message id="DeniedTitle">
+        <source>Not allowed</source>
+        <translation>Nicht erlaubt</translation>
+    </message>
+    <message id="CannotDeleteSystemFileMessage">
+        <source>The factory firmware comes with the application and cannot be deleted.</source>
+        <translation>Die Werks-Firmware gehört zur Anwendung und kann nicht gelöscht werden.</translation>
+    </message>
+    <message id="ConfirmationTitle">
+        <source>Please confirm</source>
+        <translation>Bestätigung</translation>
+    </message>
+    <message id="ConfirmFileDeletionTemplate">
+        <source>Do you really want to delete “%1”?</source>
+        <translation>Möchten Sie „%1“ wirklich löschen?</translation>
+    </message>
+    <message id="FileDeletedMessage">
+        <source>The file has been deleted.</source>
+        <translation>Die Datei wurde gelöscht.</translation>
+    </message>
+    <message id="FileDeletionErrorTemplate">
+        <source>The file could not be deleted: %1</source>
+        <translation>Die Datei konnte nicht gelöscht werden: %1</translation>
+    </message>
+    <message id="FileDoesNotExistMessage">
+        <source>The file no longer exists.</source>
+        <translation>Die Datei existiert nicht mehr.</translation>
+    </message>
+    <message id="NoFilesFoundMessage">
+        <source>No firmware files were found.</source>
+        <translation>Es wurden keine Firmware-Dateien gefunden.</translation>
+    </message>
+    <message id="firmwareUploadErrorMessage">
+        <source>The firmware could not be written. Check the connection and try again.</source>
+        <translation>Die Firmware konnte nicht aufgespielt werden. Prüfen Sie die Verbindung und versuchen Sie es erneut.</translation>
+    </message>
+    <message id="SendSuccessAgain">
+        <source>We have sent a new activation code to your e-mail address.</source>
+        <translation>Wir haben Ihnen einen neuen Aktivierungscode per E-Mail geschickt.</translation>
+    </message>
+    <message id="ActivationCodeActivated">
+        <source>Your e-mail address is already confirmed. You can start right away.</source>
+        <translation>Ihre E-Mail-Adresse ist bereits bestätigt. Sie können sofort loslegen.</translation>
+    </message>
+    <message id="NewAccount">
+        <source>Account created</source>
+        <translation>Konto angelegt</translation>
+    </message>
+    <message id="CodeSent">
+        <source>Code sent</source>
+        <translation>Code gesendet</translation>
+    </message>
+    <message id="FailedConnect">
+        <source>Could not connect to the server. Check your internet connection and try again.</source>
+        <translation>Keine Verbindung zum Server. Prüfen Sie Ihre Internetverbindung und versuchen Sie es erneut.</translation>
+    </message>
+    <message id="ServerErrorReturn">
+        <source>The server reported an error:</source>
+        <translation>Der Server meldet einen Fehler:</translation>
+    </message>
+    <message id="CodeCorrect">
+        <source>The code is correct. Your e-mail address is confirmed.</source>
+        <translation>Der Code ist korrekt. Ihre E-Mail-Adresse ist bestätigt.</translation>
+    </message>
+    <message id="CodeExpired">
+        <source>This activation code has expired. Please request a new one.</source>
+        <translation>Dieser Aktivierungscode ist abgelaufen. Bitte fordern Sie einen neuen an.</translation>
+    </message>
+    <message id="CheckConnectionLabel">
+        <source>Checking the connection…</source>
+        <translation>Verbindung wird geprüft …</translation>
+    </message>
+    <message id="BackupFirmware">
+        <source>Back up the thermometer&apos;s firmware before you write a new one.</source>
+        <translation>Sichern Sie die Firmware des Thermometers, bevor Sie eine neue aufspielen.</translation>
+    </message>
+    <message id="StepButtonLabel">
+        <source>Step</source>
+        <translation>Schritt</translation>
+    </message>
+    <message id="ImportFirmware">
+        <source>Import firmware</source>
+        <translation>Firmware importieren</translation>
+    </message>
+    <message id="ExportFirmware">
+        <source>Export firmware</source>
+        <translation>Firmware exportieren</translation>
+    </message>
+    <message id="CancelOperation">
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message id="CopyDiagnostic">
+        <source>Copy diagnostic output</source>
+        <translation>Diagnoseausgabe kopieren</translation>
+    </message>
+    <message id="DisconnectWarning">
+        <source>The firmware will now be written to the thermometer. Do not unplug it or close the application until the write has finished.</source>
+        <translation>Die Firmware wird jetzt auf das Thermometer aufgespielt. Trennen Sie es nicht und schließen Sie die Anwendung nicht, bevor der Vorgang abgeschlossen ist.</translation>
+    </message>
+    <message id="SelectBackupExport">
+        <source>To export, select a firmware package with a single image, for example a backup.</source>
+        <translation>Wählen Sie zum Exportieren ein Firmware-Paket mit nur einem Abbild, zum Beispiel eine Sicherung.</translation>
+    </message>
+    <message id="ImportFirmwareSuccess">
+        <source>The firmware file has been imported and added to the list.</source>
+        <translation>Die Firmware-Datei wurde importiert und zur Liste hinzugefügt.</translation>
+    </message>
+    <message id="ImportPickerError">
+        <source>The file could not be opened or imported.</source>
+        <translation>Die Datei konnte nicht geöffnet oder importiert werden.</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,439 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="en">
+<context>
+    <name></name>
+    <message id="LanguagePolish">
+        <source>Polish</source>
+        <translation>Polish</translation>
+    </message>
+    <message id="LanguageEnglish">
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+    <message id="LanguageGerman">
+        <source>German</source>
+        <translation>German</translation>
+    </message>
+    <message id="SelectLanguageFirstMessage">
+        <source>Please select a language first.</source>
+        <translation>Please select a language first.</translation>
+    </message>
+    <message id="ConfirmButtonText">
+        <source>Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message id="TitleName">
+        <source>Welcome to the firmware updater</source>
+        <translation>Welcome to the firmware updater</translation>
+    </message>
+    <message id="SelectLanguage">
+        <source>Choose your language</source>
+        <translation>Choose your language</translation>
+    </message>
+    <message id="RegistrationForm">
+        <source>Registration</source>
+        <translation>Registration</translation>
+    </message>
+    <message id="NameOrCompany">
+        <source>Name or company</source>
+        <translation>Name or company</translation>
+    </message>
+    <message id="EmailAddress">
+        <source>E-mail address</source>
+        <translation>E-mail address</translation>
+    </message>
+    <message id="NewsletterConsent">
+        <source>I would like to receive the newsletter with product news by e-mail.</source>
+        <translation>I would like to receive the newsletter with product news by e-mail.</translation>
+    </message>
+    <message id="SendActivationCode">
+        <source>Send activation code</source>
+        <translation>Send activation code</translation>
+    </message>
+    <message id="EntryError">
+        <source>Please enter your name or company and your e-mail address.</source>
+        <translation>Please enter your name or company and your e-mail address.</translation>
+    </message>
+    <message id="EmailError">
+        <source>Please enter a valid e-mail address.</source>
+        <translation>Please enter a valid e-mail address.</translation>
+    </message>
+    <message id="SendSuccess">
+        <source>Your account has been created. We have sent an activation code to your e-mail address.</source>
+        <translation>Your account has been created. We have sent an activation code to your e-mail address.</translation>
+    </message>
+    <message id="Error">
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message id="Success">
+        <source>Success</source>
+        <translation>Success</translation>
+    </message>
+    <message id="OK">
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message id="SendActivationCodeAgain">
+        <source>Send code again</source>
+        <translation>Send code again</translation>
+    </message>
+    <message id="ActivationCodeLabel">
+        <source>Enter the activation code from the e-mail.</source>
+        <translation>Enter the activation code from the e-mail.</translation>
+    </message>
+    <message id="CodeEntry">
+        <source>Activation code</source>
+        <translation>Activation code</translation>
+    </message>
+    <message id="VerifyCodeButton">
+        <source>Confirm code</source>
+        <translation>Confirm code</translation>
+    </message>
+    <message id="CodeError">
+        <source>Please enter the activation code.</source>
+        <translation>Please enter the activation code.</translation>
+    </message>
+    <message id="LegalLabel">
+        <source>Before you start, please read and accept the privacy policy and the licence terms.</source>
+        <translation>Before you start, please read and accept the privacy policy and the licence terms.</translation>
+    </message>
+    <message id="LegalInfo">
+        <source>Scroll to the end of the document and follow the link there to enable the accept button.</source>
+        <translation>Scroll to the end of the document and follow the link there to enable the accept button.</translation>
+    </message>
+    <message id="DownloadLegalError">
+        <source>The document could not be loaded. Please go back and try again.</source>
+        <translation>The document could not be loaded. Please go back and try again.</translation>
+    </message>
+    <message id="AcceptPrivacyButton">
+        <source>Accept the privacy policy</source>
+        <translation>Accept the privacy policy</translation>
+    </message>
+    <message id="AcceptEULAButton">
+        <source>Accept the licence terms</source>
+        <translation>Accept the licence terms</translation>
+    </message>
+    <message id="DeleteSelectedFile">
+        <source>Delete firmware</source>
+        <translation>Delete firmware</translation>
+    </message>
+    <message id="UploadFirmware">
+        <source>Write firmware</source>
+        <translation>Write firmware</translation>
+    </message>
+    <message id="RefreshFirmwareList">
+        <source>Refresh firmware list</source>
+        <translation>Refresh firmware list</translation>
+    </message>
+    <message id="FirmwarePicker">
+        <source>Firmware package</source>
+        <translation>Firmware package</translation>
+    </message>
+    <message id="SelectFirmwareLabel">
+        <source>Select firmware</source>
+        <translation>Select firmware</translation>
+    </message>
+    <message id="DownloadButton">
+        <source>Back up firmware</source>
+        <translation>Back up firmware</translation>
+    </message>
+    <message id="DownloadCurrentFirmware">
+        <source>Download latest firmware</source>
+        <translation>Download latest firmware</translation>
+    </message>
+    <message id="CurrentFirmwareDownloaded">
+        <source>The latest firmware has been downloaded and added to the list.</source>
+        <translation>The latest firmware has been downloaded and added to the list.</translation>
+    </message>
+    <message id="FirmwareUpToDate">
+        <source>You already have the latest firmware.</source>
+        <translation>You already have the latest firmware.</translation>
+    </message>
+    <message id="BaudrateLabel">
+        <source>Baud rate:</source>
+        <translation>Baud rate:</translation>
+    </message>
+    <message id="FlashSizeLabel">
+        <source>Flash size:</source>
+        <translation>Flash size:</translation>
+    </message>
+    <message id="ChipInfoLabel">
+        <source>Chip:</source>
+        <translation>Chip:</translation>
+    </message>
+    <message id="MacLabel">
+        <source>MAC address:</source>
+        <translation>MAC address:</translation>
+    </message>
+    <message id="CheckConnectionButton">
+        <source>Check connection</source>
+        <translation>Check connection</translation>
+    </message>
+    <message id="PortNameEntry">
+        <source>Port name</source>
+        <translation>Port name</translation>
+    </message>
+    <message id="RetryScanButton">
+        <source>Enter port by hand</source>
+        <translation>Enter port by hand</translation>
+    </message>
+    <message id="ConnectionStatusLabel">
+        <source>Connection status</source>
+        <translation>Connection status</translation>
+    </message>
+    <message id="uploadFirmwareToDeviceLabel">
+        <source>Update your thermometer&apos;s firmware</source>
+        <translation>Update your thermometer&apos;s firmware</translation>
+    </message>
+    <message id="DownloadProgressTemplate">
+        <source>Downloading firmware… %1%</source>
+        <translation>Downloading firmware… %1%</translation>
+    </message>
+    <message id="DownloadProgressFinish">
+        <source>Download complete.</source>
+        <translation>Download complete.</translation>
+    </message>
+    <message id="enterComPortPrompt">
+        <source>Enter the serial port, for example /dev/ttyUSB0.</source>
+        <translation>Enter the serial port, for example /dev/ttyUSB0.</translation>
+    </message>
+    <message id="BaudrateCheckingTemplate">
+        <source>Trying baud rate %1…</source>
+        <translation>Trying baud rate %1…</translation>
+    </message>
+    <message id="baudrateCheckLabel">
+        <source>Checking the baud rate…</source>
+        <translation>Checking the baud rate…</translation>
+    </message>
+    <message id="flashSizeCheckLabel">
+        <source>Checking the flash size…</source>
+        <translation>Checking the flash size…</translation>
+    </message>
+    <message id="MacCheckLabel">
+        <source>Reading the MAC address…</source>
+        <translation>Reading the MAC address…</translation>
+    </message>
+    <message id="ChipInfoCheckLabel">
+        <source>Identifying the chip…</source>
+        <translation>Identifying the chip…</translation>
+    </message>
+    <message id="deviceDetectedLabel">
+        <source>Thermometer detected.</source>
+        <translation>Thermometer detected.</translation>
+    </message>
+    <message id="errorDuringCheckingText">
+        <source>An error occurred while checking the thermometer.</source>
+        <translation>An error occurred while checking the thermometer.</translation>
+    </message>
+    <message id="infoTitle">
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message id="windowsOnlyConnectionCheckMessage">
+        <source>The connection check needs access to the serial port. If access is refused, add your user to the dialout group and log in again.</source>
+        <translation>The connection check needs access to the serial port. If access is refused, add your user to the dialout group and log in again.</translation>
+    </message>
+    <message id="firmwareFileAddedTextTemplate">
+        <source>The firmware file %1 has been added.</source>
+        <translation>The firmware file %1 has been added.</translation>
+    </message>
+    <message id="firmwareLoadingErrorTemplate">
+        <source>The firmware could not be loaded: %1</source>
+        <translation>The firmware could not be loaded: %1</translation>
+    </message>
+    <message id="checkConnectionFirstWarning">
+        <source>Please check the connection to the thermometer first.</source>
+        <translation>Please check the connection to the thermometer first.</translation>
+    </message>
+    <message id="firmwareSavedMessageTemplate">
+        <source>The backup has been saved as %1.</source>
+        <translation>The backup has been saved as %1.</translation>
+    </message>
+    <message id="firmwareDownloadErrorMessage">
+        <source>The firmware could not be downloaded. Check your internet connection and try again.</source>
+        <translation>The firmware could not be downloaded. Check your internet connection and try again.</translation>
+    </message>
+    <message id="firmwareDownloadErrorTemplate">
+        <source>The firmware could not be downloaded: %1</source>
+        <translation>The firmware could not be downloaded: %1</translation>
+    </message>
+    <message id="firmwareDownloadWindowsOnlyMessage">
+        <source>Downloading firmware needs an internet connection.</source>
+        <translation>Downloading firmware needs an internet connection.</translation>
+    </message>
+    <message id="selectFirmwareToUploadMessage">
+        <source>Please select the firmware to write.</source>
+        <translation>Please select the firmware to write.</translation>
+    </message>
+    <message id="addedLabelFragmentacLabel">
+        <source>added</source>
+        <translation>added</translation>
+    </message>
+    <message id="firmwareUploadedMessage">
+        <source>The firmware has been written to the thermometer.</source>
+        <translation>The firmware has been written to the thermometer.</translation>
+    </message>
+    <message id="firmwareUploadErrorTemplate">
+        <source>The firmware could not be written: %1</source>
+        <translation>The firmware could not be written: %1</translation>
+    </message>
+    <message id="firmwareUploadWindowsOnlyMessage">
+        <source>Writing firmware needs read and write access to the serial port. If access is refused, add your user to the dialout group and log in again.</source>
+        <translation>Writing firmware needs read and write access to the serial port. If access is refused, add your user to the dialout group and log in again.</translation>
+    </message>
+    <message id="Cp210xDriverTitle">
+        <source>CP210x driver</source>
+        <translation>CP210x driver</translation>
+    </message>
+    <message id="Cp210xDriverNotDetectedMessage">
+        <source>The CP210x USB-to-serial driver is part of the Linux kernel and needs no installation. If the thermometer does not appear, check the USB cable and make sure your user is in the dialout group.</source>
+        <translation>The CP210x USB-to-serial driver is part of the Linux kernel and needs no installation. If the thermometer does not appear, check the USB cable and make sure your user is in the dialout group.</translation>
+    </message>
+    <message id="YesButtonText">
+        <source>Yes</source>
+        <translation>Yes</translation>
+    </message>
+    <message id="NoButtonText">
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message id="DriverInstalledRescanMessage">
+        <source>The driver is ready. Searching for the thermometer again…</source>
+        <translation>The driver is ready. Searching for the thermometer again…</translation>
+    </message>
+    <message id="ScanningReconnectThermometerMessage">
+        <source>Searching… Unplug the thermometer and plug it in again.</source>
+        <translation>Searching… Unplug the thermometer and plug it in again.</translation>
+    </message>
+    <message id="Cp210xDeviceNotDetectedMessage">
+        <source>No CP210x device was found. Connect the thermometer with a USB data cable.</source>
+        <translation>No CP210x device was found. Connect the thermometer with a USB data cable.</translation>
+    </message>
+    <message id="SpinnerAnimationErrorTemplate">
+        <source>The progress animation could not be shown: %1</source>
+        <translation>The progress animation could not be shown: %1</translation>
+    </message>
+    <message id="DriverInstallationErrorTemplate">
+        <source>The CP210x driver could not be used: %1</source>
+        <translation>The CP210x driver could not be used: %1</translation>
+    </message>
+    <message id="NoFileSelectedForDeletionMessage">
+        <source>No file is selected for deletion.</source>
+        <translation>No file is selected for deletion.</translation>
+    </message>
+    <message id="DeniedTitle">
+        <source>Not allowed</source>
+        <translation>Not allowed</translation>
+    </message>
+    <message id="CannotDeleteSystemFileMessage">
+        <source>The factory firmware comes with the application and cannot be deleted.</source>
+        <translation>The factory firmware comes with the application and cannot be deleted.</translation>
+    </message>
+    <message id="ConfirmationTitle">
+        <source>Please confirm</source>
+        <translation>Please confirm</translation>
+    </message>
+    <message id="ConfirmFileDeletionTemplate">
+        <source>Do you really want to delete “%1”?</source>
+        <translation>Do you really want to delete “%1”?</translation>
+    </message>
+    <message id="FileDeletedMessage">
+        <source>The file has been deleted.</source>
+        <translation>The file has been deleted.</translation>
+    </message>
+    <message id="FileDeletionErrorTemplate">
+        <source>The file could not be deleted: %1</source>
+        <translation>The file could not be deleted: %1</translation>
+    </message>
+    <message id="FileDoesNotExistMessage">
+        <source>The file no longer exists.</source>
+        <translation>The file no longer exists.</translation>
+    </message>
+    <message id="NoFilesFoundMessage">
+        <source>No firmware files were found.</source>
+        <translation>No firmware files were found.</translation>
+    </message>
+    <message id="firmwareUploadErrorMessage">
+        <source>The firmware could not be written. Check the connection and try again.</source>
+        <translation>The firmware could not be written. Check the connection and try again.</translation>
+    </message>
+    <message id="SendSuccessAgain">
+        <source>We have sent a new activation code to your e-mail address.</source>
+        <translation>We have sent a new activation code to your e-mail address.</translation>
+    </message>
+    <message id="ActivationCodeActivated">
+        <source>Your e-mail address is already confirmed. You can start right away.</source>
+        <translation>Your e-mail address is already confirmed. You can start right away.</translation>
+    </message>
+    <message id="NewAccount">
+        <source>Account created</source>
+        <translation>Account created</translation>
+    </message>
+    <message id="CodeSent">
+        <source>Code sent</source>
+        <translation>Code sent</translation>
+    </message>
+    <message id="FailedConnect">
+        <source>Could not connect to the server. Check your internet connection and try again.</source>
+        <translation>Could not connect to the server. Check your internet connection and try again.</translation>
+    </message>
+    <message id="ServerErrorReturn">
+        <source>The server reported an error:</source>
+        <translation>The server reported an error:</translation>
+    </message>
+    <message id="CodeCorrect">
+        <source>The code is correct. Your e-mail address is confirmed.</source>
+        <translation>The code is correct. Your e-mail address is confirmed.</translation>
+    </message>
+    <message id="CodeExpired">
+        <source>This activation code has expired. Please request a new one.</source>
+        <translation>This activation code has expired. Please request a new one.</translation>
+    </message>
+    <message id="CheckConnectionLabel">
+        <source>Checking the connection…</source>
+        <translation>Checking the connection…</translation>
+    </message>
+    <message id="BackupFirmware">
+        <source>Back up the thermometer&apos;s firmware before you write a new one.</source>
+        <translation>Back up the thermometer&apos;s firmware before you write a new one.</translation>
+    </message>
+    <message id="StepButtonLabel">
+        <source>Step</source>
+        <translation>Step</translation>
+    </message>
+    <message id="ImportFirmware">
+        <source>Import firmware</source>
+        <translation>Import firmware</translation>
+    </message>
+    <message id="ExportFirmware">
+        <source>Export firmware</source>
+        <translation>Export firmware</translation>
+    </message>
+    <message id="CancelOperation">
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message id="CopyDiagnostic">
+        <source>Copy diagnostic output</source>
+        <translation>Copy diagnostic output</translation>
+    </message>
+    <message id="DisconnectWarning">
+        <source>The firmware will now be written to the thermometer. Do not unplug it or close the application until the write has finished.</source>
+        <translation>The firmware will now be written to the thermometer. Do not unplug it or close the application until the write has finished.</translation>
+    </message>
+    <message id="SelectBackupExport">
+        <source>To export, select a firmware package with a single image, for example a backup.</source>
+        <translation>To export, select a firmware package with a single image, for example a backup.</translation>
+    </message>
+    <message id="ImportFirmwareSuccess">
+        <source>The firmware file has been imported and added to the list.</source>
+        <translation>The firmware file has been imported and added to the list.</translation>
+    </message>
+    <message id="ImportPickerError">
+        <source>The file could not be opened or imported.</source>
+        <translation>The file could not be opened or imported.</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,439 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="pl" sourcelanguage="en">
+<context>
+    <name></name>
+    <message id="LanguagePolish">
+        <source>Polish</source>
+        <translation>Polski</translation>
+    </message>
+    <message id="LanguageEnglish">
+        <source>English</source>
+        <translation>Angielski</translation>
+    </message>
+    <message id="LanguageGerman">
+        <source>German</source>
+        <translation>Niemiecki</translation>
+    </message>
+    <message id="SelectLanguageFirstMessage">
+        <source>Please select a language first.</source>
+        <translation>Najpierw wybierz język.</translation>
+    </message>
+    <message id="ConfirmButtonText">
+        <source>Confirm</source>
+        <translation>Zatwierdź</translation>
+    </message>
+    <message id="TitleName">
+        <source>Welcome to the firmware updater</source>
+        <translation>Witamy w narzędziu do aktualizacji oprogramowania</translation>
+    </message>
+    <message id="SelectLanguage">
+        <source>Choose your language</source>
+        <translation>Wybierz język</translation>
+    </message>
+    <message id="RegistrationForm">
+        <source>Registration</source>
+        <translation>Rejestracja</translation>
+    </message>
+    <message id="NameOrCompany">
+        <source>Name or company</source>
+        <translation>Imię i nazwisko lub nazwa firmy</translation>
+    </message>
+    <message id="EmailAddress">
+        <source>E-mail address</source>
+        <translation>Adres e-mail</translation>
+    </message>
+    <message id="NewsletterConsent">
+        <source>I would like to receive the newsletter with product news by e-mail.</source>
+        <translation>Chcę otrzymywać e-mailem newsletter z informacjami o produktach.</translation>
+    </message>
+    <message id="SendActivationCode">
+        <source>Send activation code</source>
+        <translation>Wyślij kod aktywacyjny</translation>
+    </message>
+    <message id="EntryError">
+        <source>Please enter your name or company and your e-mail address.</source>
+        <translation>Podaj imię i nazwisko lub nazwę firmy oraz adres e-mail.</translation>
+    </message>
+    <message id="EmailError">
+        <source>Please enter a valid e-mail address.</source>
+        <translation>Podaj poprawny adres e-mail.</translation>
+    </message>
+    <message id="SendSuccess">
+        <source>Your account has been created. We have sent an activation code to your e-mail address.</source>
+        <translation>Konto zostało utworzone. Wysłaliśmy kod aktywacyjny na Twój adres e-mail.</translation>
+    </message>
+    <message id="Error">
+        <source>Error</source>
+        <translation>Błąd</translation>
+    </message>
+    <message id="Success">
+        <source>Success</source>
+        <translation>Gotowe</translation>
+    </message>
+    <message id="OK">
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message id="SendActivationCodeAgain">
+        <source>Send code again</source>
+        <translation>Wyślij kod ponownie</translation>
+    </message>
+    <message id="ActivationCodeLabel">
+        <source>Enter the activation code from the e-mail.</source>
+        <translation>Wpisz kod aktywacyjny z wiadomości e-mail.</translation>
+    </message>
+    <message id="CodeEntry">
+        <source>Activation code</source>
+        <translation>Kod aktywacyjny</translation>
+    </message>
+    <message id="VerifyCodeButton">
+        <source>Confirm code</source>
+        <translation>Potwierdź kod</translation>
+    </message>
+    <message id="CodeError">
+        <source>Please enter the activation code.</source>
+        <translation>Wpisz kod aktywacyjny.</translation>
+    </message>
+    <message id="LegalLabel">
+        <source>Before you start, please read and accept the privacy policy and the licence terms.</source>
+        <translation>Zanim zaczniesz, przeczytaj i zaakceptuj politykę prywatności oraz warunki licencji.</translation>
+    </message>
+    <message id="LegalInfo">
+        <source>Scroll to the end of the document and follow the link there to enable the accept button.</source>
+        <translation>Przewiń dokument do końca i kliknij znajdujący się tam link, aby odblokować przycisk akceptacji.</translation>
+    </message>
+    <message id="DownloadLegalError">
+        <source>The document could not be loaded. Please go back and try again.</source>
+        <translation>Nie udało się wczytać dokumentu. Wróć do poprzedniej strony i spróbuj ponownie.</translation>
+    </message>
+    <message id="AcceptPrivacyButton">
+        <source>Accept the privacy policy</source>
+        <translation>Akceptuję politykę prywatności</translation>
+    </message>
+    <message id="AcceptEULAButton">
+        <source>Accept the licence terms</source>
+        <translation>Akceptuję warunki licencji</translation>
+    </message>
+    <message id="DeleteSelectedFile">
+        <source>Delete firmware</source>
+        <translation>Usuń plik</translation>
+    </message>
+    <message id="UploadFirmware">
+        <source>Write firmware</source>
+        <translation>Wgraj oprogramowanie</translation>
+    </message>
+    <message id="RefreshFirmwareList">
+        <source>Refresh firmware list</source>
+        <translation>Odśwież listę oprogramowania</translation>
+    </message>
+    <message id="FirmwarePicker">
+        <source>Firmware package</source>
+        <translation>Pakiet oprogramowania</translation>
+    </message>
+    <message id="SelectFirmwareLabel">
+        <source>Select firmware</source>
+        <translation>Wybierz oprogramowanie</translation>
+    </message>
+    <message id="DownloadButton">
+        <source>Back up firmware</source>
+        <translation>Utwórz kopię zapasową</translation>
+    </message>
+    <message id="DownloadCurrentFirmware">
+        <source>Download latest firmware</source>
+        <translation>Pobierz najnowsze oprogramowanie</translation>
+    </message>
+    <message id="CurrentFirmwareDownloaded">
+        <source>The latest firmware has been downloaded and added to the list.</source>
+        <translation>Najnowsze oprogramowanie zostało pobrane i dodane do listy.</translation>
+    </message>
+    <message id="FirmwareUpToDate">
+        <source>You already have the latest firmware.</source>
+        <translation>Masz już najnowsze oprogramowanie.</translation>
+    </message>
+    <message id="BaudrateLabel">
+        <source>Baud rate:</source>
+        <translation>Prędkość transmisji:</translation>
+    </message>
+    <message id="FlashSizeLabel">
+        <source>Flash size:</source>
+        <translation>Rozmiar pamięci flash:</translation>
+    </message>
+    <message id="ChipInfoLabel">
+        <source>Chip:</source>
+        <translation>Układ:</translation>
+    </message>
+    <message id="MacLabel">
+        <source>MAC address:</source>
+        <translation>Adres MAC:</translation>
+    </message>
+    <message id="CheckConnectionButton">
+        <source>Check connection</source>
+        <translation>Sprawdź połączenie</translation>
+    </message>
+    <message id="PortNameEntry">
+        <source>Port name</source>
+        <translation>Nazwa portu</translation>
+    </message>
+    <message id="RetryScanButton">
+        <source>Enter port by hand</source>
+        <translation>Wpisz port ręcznie</translation>
+    </message>
+    <message id="ConnectionStatusLabel">
+        <source>Connection status</source>
+        <translation>Stan połączenia</translation>
+    </message>
+    <message id="uploadFirmwareToDeviceLabel">
+        <source>Update your thermometer&apos;s firmware</source>
+        <translation>Aktualizacja oprogramowania termometru</translation>
+    </message>
+    <message id="DownloadProgressTemplate">
+        <source>Downloading firmware… %1%</source>
+        <translation>Pobieranie oprogramowania… %1%</translation>
+    </message>
+    <message id="DownloadProgressFinish">
+        <source>Download complete.</source>
+        <translation>Pobieranie zakończone.</translation>
+    </message>
+    <message id="enterComPortPrompt">
+        <source>Enter the serial port, for example /dev/ttyUSB0.</source>
+        <translation>Wpisz port szeregowy, na przykład /dev/ttyUSB0.</translation>
+    </message>
+    <message id="BaudrateCheckingTemplate">
+        <source>Trying baud rate %1…</source>
+        <translation>Próba połączenia z prędkością %1 bodów…</translation>
+    </message>
+    <message id="baudrateCheckLabel">
+        <source>Checking the baud rate…</source>
+        <translation>Sprawdzanie prędkości transmisji…</translation>
+    </message>
+    <message id="flashSizeCheckLabel">
+        <source>Checking the flash size…</source>
+        <translation>Sprawdzanie rozmiaru pamięci flash…</translation>
+    </message>
+    <message id="MacCheckLabel">
+        <source>Reading the MAC address…</source>
+        <translation>Odczytywanie adresu MAC…</translation>
+    </message>
+    <message id="ChipInfoCheckLabel">
+        <source>Identifying the chip…</source>
+        <translation>Rozpoznawanie układu…</translation>
+    </message>
+    <message id="deviceDetectedLabel">
+        <source>Thermometer detected.</source>
+        <translation>Wykryto termometr.</translation>
+    </message>
+    <message id="errorDuringCheckingText">
+        <source>An error occurred while checking the thermometer.</source>
+        <translation>Podczas sprawdzania termometru wystąpił błąd.</translation>
+    </message>
+    <message id="infoTitle">
+        <source>Information</source>
+        <translation>Informacja</translation>
+    </message>
+    <message id="windowsOnlyConnectionCheckMessage">
+        <source>The connection check needs access to the serial port. If access is refused, add your user to the dialout group and log in again.</source>
+        <translation>Sprawdzenie połączenia wymaga dostępu do portu szeregowego. Jeśli dostęp zostanie odmówiony, dodaj swoje konto do grupy dialout i zaloguj się ponownie.</translation>
+    </message>
+    <message id="firmwareFileAddedTextTemplate">
+        <source>The firmware file %1 has been added.</source>
+        <translation>Dodano plik oprogramowania %1.</translation>
+    </message>
+    <message id="firmwareLoadingErrorTemplate">
+        <source>The firmware could not be loaded: %1</source>
+        <translation>Nie udało się wczytać oprogramowania: %1</translation>
+    </message>
+    <message id="checkConnectionFirstWarning">
+        <source>Please check the connection to the thermometer first.</source>
+        <translation>Najpierw sprawdź połączenie z termometrem.</translation>
+    </message>
+    <message id="firmwareSavedMessageTemplate">
+        <source>The backup has been saved as %1.</source>
+        <translation>Kopia zapasowa została zapisana jako %1.</translation>
+    </message>
+    <message id="firmwareDownloadErrorMessage">
+        <source>The firmware could not be downloaded. Check your internet connection and try again.</source>
+        <translation>Nie udało się pobrać oprogramowania. Sprawdź połączenie z internetem i spróbuj ponownie.</translation>
+    </message>
+    <message id="firmwareDownloadErrorTemplate">
+        <source>The firmware could not be downloaded: %1</source>
+        <translation>Nie udało się pobrać oprogramowania: %1</translation>
+    </message>
+    <message id="firmwareDownloadWindowsOnlyMessage">
+        <source>Downloading firmware needs an internet connection.</source>
+        <translation>Pobieranie oprogramowania wymaga połączenia z internetem.</translation>
+    </message>
+    <message id="selectFirmwareToUploadMessage">
+        <source>Please select the firmware to write.</source>
+        <translation>Wybierz oprogramowanie do wgrania.</translation>
+    </message>
+    <message id="addedLabelFragmentacLabel">
+        <source>added</source>
+        <translation>dodano</translation>
+    </message>
+    <message id="firmwareUploadedMessage">
+        <source>The firmware has been written to the thermometer.</source>
+        <translation>Oprogramowanie zostało wgrane do termometru.</translation>
+    </message>
+    <message id="firmwareUploadErrorTemplate">
+        <source>The firmware could not be written: %1</source>
+        <translation>Nie udało się wgrać oprogramowania: %1</translation>
+    </message>
+    <message id="firmwareUploadWindowsOnlyMessage">
+        <source>Writing firmware needs read and write access to the serial port. If access is refused, add your user to the dialout group and log in again.</source>
+        <translation>Wgrywanie oprogramowania wymaga dostępu do portu szeregowego z prawem odczytu i zapisu. Jeśli dostęp zostanie odmówiony, dodaj swoje konto do grupy dialout i zaloguj się ponownie.</translation>
+    </message>
+    <message id="Cp210xDriverTitle">
+        <source>CP210x driver</source>
+        <translation>Sterownik CP210x</translation>
+    </message>
+    <message id="Cp210xDriverNotDetectedMessage">
+        <source>The CP210x USB-to-serial driver is part of the Linux kernel and needs no installation. If the thermometer does not appear, check the USB cable and make sure your user is in the dialout group.</source>
+        <translation>Sterownik CP210x (USB – port szeregowy) jest częścią jądra Linuksa i nie wymaga instalacji. Jeśli termometr się nie pojawia, sprawdź kabel USB i upewnij się, że Twoje konto należy do grupy dialout.</translation>
+    </message>
+    <message id="YesButtonText">
+        <source>Yes</source>
+        <translation>Tak</translation>
+    </message>
+    <message id="NoButtonText">
+        <source>No</source>
+        <translation>Nie</translation>
+    </message>
+    <message id="DriverInstalledRescanMessage">
+        <source>The driver is ready. Searching for the thermometer again…</source>
+        <translation>Sterownik jest gotowy. Ponowne wyszukiwanie termometru…</translation>
+    </message>
+    <message id="ScanningReconnectThermometerMessage">
+        <source>Searching… Unplug the thermometer and plug it in again.</source>
+        <translation>Wyszukiwanie… Odłącz termometr i podłącz go ponownie.</translation>
+    </message>
+    <message id="Cp210xDeviceNotDetectedMessage">
+        <source>No CP210x device was found. Connect the thermometer with a USB data cable.</source>
+        <translation>Nie znaleziono urządzenia CP210x. Podłącz termometr kablem USB do transmisji danych.</translation>
+    </message>
+    <message id="SpinnerAnimationErrorTemplate">
+        <source>The progress animation could not be shown: %1</source>
+        <translation>Nie udało się wyświetlić animacji postępu: %1</translation>
+    </message>
+    <message id="DriverInstallationErrorTemplate">
+        <source>The CP210x driver could not be used: %1</source>
+        <translation>Nie udało się użyć sterownika CP210x: %1</translation>
+    </message>
+    <message id="NoFileSelectedForDeletionMessage">
+        <source>No file is selected for deletion.</source>
+        <translation>Nie wybrano pliku do usunięcia.</translation>
+    </message>
+    <message id="DeniedTitle">
+        <source>Not allowed</source>
+        <translation>Operacja niedozwolona</translation>
+    </message>
+    <message id="CannotDeleteSystemFileMessage">
+        <source>The factory firmware comes with the application and cannot be deleted.</source>
+        <translation>Oprogramowanie fabryczne jest dołączone do aplikacji i nie można go usunąć.</translation>
+    </message>
+    <message id="ConfirmationTitle">
+        <source>Please confirm</source>
+        <translation>Potwierdzenie</translation>
+    </message>
+    <message id="ConfirmFileDeletionTemplate">
+        <source>Do you really want to delete “%1”?</source>
+        <translation>Czy na pewno chcesz usunąć „%1”?</translation>
+    </message>
+    <message id="FileDeletedMessage">
+        <source>The file has been deleted.</source>
+        <translation>Plik został usunięty.</translation>
+    </message>
+    <message id="FileDeletionErrorTemplate">
+        <source>The file could not be deleted: %1</source>
+        <translation>Nie udało się usunąć pliku: %1</translation>
+    </message>
+    <message id="FileDoesNotExistMessage">
+        <source>The file no longer exists.</source>
+        <translation>Plik już nie istnieje.</translation>
+    </message>
+    <message id="NoFilesFoundMessage">
+        <source>No firmware files were found.</source>
+        <translation>Nie znaleziono plików oprogramowania.</translation>
+    </message>
+    <message id="firmwareUploadErrorMessage">
+        <source>The firmware could not be written. Check the connection and try again.</source>
+        <translation>Nie udało się wgrać oprogramowania. Sprawdź połączenie i spróbuj ponownie.</translation>
+    </message>
+    <message id="SendSuccessAgain">
+        <source>We have sent a new activation code to your e-mail address.</source>
+        <translation>Wysłaliśmy nowy kod aktywacyjny na Twój adres e-mail.</translation>
+    </message>
+    <message id="ActivationCodeActivated">
+        <source>Your e-mail address is already confirmed. You can start right away.</source>
+        <translation>Twój adres e-mail jest już potwierdzony. Możesz od razu zacząć.</translation>
+    </message>
+    <message id="NewAccount">
+        <source>Account created</source>
+        <translation>Utworzono konto</translation>
+    </message>
+    <message id="CodeSent">
+        <source>Code sent</source>
+        <translation>Kod wysłany</translation>
+    </message>
+    <message id="FailedConnect">
+        <source>Could not connect to the server. Check your internet connection and try again.</source>
+        <translation>Nie udało się połączyć z serwerem. Sprawdź połączenie z internetem i spróbuj ponownie.</translation>
+    </message>
+    <message id="ServerErrorReturn">
+        <source>The server reported an error:</source>
+        <translation>Serwer zgłosił błąd:</translation>
+    </message>
+    <message id="CodeCorrect">
+        <source>The code is correct. Your e-mail address is confirmed.</source>
+        <translation>Kod jest poprawny. Twój adres e-mail został potwierdzony.</translation>
+    </message>
+    <message id="CodeExpired">
+        <source>This activation code has expired. Please request a new one.</source>
+        <translation>Ten kod aktywacyjny wygasł. Poproś o nowy kod.</translation>
+    </message>
+    <message id="CheckConnectionLabel">
+        <source>Checking the connection…</source>
+        <translation>Sprawdzanie połączenia…</translation>
+    </message>
+    <message id="BackupFirmware">
+        <source>Back up the thermometer&apos;s firmware before you write a new one.</source>
+        <translation>Przed wgraniem nowego oprogramowania utwórz kopię zapasową obecnego.</translation>
+    </message>
+    <message id="StepButtonLabel">
+        <source>Step</source>
+        <translation>Krok</translation>
+    </message>
+    <message id="ImportFirmware">
+        <source>Import firmware</source>
+        <translation>Importuj plik</translation>
+    </message>
+    <message id="ExportFirmware">
+        <source>Export firmware</source>
+        <translation>Eksportuj plik</translation>
+    </message>
+    <message id="CancelOperation">
+        <source>Cancel</source>
+        <translation>Anuluj</translation>
+    </message>
+    <message id="CopyDiagnostic">
+        <source>Copy diagnostic output</source>
+        <translation>Kopiuj dane diagnostyczne</translation>
+    </message>
+    <message id="DisconnectWarning">
+        <source>The firmware will now be written to the thermometer. Do not unplug it or close the application until the write has finished.</source>
+        <translation>Oprogramowanie zostanie teraz wgrane do termometru. Nie odłączaj go i nie zamykaj aplikacji, dopóki wgrywanie się nie zakończy.</translation>
+    </message>
+    <message id="SelectBackupExport">
+        <source>To export, select a firmware package with a single image, for example a backup.</source>
+        <translation>Do eksportu wybierz pakiet z jednym plikiem obrazu, na przykład kopię zapasową.</translation>
+    </message>
+    <message id="ImportFirmwareSuccess">
+        <source>The firmware file has been imported and added to the list.</source>
+        <translation>Plik oprogramowania został zaimportowany i dodany do listy.</translation>
+    </message>
+    <message id="ImportPickerError">
+        <source>The file could not be opened or imported.</source>
+        <translation>Nie udało się otworzyć ani zaimportować pliku.</translation>
+    </message>
+</context>
+</TS>
