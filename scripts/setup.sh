@@ -18,7 +18,7 @@ packages=(
   # the application's two fonts (Open Sans: Latin with the Polish and German letters)
   fonts-open-sans
   # tests: a display, a D-Bus session and the Secret Service, benchmark peers
-  xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools curl openssl
+  xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools curl openssl time
 )
 
 missing=()

@@ -40,11 +40,14 @@ QCoro::Task<std::optional<QString>> AppSessionStore::ReadSecureEntryAsync() {
     }
 }
 
-// A failed write leaves the token unstored; the caller is not told.
-QCoro::Task<void> AppSessionStore::SetAsync(QString token) {
+// A failed write leaves the token unstored and says so: a session that silently goes unauthenticated would
+// send later reports without the user.
+QCoro::Task<bool> AppSessionStore::SetAsync(QString token) {
     try {
         co_await secureStore_->WriteAsync(SessionSecureKey, token);
+        co_return true;
     } catch (const SecureKeyStoreError&) {
+        co_return false;
     }
 }
 

@@ -19,7 +19,7 @@ public:
     explicit AppSessionStore(std::shared_ptr<ISecureKeyStore> secureStore);
 
     QCoro::Task<std::optional<QString>> GetAsync() override;
-    QCoro::Task<void> SetAsync(QString token) override;
+    QCoro::Task<bool> SetAsync(QString token) override;
     void Clear() override;
 
 private:

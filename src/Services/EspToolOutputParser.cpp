@@ -45,7 +45,7 @@ std::optional<qint64> ToFlashBytes(double size, qint64 multiplier) {
     return static_cast<qint64>(product);
 }
 
-std::optional<FlashStage> StageOf(const QString& lowerLine, bool hasPercent) {
+std::optional<FlashStage> StageOf(const QString& lowerLine, bool hasPercent, FlashStage percentStage) {
     using P = EspToolOutputParser;
     if (lowerLine.contains(P::ConnectingMarker))
         return FlashStage::Connecting;
@@ -53,8 +53,10 @@ std::optional<FlashStage> StageOf(const QString& lowerLine, bool hasPercent) {
         return FlashStage::Reading;
     if (lowerLine.contains(P::ErasingMarker))
         return FlashStage::Erasing;
-    if (lowerLine.contains(P::WritingMarker) || hasPercent)
+    if (lowerLine.contains(P::WritingMarker))
         return FlashStage::Writing;
+    if (hasPercent)
+        return percentStage;
     if (lowerLine.contains(P::FirstVerifyingMarker) || lowerLine.contains(P::SecondVerifyingMarker))
         return FlashStage::Verifying;
     if (lowerLine.contains(P::ResettingMarker))
@@ -127,14 +129,16 @@ OperationResult<QString> EspToolOutputParser::ParseMac(const ProcessRunResult& r
     return OperationResult<QString>::Success(match.captured(1).toUpper(), diagnostic);
 }
 
-std::optional<FlashProgress> EspToolOutputParser::ParseProgress(const QString& line) {
+std::optional<FlashProgress> EspToolOutputParser::ParseProgress(const QString& rawLine,
+                                                                FlashStage percentStage) {
+    const QString line = PlainText(rawLine);
     const auto percent = PercentRegex().match(line);
     std::optional<double> fraction;
     if (percent.hasMatch()) {
         if (const auto value = ParseInvariantNumber(percent.captured(1)))
             fraction = std::clamp(*value / 100.0, 0.0, 1.0);
     }
-    const auto stage = StageOf(line.toLower(), percent.hasMatch());
+    const auto stage = StageOf(line.toLower(), percent.hasMatch(), percentStage);
     if (!stage)
         return std::nullopt;
     return FlashProgress(*stage, fraction, line);
@@ -147,7 +151,18 @@ QString EspToolOutputParser::MaskMac(const QString& mac) {
     return parts[0] + MacMaskSeparator + parts[1] + MacMaskMiddle + parts[4] + MacMaskSeparator + parts[5];
 }
 
-QString EspToolOutputParser::Redact(const QString& text) {
+QString EspToolOutputParser::PlainText(const QString& text) {
+    QString plain = text;
+    plain.remove(EscapeSequenceRegex());
+    plain.removeIf([](QChar c) {
+        const char16_t code = c.unicode();
+        return code != u'\n' && code != u'\t' && (code < 0x20 || (code >= 0x7F && code <= 0x9F));
+    });
+    return plain;
+}
+
+QString EspToolOutputParser::Redact(const QString& rawText) {
+    const QString text = PlainText(rawText);
     QString masked;
     qsizetype copied = 0;
     for (auto matches = MacRegex().globalMatch(text); matches.hasNext();) {
@@ -184,6 +199,13 @@ const QRegularExpression& EspToolOutputParser::MacRegex() {
 
 const QRegularExpression& EspToolOutputParser::PercentRegex() {
     static const QRegularExpression regex(QStringLiteral("(\\d+(?:\\.\\d+)?)\\s*%"), UnicodeClasses);
+    return regex;
+}
+
+// CSI sequences (ESC [ ... final byte), OSC sequences ended by BEL or ESC \, and two-character escapes.
+const QRegularExpression& EspToolOutputParser::EscapeSequenceRegex() {
+    static const QRegularExpression regex(
+        QStringLiteral("\x1B\\[[0-?]*[ -/]*[@-~]|\x1B\\][^\x07\x1B]*(?:\x07|\x1B\\\\)?|\x1B[ -~]?"));
     return regex;
 }
 

@@ -74,8 +74,15 @@ public:
     static bool CanParse(const ProcessRunResult& run, QString& error);
     static Models::OperationResult<FlashId> ParseFlashId(const ProcessRunResult& run);
     static Models::OperationResult<QString> ParseMac(const ProcessRunResult& run);
-    static std::optional<Models::FlashProgress> ParseProgress(const QString& line);
+    // The progress a line shows; a line with a percentage but no stage word counts as percentStage (a flash
+    // read prints bare percentages). The message is the line as plain text (see PlainText).
+    static std::optional<Models::FlashProgress>
+    ParseProgress(const QString& line, Models::FlashStage percentStage = Models::FlashStage::Writing);
+    // Plain text masked: MAC addresses cut to their ends, e-mail addresses replaced (see PlainText).
     static QString Redact(const QString& text);
+    // The text without terminal escape sequences (colours, cursor moves, titles) and without control
+    // characters other than line feeds and tabs, which a message shown to the user must never hold.
+    static QString PlainText(const QString& text);
     static QString MaskMac(const QString& mac);
 
 private:
@@ -84,6 +91,7 @@ private:
     static const QRegularExpression& MacRegex();
     static const QRegularExpression& PercentRegex();
     static const QRegularExpression& EmailRegex();
+    static const QRegularExpression& EscapeSequenceRegex();
 };
 
 } // namespace Tarnwick::Services

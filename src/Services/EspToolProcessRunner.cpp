@@ -22,18 +22,27 @@ QString ProcessStartFailedMessage() {
     return QStringLiteral("The flashing tool could not be started.");
 }
 
-// One output stream of a run: its lines, stored each with a newline, and the first error of the callback,
-// after which the stream's lines are no longer taken.
+// One output stream of a run: the tail of its lines, stored each with a newline, and the first error of
+// the callback, after which the stream's lines are no longer taken.
 struct StreamReader {
     OutputLineSplitter splitter;
     QString buffer;
     std::exception_ptr error;
 
+    // The buffer is cut back only once it holds twice the tail, so cutting costs little per character.
+    void Keep(const QString& line) {
+        buffer.append(line).append(QLatin1Char('\n'));
+        if (buffer.size() > 2 * EspToolProcessRunner::MaxKeptOutput)
+            buffer.remove(0, buffer.size() - EspToolProcessRunner::MaxKeptOutput);
+    }
+
+    QString Tail() const { return buffer.right(EspToolProcessRunner::MaxKeptOutput); }
+
     void Take(const QStringList& lines, const IProcessRunner::LineCallback& onLine) {
         for (const QString& line : lines) {
             if (error)
                 return;
-            buffer.append(line).append(QLatin1Char('\n'));
+            Keep(line);
             if (!onLine)
                 continue;
             try {
@@ -45,13 +54,11 @@ struct StreamReader {
     }
 };
 
-void TryKillProcessTree(QProcess& process) {
-    if (process.state() == QProcess::NotRunning)
-        return;
-    // The child leads its own process group; killing the group reaches its descendants too.
-    const auto processId = static_cast<pid_t>(process.processId());
-    if (processId > 0)
-        ::kill(-processId, SIGKILL);
+// The child leads its own process group; killing the group reaches its descendants too. The group keeps
+// the leader's id while any member lives, even after the leader ended, so the id cannot name another group.
+void KillProcessGroup(pid_t groupId) {
+    if (groupId > 0)
+        ::kill(-groupId, SIGKILL);
 }
 
 std::unique_ptr<QProcess> DescribeProcess(const QString& program, const QStringList& arguments) {
@@ -62,6 +69,7 @@ std::unique_ptr<QProcess> DescribeProcess(const QString& program, const QStringL
     process->setInputChannelMode(QProcess::ForwardedInputChannel);
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert(EspToolProcessRunner::ToolEnvironmentVariable, EspToolProcessRunner::OneText);
+    environment.remove(EspToolProcessRunner::TerminalVariable);
     process->setProcessEnvironment(environment);
     process->setChildProcessModifier([] { ::setpgid(0, 0); });
     return process;
@@ -86,6 +94,7 @@ QCoro::Task<ProcessRunResult> EspToolProcessRunner::RunAsync(QString program, QS
     if (!process->waitForStarted(-1)) {
         throw InvalidOperationError(ProcessStartFailedMessage() + QLatin1Char(' ') + process->errorString());
     }
+    const auto groupId = static_cast<pid_t>(process->processId());
 
     CancellationTokenSource timeoutSource;
     timeoutSource.CancelAfter(timeout);
@@ -99,11 +108,12 @@ QCoro::Task<ProcessRunResult> EspToolProcessRunner::RunAsync(QString program, QS
             return;
         cancelled = token.IsCancellationRequested();
         timedOut = timeoutSource.IsCancellationRequested() && !cancelled;
-        TryKillProcessTree(*process);
+        KillProcessGroup(groupId);
     });
 
     if (process->state() != QProcess::NotRunning)
         co_await qCoro(process.get()).waitForFinished(-1);
+    KillProcessGroup(groupId);
 
     output.Take(output.splitter.Feed(process->readAllStandardOutput()), onLine);
     error.Take(error.splitter.Feed(process->readAllStandardError()), onLine);
@@ -113,7 +123,7 @@ QCoro::Task<ProcessRunResult> EspToolProcessRunner::RunAsync(QString program, QS
         if (failure)
             std::rethrow_exception(failure);
     }
-    co_return ProcessRunResult(process->exitCode(), output.buffer, error.buffer, timedOut, cancelled);
+    co_return ProcessRunResult(process->exitCode(), output.Tail(), error.Tail(), timedOut, cancelled);
 }
 
 } // namespace Tarnwick::Services

@@ -103,7 +103,7 @@ QCoro::Task<OperationResult<>> EspToolService::ReadFlashAsync(DeviceInfo device,
         const QStringList dumpArguments{ZeroText, ReadFlashLengthArgument, path};
         const auto run = co_await RunAsync(
             BuildBaseArguments(device.SerialDevice().PortName(), baudRate, ReadFlashCommand, dumpArguments),
-            timeouts_.Dump, progress, token);
+            timeouts_.Dump, progress, token, FlashStage::Reading);
         attempts.append(DumpAttemptHeader.arg(baudRate) + Newline + run.CombinedOutput());
         if (run.Cancelled())
             co_return OperationResult<>::Failure(CancelledCode, diagnostic());
@@ -126,6 +126,8 @@ QCoro::Task<OperationResult<>> EspToolService::WriteFirmwareAsync(DeviceInfo dev
     const auto& images = package.Images();
     if (images && images->size() == 1 && (images->front().Offset() != 0 || !package.IsConfirmedFullImage()))
         co_return OperationResult<>::Failure(UnconfirmedFullImageCode, UnconfirmedFullImageText);
+    if (const auto beyond = FirstImageBeyondFlash(package, device.FlashSizeBytes()))
+        co_return OperationResult<>::Failure(ImageBeyondFlashCode, beyond->Path());
 
     const auto run = co_await RunAsync(BuildBaseArguments(device.SerialDevice().PortName(), device.BaudRate(),
                                                           WriteFlashCommand, ImageArguments(package)),
@@ -163,6 +165,19 @@ QStringList EspToolService::ImageArguments(const FirmwarePackage& package) {
     return arguments;
 }
 
+// The flash wraps around at its end on many chips: an image running past it would overwrite the bootloader.
+std::optional<FirmwareImage> EspToolService::FirstImageBeyondFlash(const FirmwarePackage& package,
+                                                                   qint64 flashSize) {
+    if (!package.Images())
+        return std::nullopt;
+    for (const FirmwareImage& image : *package.Images()) {
+        if (image.Offset() < 0 || image.Size() < 0 || image.Offset() > flashSize ||
+            image.Size() > flashSize - image.Offset())
+            return image;
+    }
+    return std::nullopt;
+}
+
 QList<int> EspToolService::DumpBaudRates(int probedBaudRate) {
     const int first = std::min(probedBaudRate, HighestDumpBaudRate);
     if (first == FallbackDumpBaudRate)
@@ -179,12 +194,13 @@ void EspToolService::DeleteIfPresent(const QString& path) {
 
 QCoro::Task<ProcessRunResult> EspToolService::RunAsync(QStringList arguments,
                                                        std::chrono::milliseconds timeout,
-                                                       IProgressSink* progress, CancellationToken token) {
+                                                       IProgressSink* progress, CancellationToken token,
+                                                       FlashStage percentStage) {
     const QString toolPath = locator_->GetExecutablePath();
-    auto onLine = [progress](const QString& line) {
+    auto onLine = [progress, percentStage](const QString& line) {
         if (!progress)
             return;
-        if (auto report = EspToolOutputParser::ParseProgress(line))
+        if (auto report = EspToolOutputParser::ParseProgress(line, percentStage))
             progress->Report(*report);
     };
     co_return co_await runner_->RunAsync(toolPath, std::move(arguments), timeout, std::move(onLine), token);

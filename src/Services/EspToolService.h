@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 namespace Tarnwick::Services {
 
@@ -64,6 +65,8 @@ public:
     static inline const QString UnconfirmedFullImageCode = QStringLiteral("unconfirmed_full_image");
     static inline const QString WriteFailedCode = QStringLiteral("write_failed");
     static inline const QString VerificationMissingCode = QStringLiteral("verification_missing");
+    // An image of the package ends beyond the probed flash size; the diagnostic is its path.
+    static inline const QString ImageBeyondFlashCode = QStringLiteral("image_beyond_flash");
 
     EspToolService(std::shared_ptr<IEspToolLocator> locator, std::shared_ptr<IProcessRunner> runner,
                    EspToolRunTimeouts timeouts = {});
@@ -83,10 +86,15 @@ private:
                                           const QStringList& further = {});
     static QStringList ImageArguments(const Models::FirmwarePackage& package);
     static QList<int> DumpBaudRates(int probedBaudRate);
+    // The first image that does not lie wholly within a flash of the given size.
+    static std::optional<Models::FirmwareImage> FirstImageBeyondFlash(const Models::FirmwarePackage& package,
+                                                                      qint64 flashSize);
     static void DeleteIfPresent(const QString& path);
 
+    // Runs the tool; a progress line that names no stage but a percentage counts as percentStage.
     QCoro::Task<ProcessRunResult> RunAsync(QStringList arguments, std::chrono::milliseconds timeout,
-                                           IProgressSink* progress, CancellationToken token);
+                                           IProgressSink* progress, CancellationToken token,
+                                           Models::FlashStage percentStage = Models::FlashStage::Writing);
 
     std::shared_ptr<IEspToolLocator> locator_;
     std::shared_ptr<IProcessRunner> runner_;

@@ -11,6 +11,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLocale>
+#include <QUuid>
 
 #include <algorithm>
 #include <stdexcept>
@@ -26,6 +27,7 @@ using Models::OperationResult;
 const QString PackageEmpty = QStringLiteral("package_empty");
 const QString UnconfirmedFullImage = QStringLiteral("unconfirmed_full_image");
 const QString OffsetsMismatch = QStringLiteral("offsets_mismatch");
+const QString ImagesOverlap = QStringLiteral("images_overlap");
 const QString ImageMissing = QStringLiteral("image_missing");
 const QString ImageSizeMismatch = QStringLiteral("image_size_mismatch");
 const QString ImageHashMismatch = QStringLiteral("image_hash_mismatch");
@@ -65,6 +67,23 @@ FirmwareImageList SingleImage(const QString& path, qint64 size, const QString& s
 
 bool OffsetsMatchPackageLayout(const QList<FirmwareImage>& sortedImages) {
     return std::ranges::equal(sortedImages, FirmwareRepository::PackageOffsets, {}, &FirmwareImage::Offset);
+}
+
+// The first image, in offset order, that runs into the next one; writing it would overwrite the start of the
+// next image (a bootloader running past the partition table, say).
+std::optional<FirmwareImage> FirstOverlapping(const QList<FirmwareImage>& sortedImages) {
+    for (qsizetype i = 0; i + 1 < sortedImages.size(); ++i) {
+        const FirmwareImage& image = sortedImages[i];
+        if (image.Size() > sortedImages[i + 1].Offset() - image.Offset())
+            return image;
+    }
+    return std::nullopt;
+}
+
+// A manifest's File names a file directly in the package's own folder: no separator, no "." or "..".
+bool IsPlainFileName(const QString& name) {
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
 }
 
 // Removes a file or a symbolic link itself (never what a link points to); a path with nothing there is done.
@@ -117,12 +136,10 @@ FirmwareRepository::FirmwareRepository(QString factoryFolder, QString dataFolder
     downloadsFolder_ = QDir(storeFolder).filePath(DownloadsFolderName);
 }
 
+// One entry that cannot be listed (unreadable, not a regular file, a folder that cannot be created) is left
+// out with a warning that says why; it never hides the rest of the store, the factory package above all.
 QCoro::Task<QList<FirmwarePackage>> FirmwareRepository::ListAsync(CancellationToken token) {
     QList<FirmwarePackage> packages;
-    auto createBackupsFolder = [folder = backupsFolder_] {
-        FileAccess::MakeFolder(folder);
-    };
-    co_await BackgroundWork::RunAsync(std::move(createBackupsFolder));
     packages.append(co_await LoadFactoryAsync(token));
     const QList<StoredFile> backups = co_await ReadStoredFilesAsync(backupsFolder_, token);
     for (const StoredFile& backup : backups)
@@ -156,6 +173,10 @@ FirmwarePackage FirmwareRepository::LoadFactory(const QString& factoryFolder,
             QStringLiteral("The factory manifest %1 has no image list.").arg(manifestPath));
     QList<FirmwareImage> images;
     for (const FactoryImage& entry : *manifest->Images()) {
+        if (!IsPlainFileName(entry.File().value_or(QString())))
+            throw InvalidOperationError(QStringLiteral("The factory manifest %1 names \"%2\", which is not a "
+                                                       "plain file name in its folder.")
+                                            .arg(manifestPath, entry.File().value_or(QString())));
         images.append(FirmwareImage(QDir(factoryFolder).filePath(entry.File().value_or(QString())),
                                     ParseOffset(entry.Offset()), entry.Size(),
                                     entry.Sha256().value_or(QString())));
@@ -176,27 +197,39 @@ FirmwareRepository::ReadStoredFilesAsync(QString folder, CancellationToken token
         auto readStoredFile = [path, token] {
             return ReadStoredFile(path, token);
         };
-        stored.append(co_await BackgroundWork::RunAsync(std::move(readStoredFile)));
+        const std::optional<StoredFile> file = co_await BackgroundWork::RunAsync(std::move(readStoredFile));
+        if (file)
+            stored.append(*file);
     }
     co_return stored;
 }
 
+// Entries that are not regular files (FIFOs, devices, dangling links) are never listed; a folder that
+// cannot be created or read lists nothing.
 QStringList FirmwareRepository::FindImageFiles(const QString& folder) {
-    FileAccess::MakeFolder(folder);
     QStringList found;
+    if (!QDir().mkpath(folder)) {
+        qWarning("Firmware store: the folder %s cannot be created and is left out.", qPrintable(folder));
+        return found;
+    }
     QDirIterator files(folder, {ImageSearchPattern}, QDir::Files);
     while (files.hasNext())
         found.append(files.next());
     return found;
 }
 
-FirmwareRepository::StoredFile FirmwareRepository::ReadStoredFile(const QString& path,
-                                                                  const CancellationToken& token) {
+// The file as the listing shows it, or nothing (with a warning why) when it cannot be read as one.
+std::optional<FirmwareRepository::StoredFile>
+FirmwareRepository::ReadStoredFile(const QString& path, const CancellationToken& token) {
     token.ThrowIfCancellationRequested();
     const QFileInfo file(path);
-    if (!file.isFile())
-        throw IoException(QStringLiteral("Cannot read %1: the file is gone").arg(path));
-    return StoredFile{path, file.fileName(), file.size(), Sha256::HashFile(path, token)};
+    try {
+        const QString sha256 = Sha256::HashFile(path, token);
+        return StoredFile{path, file.fileName(), file.size(), sha256};
+    } catch (const std::runtime_error& error) {
+        qWarning("Firmware store: %s is left out: %s", qPrintable(path), error.what());
+        return std::nullopt;
+    }
 }
 
 // A downloads subfolder that does not hold a loadable package (damaged, half written, foreign) is left out.
@@ -208,16 +241,25 @@ QCoro::Task<QList<FirmwarePackage>> FirmwareRepository::LoadDownloadsAsync(Cance
     QList<FirmwarePackage> packages;
     for (const QString& folder : folders) {
         token.ThrowIfCancellationRequested();
-        const auto loaded = co_await RemoteFirmwareService::LoadPackageAsync(folder, factoryFolder_, token);
-        if (loaded.IsSuccess() && loaded.Value())
-            packages.append(*loaded.Value());
+        try {
+            const auto loaded =
+                co_await RemoteFirmwareService::LoadPackageAsync(folder, factoryFolder_, token);
+            if (loaded.IsSuccess() && loaded.Value())
+                packages.append(*loaded.Value());
+        } catch (const IoException& error) {
+            qWarning("Firmware store: %s is left out: %s", qPrintable(folder), error.what());
+        }
     }
     co_return packages;
 }
 
 QStringList FirmwareRepository::FindPackageFolders(const QString& downloadsFolder) {
-    FileAccess::MakeFolder(downloadsFolder);
     QStringList found;
+    if (!QDir().mkpath(downloadsFolder)) {
+        qWarning("Firmware store: the folder %s cannot be created and is left out.",
+                 qPrintable(downloadsFolder));
+        return found;
+    }
     QDirIterator folders(downloadsFolder, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     while (folders.hasNext())
         found.append(folders.next());
@@ -245,6 +287,8 @@ QCoro::Task<OperationResult<FirmwarePackage>> FirmwareRepository::ValidateAsync(
     std::ranges::stable_sort(images, {}, &FirmwareImage::Offset);
     if (images.size() > 1 && !OffsetsMatchPackageLayout(images))
         co_return OperationResult<FirmwarePackage>::Failure(OffsetsMismatch);
+    if (const auto overlapping = FirstOverlapping(images))
+        co_return OperationResult<FirmwarePackage>::Failure(ImagesOverlap, overlapping->Path());
     for (const FirmwareImage& image : images) {
         auto checkImage = [image, token] {
             return CheckImage(image, token);
@@ -340,33 +384,54 @@ FirmwareRepository::ImportCandidateAsync(QString sourcePath, CancellationToken t
     const QString sourceName = QFileInfo(sourcePath).fileName();
     if (Extension(sourceName).compare(ImageExtension, Qt::CaseInsensitive) != 0)
         co_return OperationResult<FirmwarePackage>::Failure(ImportInvalid, sourcePath);
-    const QString importedPath =
-        QDir(importsFolder_).filePath(Timestamp(QDateTime::currentDateTime()) + NameSeparator + sourceName);
-    auto copy = [sourcePath, importedPath, token] {
-        return CopyIntoStore(sourcePath, importedPath, token);
+    auto copy = [sourcePath, folder = importsFolder_, stamp = Timestamp(QDateTime::currentDateTime()),
+                 token] {
+        return CopyIntoStore(sourcePath, folder, stamp, token);
     };
-    const std::optional<qint64> size = co_await BackgroundWork::RunAsync(std::move(copy));
-    if (!size)
+    const std::optional<QString> importedPath = co_await BackgroundWork::RunAsync(std::move(copy));
+    if (!importedPath)
         co_return OperationResult<FirmwarePackage>::Failure(ImportInvalid, sourcePath);
-    const QString sha256 = co_await Sha256Async(importedPath, token);
+    const QString path = *importedPath;
+    const QString sha256 = co_await Sha256Async(path, token);
     co_return OperationResult<FirmwarePackage>::Success(
-        ImportPackage(StoredFile{importedPath, QFileInfo(importedPath).fileName(), *size, sha256}));
+        ImportPackage(StoredFile{path, QFileInfo(path).fileName(), QFileInfo(path).size(), sha256}));
 }
 
-// Copies a regular file under a temporary name beside its final one, then moves it into place, so that a
-// listing never sees half an image. Returns the copy's length, or nothing when the source is not a regular
-// file.
-std::optional<qint64> FirmwareRepository::CopyIntoStore(const QString& sourcePath,
-                                                        const QString& importedPath,
-                                                        const CancellationToken& token) {
+// Copies a regular file of at most MaxImportSize bytes under a temporary name of its own into the imports
+// folder, then moves it to the first free name of <stamp>[-<n>]_<source name>, so that a listing never sees
+// half an image and two imports of one file in the same second both succeed. The temporary file is removed
+// on every way the copy can fail. Returns the imported path, or nothing when the source is not a regular file
+// or is too large.
+std::optional<QString> FirmwareRepository::CopyIntoStore(const QString& sourcePath,
+                                                         const QString& importsFolder, const QString& stamp,
+                                                         const CancellationToken& token) {
     if (!QFileInfo(sourcePath).isFile())
         return std::nullopt;
-    FileAccess::MakeFolder(QFileInfo(importedPath).path());
-    const QString temporaryPath = importedPath + TempSuffix;
-    if (!RegularFileCopy::Copy(sourcePath, temporaryPath, token))
-        return std::nullopt;
-    RenameWithoutReplacing(temporaryPath, importedPath);
-    return QFileInfo(importedPath).size();
+    FileAccess::MakeFolder(importsFolder);
+    const QString temporaryPath =
+        QDir(importsFolder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + TempSuffix);
+    try {
+        if (!RegularFileCopy::Copy(sourcePath, temporaryPath, token, MaxImportSize))
+            return std::nullopt;
+        return MoveToFreeName(temporaryPath, importsFolder,
+                              stamp + QStringLiteral("%1") + NameSeparator +
+                                  QFileInfo(sourcePath).fileName());
+    } catch (...) {
+        QFile::remove(temporaryPath);
+        throw;
+    }
+}
+
+QString FirmwareRepository::MoveToFreeName(const QString& temporaryPath, const QString& folder,
+                                           const QString& namePattern) {
+    for (int attempt = 1;; ++attempt) {
+        const QString suffix = attempt == 1 ? QString() : QStringLiteral("-%1").arg(attempt);
+        const QString candidate = QDir(folder).filePath(namePattern.arg(suffix));
+        if (QFile::rename(temporaryPath, candidate))
+            return candidate;
+        if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink())
+            throw IoException(QStringLiteral("Cannot rename %1 to %2").arg(temporaryPath, candidate));
+    }
 }
 
 QCoro::Task<OperationResult<>> FirmwareRepository::DeleteAsync(FirmwarePackage package,

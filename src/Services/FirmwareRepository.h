@@ -35,6 +35,8 @@ public:
     static inline const QString ImportPackageVersion = QStringLiteral("imported");
     static inline const QString SupportedChip = RemoteFirmwareService::SupportedChip;
     static inline const QString HexPrefix = RemoteFirmwareService::HexPrefix;
+    // The largest ESP32 flash; no image for one can be larger.
+    static constexpr qint64 MaxImportSize = 16 * 1024 * 1024;
     // The flash layout of every multi-image package: bootloader, partition table, OTA data, application.
     static constexpr std::array<qint64, 4> PackageOffsets{0x1000, 0x8000, 0xE000, 0x10000};
     static_assert(PackageOffsets[0] == RemoteFirmwareService::SupportImageOffsets[0] &&
@@ -90,11 +92,15 @@ private:
     QCoro::Task<QList<Models::FirmwarePackage>> LoadDownloadsAsync(CancellationToken token) const;
     static QStringList FindImageFiles(const QString& folder);
     static QStringList FindPackageFolders(const QString& downloadsFolder);
-    static StoredFile ReadStoredFile(const QString& path, const CancellationToken& token);
+    static std::optional<StoredFile> ReadStoredFile(const QString& path, const CancellationToken& token);
     static std::optional<QString> MoveFinishedDump(const QString& partialPath, const QString& finalPath,
                                                    qint64 flashSize);
-    static std::optional<qint64> CopyIntoStore(const QString& sourcePath, const QString& importedPath,
-                                               const CancellationToken& token);
+    static std::optional<QString> CopyIntoStore(const QString& sourcePath, const QString& importsFolder,
+                                                const QString& stamp, const CancellationToken& token);
+    // Moves the file to the folder under the pattern with "%1" taken by nothing, then by -2, -3, ... until a
+    // name is free; never replaces a file.
+    static QString MoveToFreeName(const QString& temporaryPath, const QString& folder,
+                                  const QString& namePattern);
     static Models::FirmwarePackage BackupPackage(const StoredFile& file);
     static Models::FirmwarePackage ImportPackage(const StoredFile& file);
     static std::optional<QString> CheckImage(const Models::FirmwareImage& image,

@@ -3,6 +3,8 @@
 #include "Services/CancellationTokenSource.h"
 #include "Services/HttpRequestException.h"
 
+#include <algorithm>
+
 namespace Tarnwick::Services {
 namespace {
 
@@ -18,9 +20,11 @@ bool SameOrigin(const QUrl& left, const QUrl& right) {
 
 } // namespace
 
-HttpClient::HttpClient(QUrl baseAddress, std::chrono::milliseconds timeout)
+HttpClient::HttpClient(QUrl baseAddress, std::chrono::milliseconds timeout,
+                       std::chrono::milliseconds idleTimeout)
     : baseAddress_(std::move(baseAddress))
     , timeout_(timeout)
+    , idleTimeout_(idleTimeout)
     , manager_(std::make_unique<QNetworkAccessManager>()) {
     manager_->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
 }
@@ -35,7 +39,14 @@ QUrl HttpClient::Resolve(const QString& relativePath) const {
     return resolved;
 }
 
+bool HttpClient::IsSafeHeaderValue(QStringView value) {
+    return std::ranges::none_of(value, [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+}
+
 QNetworkRequest HttpClient::BuildRequest(const QString& relativePath, const QString& authorization) const {
+    if (!IsSafeHeaderValue(authorization))
+        throw HttpRequestException(
+            QStringLiteral("The Authorization header would hold a control character."));
     QNetworkRequest request(Resolve(relativePath));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     if (!authorization.isEmpty())
@@ -45,7 +56,7 @@ QNetworkRequest HttpClient::BuildRequest(const QString& relativePath, const QStr
 
 QCoro::Task<HttpResponse> HttpClient::SendAsync(QByteArray method, QString relativePath,
                                                 std::optional<QJsonDocument> jsonBody, QString authorization,
-                                                CancellationToken token) {
+                                                CancellationToken token, qint64 maxBodySize) {
     token.ThrowIfCancellationRequested();
     QNetworkRequest request = BuildRequest(relativePath, authorization);
     QByteArray body;
@@ -53,7 +64,8 @@ QCoro::Task<HttpResponse> HttpClient::SendAsync(QByteArray method, QString relat
         body = jsonBody->toJson(QJsonDocument::Compact);
         request.setHeader(QNetworkRequest::ContentTypeHeader, JsonContentType);
     }
-    co_return co_await ExchangeAsync(std::move(request), std::move(method), std::move(body), token);
+    co_return co_await ExchangeAsync(std::move(request), std::move(method), std::move(body), token,
+                                     maxBodySize);
 }
 
 QCoro::Task<HttpResponse> HttpClient::SendJsonTextAsync(QByteArray method, QString relativePath,
@@ -62,16 +74,18 @@ QCoro::Task<HttpResponse> HttpClient::SendJsonTextAsync(QByteArray method, QStri
     token.ThrowIfCancellationRequested();
     QNetworkRequest request = BuildRequest(relativePath, authorization);
     request.setHeader(QNetworkRequest::ContentTypeHeader, JsonTextContentType);
-    co_return co_await ExchangeAsync(std::move(request), std::move(method), std::move(jsonText), token);
+    co_return co_await ExchangeAsync(std::move(request), std::move(method), std::move(jsonText), token,
+                                     MaxReplyBodySize);
 }
 
 QCoro::Task<HttpResponse> HttpClient::ExchangeAsync(QNetworkRequest request, QByteArray method,
-                                                    QByteArray body, CancellationToken token) {
+                                                    QByteArray body, CancellationToken token,
+                                                    qint64 maxBodySize) {
     const auto timeout = CancellationTokenSource::CreateLinked({token});
     timeout->CancelAfter(timeout_);
-    HttpStream reply(manager_->sendCustomRequest(request, method, body));
+    HttpStream reply(manager_->sendCustomRequest(request, method, body), idleTimeout_);
     const CancellationToken bounded = timeout->Token();
-    QByteArray content = co_await reply.ReadAllAsync(bounded);
+    QByteArray content = co_await reply.ReadAllAsync(bounded, maxBodySize);
     co_return HttpResponse(reply.StatusCode(), std::move(content));
 }
 
@@ -80,7 +94,8 @@ QCoro::Task<std::unique_ptr<HttpStream>> HttpClient::GetStreamAsync(QString rela
     token.ThrowIfCancellationRequested();
     const auto timeout = CancellationTokenSource::CreateLinked({token});
     timeout->CancelAfter(timeout_);
-    auto reply = std::make_unique<HttpStream>(manager_->get(BuildRequest(relativePath, QString())));
+    auto reply =
+        std::make_unique<HttpStream>(manager_->get(BuildRequest(relativePath, QString())), idleTimeout_);
     const CancellationToken bounded = timeout->Token();
     co_await reply->WaitForHeadersAsync(bounded);
     co_return reply;

@@ -23,28 +23,37 @@ namespace Tarnwick::Services {
 // are resolved against the base address as relative references; a request that would leave the base
 // address's origin, directly or by a redirect, fails, so an Authorization header never reaches another
 // origin. Failures of its own: HttpRequestException for the request itself and OperationCanceledException
-// for a cancellation, its own time-out included (callers tell the two apart by their own token).
+// for a cancellation, its own time-out and the idle limit of a reply's body included (callers tell the two
+// apart by their own token). A header value holding a control character (CR and LF above all, which would
+// add headers or a whole request of the sender's choosing) is refused as HttpRequestException before
+// anything is sent.
 class HttpClient {
 public:
     static constexpr std::chrono::milliseconds DefaultTimeout = std::chrono::seconds(60);
+    static constexpr std::chrono::milliseconds DefaultIdleTimeout = HttpStream::DefaultIdleTimeout;
+    // The largest reply body read whole; the backend's JSON replies are a few hundred bytes.
+    static constexpr qint64 MaxReplyBodySize = 1024 * 1024;
     // Begins every error code made from an HTTP status outside 200-299, followed by the decimal status.
     static constexpr QLatin1String HttpStatusPrefix{"http_"};
 
-    explicit HttpClient(QUrl baseAddress, std::chrono::milliseconds timeout = DefaultTimeout);
+    explicit HttpClient(QUrl baseAddress, std::chrono::milliseconds timeout = DefaultTimeout,
+                        std::chrono::milliseconds idleTimeout = DefaultIdleTimeout);
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
     const QUrl& BaseAddress() const { return baseAddress_; }
     std::chrono::milliseconds Timeout() const { return timeout_; }
+    std::chrono::milliseconds IdleTimeout() const { return idleTimeout_; }
 
     // Sends one request and receives its status and whole body under the time-out and the token. A status
-    // outside 200-299 is an answer, not an error.
+    // outside 200-299 is an answer, not an error. A body longer than maxBodySize fails with
+    // SizeOverflowException as soon as it is seen to be.
     QCoro::Task<HttpResponse> SendAsync(QByteArray method, QString relativePath,
                                         std::optional<QJsonDocument> jsonBody, QString authorization,
-                                        CancellationToken token);
+                                        CancellationToken token, qint64 maxBodySize = MaxReplyBodySize);
     // The same with a body of JSON text written by the caller, so that its members keep the caller's
-    // order; it goes out as application/json in UTF-8.
+    // order; it goes out as application/json in UTF-8. The reply body is bounded by MaxReplyBodySize.
     QCoro::Task<HttpResponse> SendJsonTextAsync(QByteArray method, QString relativePath, QByteArray jsonText,
                                                 QString authorization, CancellationToken token);
     // Sends a GET and hands the reply over once its headers have arrived (under the time-out and the
@@ -53,14 +62,17 @@ public:
 
     // The absolute address of a path, or a failure when it lies outside the base address's origin.
     QUrl Resolve(const QString& relativePath) const;
+    // True when the text may stand in a header value: no character below U+0020 and no DEL.
+    static bool IsSafeHeaderValue(QStringView value);
 
 private:
     QNetworkRequest BuildRequest(const QString& relativePath, const QString& authorization) const;
     QCoro::Task<HttpResponse> ExchangeAsync(QNetworkRequest request, QByteArray method, QByteArray body,
-                                            CancellationToken token);
+                                            CancellationToken token, qint64 maxBodySize);
 
     QUrl baseAddress_;
     std::chrono::milliseconds timeout_;
+    std::chrono::milliseconds idleTimeout_;
     std::unique_ptr<QNetworkAccessManager> manager_;
 };
 

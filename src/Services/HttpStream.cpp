@@ -1,15 +1,28 @@
 #include "Services/HttpStream.h"
 
+#include "Services/CancellationTokenSource.h"
 #include "Services/CancellationWatcher.h"
 #include "Services/HttpRequestException.h"
 #include "Services/IoException.h"
 #include "Services/NextSignal.h"
 #include "Services/OperationCanceledException.h"
+#include "Services/SizeOverflowException.h"
 
 namespace Tarnwick::Services {
 
-HttpStream::HttpStream(QNetworkReply* reply)
-    : reply_(reply) {
+namespace {
+
+void AppendBounded(QByteArray& body, const QByteArray& piece, qint64 maxSize) {
+    if (piece.size() > maxSize - body.size())
+        throw SizeOverflowException();
+    body += piece;
+}
+
+} // namespace
+
+HttpStream::HttpStream(QNetworkReply* reply, std::chrono::milliseconds idleTimeout)
+    : reply_(reply)
+    , idleTimeout_(idleTimeout) {
     reply_->setReadBufferSize(ReadBufferSize);
     // The waits below listen to one signal each; the end of the reply must wake them too.
     QObject::connect(reply, &QNetworkReply::finished, reply, &QNetworkReply::readyRead);
@@ -31,6 +44,13 @@ int HttpStream::StatusCode() const {
 bool HttpStream::IsSuccessStatus() const {
     const int status = StatusCode();
     return status >= 200 && status <= 299;
+}
+
+std::optional<qint64> HttpStream::ContentLength() const {
+    const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
+    if (!length.isValid())
+        return std::nullopt;
+    return length.toLongLong();
 }
 
 bool HttpStream::HeadersArrived() const {
@@ -68,23 +88,30 @@ QCoro::Task<void> HttpStream::WaitForHeadersAsync(CancellationToken token) {
     ThrowIfRequestFailed(token);
 }
 
-QCoro::Task<QByteArray> HttpStream::ReadAllAsync(CancellationToken token) {
-    CancellationWatcher watcher(token);
+QCoro::Task<void> HttpStream::WaitForMoreAsync(CancellationToken token) {
+    const auto idle = CancellationTokenSource::CreateLinked({token});
+    idle->CancelAfter(idleTimeout_);
+    CancellationWatcher watcher(idle->Token());
     QObject::connect(&watcher, &CancellationWatcher::cancelled, reply_.get(), &QNetworkReply::abort);
+    co_await NextSignal(reply_.get(), &QNetworkReply::readyRead);
+    token.ThrowIfCancellationRequested();
+    if (idle->IsCancellationRequested())
+        throw OperationCanceledException();
+}
+
+QCoro::Task<QByteArray> HttpStream::ReadAllAsync(CancellationToken token, qint64 maxSize) {
     // Draining as the body comes keeps the bounded read buffer from stalling the transfer.
     QByteArray body;
-    while (!reply_->isFinished() && !token.IsCancellationRequested()) {
-        body += reply_->readAll();
-        co_await NextSignal(reply_.get(), &QNetworkReply::readyRead);
+    while (!reply_->isFinished()) {
+        AppendBounded(body, reply_->readAll(), maxSize);
+        co_await WaitForMoreAsync(token);
     }
     ThrowIfRequestFailed(token);
-    body += reply_->readAll();
+    AppendBounded(body, reply_->readAll(), maxSize);
     co_return body;
 }
 
 QCoro::Task<qint64> HttpStream::ReadAsync(char* buffer, qint64 maxSize, CancellationToken token) {
-    CancellationWatcher watcher(token);
-    QObject::connect(&watcher, &CancellationWatcher::cancelled, reply_.get(), &QNetworkReply::abort);
     for (;;) {
         token.ThrowIfCancellationRequested();
         if (reply_->bytesAvailable() > 0)
@@ -94,7 +121,7 @@ QCoro::Task<qint64> HttpStream::ReadAsync(char* buffer, qint64 maxSize, Cancella
                 throw IoException(reply_->errorString());
             co_return 0;
         }
-        co_await NextSignal(reply_.get(), &QNetworkReply::readyRead);
+        co_await WaitForMoreAsync(token);
     }
 }
 

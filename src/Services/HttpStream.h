@@ -5,28 +5,36 @@
 #include <QByteArray>
 #include <QNetworkReply>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 namespace Tarnwick::Services {
 
-// One reply of the HTTP client. Once its headers have arrived, its body is read as it comes, bounded only
-// by the reader's token; the network stack then holds at most ReadBufferSize bytes that were not read yet.
+// One reply of the HTTP client. Once its headers have arrived, its body is read as it comes, bounded by the
+// reader's token and by the idle limit: a wait in which no byte arrives for that long aborts the reply and
+// fails with OperationCanceledException, so a server that stops sending cannot hold a reader for good. The
+// network stack holds at most ReadBufferSize bytes that were not read yet.
 class HttpStream final : public IReadStream {
 public:
     static constexpr qint64 ReadBufferSize = 1024 * 1024;
+    static constexpr std::chrono::milliseconds DefaultIdleTimeout = std::chrono::seconds(60);
 
     // Takes ownership of the reply.
-    explicit HttpStream(QNetworkReply* reply);
+    explicit HttpStream(QNetworkReply* reply, std::chrono::milliseconds idleTimeout = DefaultIdleTimeout);
     ~HttpStream() override;
 
     int StatusCode() const;
     bool IsSuccessStatus() const;
+    // The length the Content-Length header announces, if it holds one.
+    std::optional<qint64> ContentLength() const;
 
     // Waits until the final headers (after redirects) have arrived. Throws HttpRequestException when the
     // request fails and OperationCanceledException when the token is cancelled.
     QCoro::Task<void> WaitForHeadersAsync(CancellationToken token);
-    // Waits for the whole reply and hands back its body; fails like WaitForHeadersAsync.
-    QCoro::Task<QByteArray> ReadAllAsync(CancellationToken token);
+    // Waits for the whole reply and hands back its body; fails like WaitForHeadersAsync, and with
+    // SizeOverflowException as soon as the body grows beyond maxSize bytes.
+    QCoro::Task<QByteArray> ReadAllAsync(CancellationToken token, qint64 maxSize);
 
     QCoro::Task<qint64> ReadAsync(char* buffer, qint64 maxSize, CancellationToken token) override;
 
@@ -38,8 +46,11 @@ private:
     bool HeadersArrived() const;
     bool IsTransportFailure() const;
     void ThrowIfRequestFailed(const CancellationToken& token) const;
+    // Waits for the next piece of the body or the end of the reply, at most the idle limit.
+    QCoro::Task<void> WaitForMoreAsync(CancellationToken token);
 
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply_;
+    std::chrono::milliseconds idleTimeout_;
 };
 
 } // namespace Tarnwick::Services

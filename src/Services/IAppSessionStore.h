@@ -13,7 +13,8 @@ public:
     virtual ~IAppSessionStore() = default;
 
     virtual QCoro::Task<std::optional<QString>> GetAsync() = 0;
-    virtual QCoro::Task<void> SetAsync(QString token) = 0;
+    // True when the token was stored; false when the store could not keep it.
+    virtual QCoro::Task<bool> SetAsync(QString token) = 0;
     virtual void Clear() = 0;
 };
 

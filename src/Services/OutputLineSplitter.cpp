@@ -1,5 +1,7 @@
 #include "Services/OutputLineSplitter.h"
 
+#include <utility>
+
 namespace Tarnwick::Services {
 
 QStringList OutputLineSplitter::Feed(const QByteArray& bytes) {
@@ -8,15 +10,18 @@ QStringList OutputLineSplitter::Feed(const QByteArray& bytes) {
     for (const QChar character : text) {
         const bool isLineFeed = character == QLatin1Char('\n');
         const bool isCarriageReturn = character == QLatin1Char('\r');
+        const bool isBackspace = character == QLatin1Char('\b');
         if (isLineFeed && lastWasCarriageReturn_) {
             lastWasCarriageReturn_ = false;
             continue;
         }
         lastWasCarriageReturn_ = isCarriageReturn;
-        if (isLineFeed || isCarriageReturn) {
-            lines.append(pending_);
-            pending_.clear();
-        } else {
+        if (isBackspace) {
+            if (!pending_.isEmpty())
+                lines.append(std::exchange(pending_, QString()));
+        } else if (isLineFeed || isCarriageReturn) {
+            lines.append(std::exchange(pending_, QString()));
+        } else if (pending_.size() < MaxLineLength) {
             pending_.append(character);
         }
     }

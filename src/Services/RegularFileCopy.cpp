@@ -1,49 +1,29 @@
 #include "Services/RegularFileCopy.h"
 
+#include "Services/FileAccess.h"
 #include "Services/IoException.h"
 
 #include <QByteArray>
 #include <QFile>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace Tarnwick::Services {
 namespace {
 
-QString ErrnoText() {
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-// Opens without blocking (a FIFO would otherwise wait for a writer) and keeps the descriptor only when it
-// refers to a regular file, so the type cannot change between the check and the read. Returns -1 for
-// anything but a regular file.
-int OpenRegularFile(const QString& path) {
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
-        throw IoException(QStringLiteral("Cannot open %1: %2").arg(path, ErrnoText()));
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(descriptor);
-        return -1;
-    }
-    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
-    return descriptor;
-}
-
-void CopyContent(QFile& source, const QString& sourcePath, QFile& destination,
-                 const CancellationToken& token) {
+// False when the source turned out longer than maxSize.
+bool CopyContent(QFile& source, const QString& sourcePath, QFile& destination, const CancellationToken& token,
+                 qint64 maxSize) {
     QByteArray buffer(RegularFileCopy::BufferSize, Qt::Uninitialized);
+    qint64 total = 0;
     for (;;) {
         token.ThrowIfCancellationRequested();
         const qint64 read = source.read(buffer.data(), buffer.size());
         if (read < 0)
             throw IoException(QStringLiteral("Cannot read %1: %2").arg(sourcePath, source.errorString()));
         if (read == 0)
-            return;
+            return true;
+        if (read > maxSize - total)
+            return false;
+        total += read;
         if (destination.write(buffer.constData(), read) != read)
             throw IoException(
                 QStringLiteral("Cannot write %1: %2").arg(destination.fileName(), destination.errorString()));
@@ -53,20 +33,16 @@ void CopyContent(QFile& source, const QString& sourcePath, QFile& destination,
 } // namespace
 
 bool RegularFileCopy::Copy(const QString& sourcePath, const QString& destinationPath,
-                           const CancellationToken& token) {
-    const int descriptor = OpenRegularFile(sourcePath);
-    if (descriptor < 0)
-        return false;
+                           const CancellationToken& token, qint64 maxSize) {
     QFile source;
-    if (!source.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(descriptor);
-        throw IoException(QStringLiteral("Cannot open %1: %2").arg(sourcePath, source.errorString()));
-    }
+    if (!FileAccess::OpenRegularFile(sourcePath, source) || source.size() > maxSize)
+        return false;
     QFile destination(destinationPath);
     if (!destination.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         throw IoException(
             QStringLiteral("Cannot create %1: %2").arg(destinationPath, destination.errorString()));
-    CopyContent(source, sourcePath, destination, token);
+    if (!CopyContent(source, sourcePath, destination, token, maxSize))
+        return false;
     if (!destination.flush())
         throw IoException(
             QStringLiteral("Cannot write %1: %2").arg(destinationPath, destination.errorString()));

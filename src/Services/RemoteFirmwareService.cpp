@@ -10,6 +10,7 @@
 #include "Services/OperationCanceledException.h"
 #include "Services/Sha256.h"
 #include "Services/SizeOverflowException.h"
+#include "Services/StorageException.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -43,19 +44,58 @@ void WriteNewFile(const QString& path, const QByteArray& content) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(content) != content.size() ||
         !file.flush())
-        throw IoException(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+        throw StorageException(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
 }
 
 void Rename(const QString& from, const QString& to) {
     if (!QDir().rename(from, to))
-        throw IoException(QStringLiteral("Cannot move %1 to %2.").arg(from, to));
+        throw StorageException(QStringLiteral("Cannot move %1 to %2.").arg(from, to));
+}
+
+void MakeFolder(const QString& path) {
+    if (!QDir().mkpath(path))
+        throw StorageException(QStringLiteral("Cannot create the folder %1").arg(path));
+}
+
+// Removes a file, a link (never what it points to) or a folder with everything in it.
+void RemoveEntry(const QString& path) {
+    const QFileInfo entry(path);
+    const bool removed =
+        entry.isDir() && !entry.isSymLink() ? QDir(path).removeRecursively() : QFile::remove(path);
+    if (!removed && (entry.exists() || entry.isSymLink()))
+        throw StorageException(QStringLiteral("Cannot delete %1.").arg(path));
 }
 
 void CleanUp(const QString& tempPath, const QString& stagingPath) {
-    if (QFileInfo(tempPath).isFile() && !QFile::remove(tempPath))
-        throw IoException(QStringLiteral("Cannot delete %1.").arg(tempPath));
-    if (QFileInfo(stagingPath).isDir() && !QDir(stagingPath).removeRecursively())
-        throw IoException(QStringLiteral("Cannot delete %1.").arg(stagingPath));
+    RemoveEntry(tempPath);
+    RemoveEntry(stagingPath);
+}
+
+// What a download that was cut off (a crash, a killed process) left behind: temp files and staging folders.
+void ClearLeftovers(const QString& downloadsFolder) {
+    const QStringList leftovers =
+        QDir(downloadsFolder)
+            .entryList({QStringLiteral("*") + RemoteFirmwareService::TempSuffix,
+                        QStringLiteral("*") + RemoteFirmwareService::StagingSuffix},
+                       QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& leftover : leftovers)
+        RemoveEntry(QDir(downloadsFolder).filePath(leftover));
+}
+
+// The version of a package folder's release record, or none when the folder holds no valid record (torn by
+// a crash, empty, of wrong types, unreadable or not a regular file): such a folder must not stop the scan.
+std::optional<QString> StoredVersion(const QString& packageFolder, const CancellationToken& token) {
+    try {
+        const QByteArray text =
+            FileAccess::ReadAll(QDir(packageFolder).filePath(RemoteFirmwareService::ReleaseFileName), token,
+                                RemoteFirmwareService::MaxReleaseRecordSize);
+        const auto release = RemoteRelease::FromJson(text);
+        if (RemoteFirmwareService::Valid(release))
+            return *release->Version();
+    } catch (const JsonException&) {
+    } catch (const IoException&) {
+    }
+    return std::nullopt;
 }
 
 QStringList VersionParts(const QString& version) {
@@ -192,7 +232,7 @@ QCoro::Task<void> RemoteFirmwareService::CopyBoundedAsync(IReadStream* source, Q
         const char* data = buffer.constData();
         auto write = [destination, data, read] {
             if (destination->write(data, read) != read)
-                throw IoException(QStringLiteral("Cannot write: %1").arg(destination->errorString()));
+                throw StorageException(QStringLiteral("Cannot write: %1").arg(destination->errorString()));
         };
         co_await BackgroundWork::RunAsync(std::move(write));
     }
@@ -252,13 +292,15 @@ QCoro::Task<PackageResult> RemoteFirmwareService::LoadPackageAsync(QString packa
     if (!IsFile(releasePath) || !IsFile(imagePath))
         co_return PackageResult::Failure(PackageFilesMissing);
     auto readRelease = [releasePath] {
-        return FileAccess::ReadAll(releasePath);
+        return FileAccess::ReadAll(releasePath, {}, MaxReleaseRecordSize);
     };
-    const QByteArray releaseText = co_await BackgroundWork::RunAsync(std::move(readRelease));
     std::optional<RemoteRelease> release;
     try {
+        const QByteArray releaseText = co_await BackgroundWork::RunAsync(std::move(readRelease));
         release = RemoteRelease::FromJson(releaseText);
     } catch (const JsonException&) {
+        co_return PackageResult::Failure(FirmwareIntegrityFailed);
+    } catch (const IoException&) {
         co_return PackageResult::Failure(FirmwareIntegrityFailed);
     }
     if (!Valid(release) || !HasLength(imagePath, release->SizeBytes()))
@@ -288,13 +330,14 @@ QCoro::Task<QString> RemoteFirmwareService::GetCurrentVersionAsync(CancellationT
             if (manifest && !IsBlank(manifest->Version()))
                 versions.append(*manifest->Version());
         }
-        QDirIterator releases(downloadsFolder_, {ReleaseFileName}, QDir::Files | QDir::Hidden,
-                              QDirIterator::Subdirectories);
-        while (releases.hasNext()) {
+        QDirIterator folders(downloadsFolder_, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+        while (folders.hasNext()) {
             token.ThrowIfCancellationRequested();
-            const auto release = RemoteRelease::FromJson(FileAccess::ReadAll(releases.next()));
-            if (Valid(release))
-                versions.append(*release->Version());
+            const QString folder = folders.next();
+            if (!IdRegex().match(QFileInfo(folder).fileName()).hasMatch())
+                continue;
+            if (const auto version = StoredVersion(folder, token))
+                versions.append(*version);
         }
         return versions;
     };
@@ -338,6 +381,8 @@ PackageResult RemoteFirmwareService::MapFailure(std::exception_ptr failure, cons
         return PackageResult::Failure(FirmwareIntegrityFailed);
     } catch (const HttpRequestException&) {
         return PackageResult::Failure(NetworkError, HttpRequestException::ClassName());
+    } catch (const StorageException&) {
+        return PackageResult::Failure(StorageError, StorageException::ClassName());
     } catch (const IoException&) {
         return PackageResult::Failure(NetworkError, IoException::ClassName());
     } catch (const JsonException&) {
@@ -345,36 +390,72 @@ PackageResult RemoteFirmwareService::MapFailure(std::exception_ptr failure, cons
     }
 }
 
-QCoro::Task<PackageResult> RemoteFirmwareService::DownloadAsync(CancellationToken token,
-                                                                DownloadPaths* paths) {
-    const QString current = co_await GetCurrentVersionAsync(token);
+// The release check's answer: the offered release, or the failure to hand out instead. A body that is not a
+// JSON release record, or is larger than any record, is an invalid response.
+QCoro::Task<std::variant<RemoteRelease, PackageResult>>
+RemoteFirmwareService::CheckAsync(QString current, CancellationToken token) {
     const QString checkPath = LatestReleasePathPrefix + QString::fromLatin1(QUrl::toPercentEncoding(current));
-    const HttpResponse check =
-        co_await client_->SendAsync(QByteArrayLiteral("GET"), checkPath, std::nullopt, QString(), token);
-    if (check.StatusCode() == 204)
-        co_return PackageResult::Failure(NoUpdate);
-    if (!check.IsSuccessStatus())
-        co_return PackageResult::Failure(HttpClient::HttpStatusPrefix + QString::number(check.StatusCode()));
-    const auto release = RemoteRelease::FromJson(check.Body());
+    std::optional<RemoteRelease> release;
+    try {
+        const HttpResponse check =
+            co_await client_->SendAsync(QByteArrayLiteral("GET"), checkPath, std::nullopt, QString(), token);
+        if (check.StatusCode() == 204)
+            co_return PackageResult::Failure(NoUpdate);
+        if (!check.IsSuccessStatus())
+            co_return PackageResult::Failure(HttpClient::HttpStatusPrefix +
+                                             QString::number(check.StatusCode()));
+        release = RemoteRelease::FromJson(check.Body());
+    } catch (const JsonException&) {
+        co_return PackageResult::Failure(InvalidResponse);
+    } catch (const SizeOverflowException&) {
+        co_return PackageResult::Failure(InvalidResponse);
+    }
     if (!Valid(release) || CompareVersions(*release->Version(), current) <= 0)
         co_return PackageResult::Failure(InvalidResponse);
+    co_return std::move(*release);
+}
 
+QCoro::Task<PackageResult> RemoteFirmwareService::DownloadAsync(CancellationToken token,
+                                                                DownloadPaths* paths) {
     const QString downloads = downloadsFolder_;
+    auto clearLeftovers = [downloads] {
+        ClearLeftovers(downloads);
+    };
+    co_await BackgroundWork::RunAsync(std::move(clearLeftovers));
+    const QString current = co_await GetCurrentVersionAsync(token);
+    auto checked = co_await CheckAsync(current, token);
+    if (auto* refused = std::get_if<PackageResult>(&checked))
+        co_return std::move(*refused);
+    const RemoteRelease release = std::get<RemoteRelease>(std::move(checked));
     auto makeDownloads = [downloads] {
-        FileAccess::MakeFolder(downloads);
+        MakeFolder(downloads);
     };
     co_await BackgroundWork::RunAsync(std::move(makeDownloads));
-    const QString target = QDir(downloadsFolder_).filePath(*release->Id());
-    if (QFileInfo(target).isDir())
-        co_return co_await LoadPackageAsync(target, factoryFolder_, token);
+
+    const QString target = QDir(downloadsFolder_).filePath(*release.Id());
+    if (QFileInfo(target).isDir()) {
+        auto stored = co_await LoadPackageAsync(target, factoryFolder_, token);
+        if (!IsDamagedPackage(stored))
+            co_return stored;
+        auto removeDamaged = [target] {
+            RemoveEntry(target);
+        };
+        co_await BackgroundWork::RunAsync(std::move(removeDamaged));
+    }
 
     *paths = {target + TempSuffix, target + StagingSuffix};
     const QString tempPath = paths->temp;
-    auto refused = co_await ReceiveImageAsync(*release, tempPath, token);
+    auto refused = co_await ReceiveImageAsync(release, tempPath, token);
     if (refused)
         co_return std::move(*refused);
     const DownloadPaths staging = *paths;
-    co_return co_await StoreAsync(*release, staging, target, token);
+    co_return co_await StoreAsync(release, staging, target, token);
+}
+
+// A stored package whose own files are missing or wrong; a fault of the factory folder is not the package's.
+bool RemoteFirmwareService::IsDamagedPackage(const PackageResult& loaded) {
+    const QString code = loaded.ErrorCode().value_or(QString());
+    return !loaded.IsSuccess() && (code == PackageFilesMissing || code == FirmwareIntegrityFailed);
 }
 
 // Streams the image into a new temp file and verifies it; a failure result when the service refused it or
@@ -385,14 +466,18 @@ RemoteFirmwareService::ReceiveImageAsync(RemoteRelease release, QString tempPath
     auto image = co_await client_->GetStreamAsync(imagePath, token);
     if (!image->IsSuccessStatus())
         co_return PackageResult::Failure(HttpClient::HttpStatusPrefix + QString::number(image->StatusCode()));
+    // An announced length other than the release's is refused before a byte of the body is read.
+    const std::optional<qint64> announced = image->ContentLength();
+    if (announced && *announced != release.SizeBytes())
+        co_return PackageResult::Failure(FirmwareIntegrityFailed);
     {
         QFile temp(tempPath);
         if (!temp.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
-            throw IoException(QStringLiteral("Cannot create %1: %2").arg(tempPath, temp.errorString()));
+            throw StorageException(QStringLiteral("Cannot create %1: %2").arg(tempPath, temp.errorString()));
         co_await CopyBoundedAsync(image.get(), &temp, release.SizeBytes(), token);
         temp.close();
         if (temp.error() != QFileDevice::NoError)
-            throw IoException(QStringLiteral("Cannot write %1: %2").arg(tempPath, temp.errorString()));
+            throw StorageException(QStringLiteral("Cannot write %1: %2").arg(tempPath, temp.errorString()));
     }
     image.reset();
     if (!HasLength(tempPath, release.SizeBytes()))
@@ -409,7 +494,7 @@ RemoteFirmwareService::ReceiveImageAsync(RemoteRelease release, QString tempPath
 QCoro::Task<PackageResult> RemoteFirmwareService::StoreAsync(RemoteRelease release, DownloadPaths paths,
                                                              QString target, CancellationToken token) {
     auto stage = [paths, release] {
-        FileAccess::MakeFolder(paths.staging);
+        MakeFolder(paths.staging);
         Rename(paths.temp, QDir(paths.staging).filePath(ApplicationImageFileName));
         WriteNewFile(QDir(paths.staging).filePath(ReleaseFileName), release.ToJson());
     };

@@ -14,6 +14,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <variant>
 
 namespace Tarnwick::Services {
 
@@ -21,11 +22,14 @@ namespace Tarnwick::Services {
 // such folders back into packages. A package folder, named by the release Id, holds ReleaseFileName (the
 // release record as announced) and ApplicationImageFileName (the image); its three support images stay in
 // the factory folder. While a download runs, the temp file <Id>TempSuffix and the staging folder
-// <Id>StagingSuffix may exist beside it; both are gone when the download ends.
+// <Id>StagingSuffix may exist beside it; both are gone when the download ends, and what a cut-off download
+// left behind is cleared before the next one starts. A package folder found damaged is downloaded anew.
 class RemoteFirmwareService final : public IRemoteFirmwareService {
 public:
     static constexpr int MaxVersionLength = 64;
     static constexpr qint64 MaxSizeBytes = 32 * 1024 * 1024;
+    // A stored release record is a few hundred bytes; anything much larger is not one.
+    static constexpr qint64 MaxReleaseRecordSize = 64 * 1024;
     static constexpr int DigestLength = 64;
     static constexpr qint64 CopyBufferSize = 81920;
     static constexpr qint64 ApplicationImageOffset = 0x10000;
@@ -59,6 +63,8 @@ public:
     static constexpr QLatin1String FactorySupportInvalid{"factory_support_invalid"};
     static constexpr QLatin1String NetworkTimeout{"network_timeout"};
     static constexpr QLatin1String NetworkError{"network_error"};
+    // The local disk failed (full, most often) while the package was written.
+    static constexpr QLatin1String StorageError{"storage_error"};
 
     using PackageResult = Models::OperationResult<Models::FirmwarePackage>;
 
@@ -70,7 +76,8 @@ public:
     // The package stored in a package folder (or a staging folder), verified on every call.
     static QCoro::Task<PackageResult> LoadPackageAsync(QString packageFolder, QString factoryFolder,
                                                        CancellationToken token);
-    // The newest version known locally: the factory version and every valid stored release record.
+    // The newest version known locally: the factory version and every valid stored release record; a package
+    // folder without a valid record is passed over.
     QCoro::Task<QString> GetCurrentVersionAsync(CancellationToken token);
     // The three support images of the factory manifest, in the order of SupportImageOffsets, verified.
     static QCoro::Task<Models::OperationResult<Models::FirmwareImageList>>
@@ -98,6 +105,9 @@ private:
     };
 
     QCoro::Task<PackageResult> DownloadAsync(CancellationToken token, DownloadPaths* paths);
+    QCoro::Task<std::variant<RemoteRelease, PackageResult>> CheckAsync(QString current,
+                                                                       CancellationToken token);
+    static bool IsDamagedPackage(const PackageResult& loaded);
     QCoro::Task<std::optional<PackageResult>> ReceiveImageAsync(RemoteRelease release, QString tempPath,
                                                                 CancellationToken token);
     QCoro::Task<PackageResult> StoreAsync(RemoteRelease release, DownloadPaths paths, QString target,

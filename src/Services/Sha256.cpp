@@ -1,6 +1,8 @@
 #include "Services/Sha256.h"
 
 #include "Services/BackgroundWork.h"
+#include "Services/FileAccess.h"
+#include "Services/IoException.h"
 
 #include <QFile>
 
@@ -32,10 +34,9 @@ QString Finish(EVP_MD_CTX* context) {
 } // namespace
 
 QString Sha256::HashFile(const QString& path, const CancellationToken& token) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(
-            QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()).toStdString());
+    QFile file;
+    if (!FileAccess::OpenRegularFile(path, file))
+        throw IoException(QStringLiteral("Cannot read %1: not a regular file").arg(path));
     auto context = NewContext();
     QByteArray buffer(FileBufferSize, Qt::Uninitialized);
     for (;;) {

@@ -4,6 +4,7 @@
 #include "Services/JsonException.h"
 #include "Services/JsonReading.h"
 #include "Services/OperationCanceledException.h"
+#include "Services/SizeOverflowException.h"
 
 #include <stdexcept>
 
@@ -37,6 +38,11 @@ QJsonValue TextValue(const QString& text) {
 
 bool IsBlank(const QString& text) {
     return text.trimmed().isEmpty();
+}
+
+// A token that may go out in the Authorization header as it stands.
+bool IsUsableToken(const std::optional<QString>& token) {
+    return token && !IsBlank(*token) && HttpClient::IsSafeHeaderValue(*token);
 }
 
 QString StatusCode(int status) {
@@ -98,12 +104,12 @@ QString TarnwickApiClient::Limit(const QString& text) {
 }
 
 // Reads the stored token anew for every request, so a token stored by a verification goes with the very
-// next request.
+// next request. A stored token that could not stand in a header is treated as none.
 QCoro::Task<TarnwickApiClient::Request>
 TarnwickApiClient::CreateRequestAsync(QString path, QList<JsonWriting::Member> body) {
     Request request{path, JsonWriting::WriteObject(body), QString()};
     const std::optional<QString> storedToken = co_await sessionStore_->GetAsync();
-    if (storedToken && !IsBlank(*storedToken))
+    if (IsUsableToken(storedToken))
         request.authorization = SessionAuthScheme + QLatin1Char(' ') + *storedToken;
     co_return request;
 }
@@ -130,6 +136,8 @@ QCoro::Task<OperationResult<>> TarnwickApiClient::SendAsync(QString path, QList<
         co_return OperationResult<>::Failure(NetworkTimeoutCode);
     } catch (const HttpRequestException& error) {
         co_return OperationResult<>::Failure(ServerUnreachableCode, QString::fromStdString(error.what()));
+    } catch (const SizeOverflowException&) {
+        co_return OperationResult<>::Failure(InvalidResponseCode);
     }
 }
 
@@ -147,6 +155,8 @@ QCoro::Task<OperationResult<UserCheckResult>> TarnwickApiClient::CheckUserAsync(
                                   QString::fromUtf8(error.what()));
     } catch (const HttpRequestException& error) {
         co_return Result::Failure(ServerUnreachableCode, QString::fromStdString(error.what()));
+    } catch (const SizeOverflowException&) {
+        co_return Result::Failure(InvalidResponseCode);
     }
 
     const QString bodyText = QString::fromUtf8(response->Body());
@@ -187,7 +197,8 @@ QCoro::Task<OperationResult<>> TarnwickApiClient::SendVerificationCodeAsync(QStr
 }
 
 // The only operation that normalises the e-mail address. The token is stored, and waited for, before the
-// verification counts as done; a failed verification stores nothing.
+// verification counts as done; a failed verification stores nothing. A token that could not go out in a
+// header is an invalid reply, and one the key store could not keep fails the verification.
 QCoro::Task<OperationResult<>> TarnwickApiClient::VerifyCodeAsync(QString email, QString code,
                                                                   CancellationToken token) {
     const QString normalisedEmail = RequireText(email, "The e-mail address is missing.").trimmed().toLower();
@@ -195,10 +206,12 @@ QCoro::Task<OperationResult<>> TarnwickApiClient::VerifyCodeAsync(QString email,
     const QList<JsonWriting::Member> body{{EmailMember, normalisedEmail}, {CodeMember, normalisedCode}};
     const SuccessStep storeToken = [this](HttpResponse response) -> QCoro::Task<OperationResult<>> {
         const std::optional<SessionResponse> session = ReadSessionResponse(response.Body());
-        if (!session || !session->AccessToken() || IsBlank(*session->AccessToken()))
+        if (!session || !IsUsableToken(session->AccessToken()))
             co_return OperationResult<>::Failure(InvalidResponseCode,
                                                  Limit(QString::fromUtf8(response.Body())));
-        co_await sessionStore_->SetAsync(*session->AccessToken());
+        const bool stored = co_await sessionStore_->SetAsync(*session->AccessToken());
+        if (!stored)
+            co_return OperationResult<>::Failure(TokenStoreUnavailableCode);
         co_return OperationResult<>::Success();
     };
     co_return co_await SendAsync(VerifyCodePath, body, token, storeToken);

@@ -28,6 +28,8 @@ public:
     static inline const QString NetworkTimeoutCode = QStringLiteral("network_timeout");
     static inline const QString ServerUnreachableCode = QStringLiteral("server_unreachable");
     static inline const QString InvalidResponseCode = QStringLiteral("invalid_response");
+    // The verification succeeded but the system key store could not keep the token.
+    static inline const QString TokenStoreUnavailableCode = QStringLiteral("token_store_unavailable");
     static constexpr qsizetype MaxDiagnosticLength = 1024;
 
     // The verification's reply.

@@ -2,6 +2,7 @@
 
 #include "Services/BackgroundWork.h"
 #include "Services/FileAccess.h"
+#include "Services/FileLock.h"
 #include "Services/IoException.h"
 #include "Services/JsonException.h"
 #include "Services/JsonReading.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QLocale>
+#include <QUuid>
 
 #include <cerrno>
 #include <cstdio>
@@ -109,83 +111,164 @@ void SyncFolder(const QString& folder) {
         throw IoException(FileFailureMessage(folder, QString::fromLocal8Bit(std::strerror(syncError))));
 }
 
-// The new content goes to a temporary file that is flushed to the disk before it replaces the old file in
-// one rename, and the folder is synced so the rename itself survives a crash: a reader sees the old queue
-// or the new one, never a part of either.
-void ReplaceFile(const QString& path, const QByteArray& content, const CancellationToken& token) {
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
-        throw IoException(FileFailureMessage(path, QStringLiteral("its folder cannot be created")));
+// Temporary files of the file at path that writers which died in the middle of a write left behind. Only
+// the holder of the lock writes, so any such file is a leftover.
+void RemoveLeftoverTempFiles(const QString& path) {
+    const QFileInfo file(path);
+    const QStringList leftovers =
+        file.dir().entryList({file.fileName() + QStringLiteral("*") + UploadReportQueue::TempSuffix},
+                             QDir::Files | QDir::System | QDir::Hidden);
+    for (const QString& leftover : leftovers)
+        QFile::remove(file.dir().filePath(leftover));
+}
 
-    const QString tempPath = path + UploadReportQueue::TempSuffix;
-    QFile temp(tempPath);
-    if (!temp.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw IoException(FileFailureMessage(tempPath, temp.errorString()));
+void WriteTempFile(QFile& temp, const QByteArray& content, const CancellationToken& token) {
+    if (!temp.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw IoException(FileFailureMessage(temp.fileName(), temp.errorString()));
     for (qint64 offset = 0; offset < content.size(); offset += UploadReportQueue::BufferSize) {
         token.ThrowIfCancellationRequested();
         const QByteArray chunk = content.mid(offset, UploadReportQueue::BufferSize);
         if (temp.write(chunk) != chunk.size())
-            throw IoException(FileFailureMessage(tempPath, temp.errorString()));
+            throw IoException(FileFailureMessage(temp.fileName(), temp.errorString()));
     }
     if (!temp.flush() || ::fsync(temp.handle()) != 0)
-        throw IoException(FileFailureMessage(tempPath, temp.errorString()));
+        throw IoException(FileFailureMessage(temp.fileName(), temp.errorString()));
     temp.close();
+}
 
-    if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(path).constData()) != 0)
-        throw IoException(FileFailureMessage(path, QString::fromLocal8Bit(std::strerror(errno))));
+// The new content goes to a temporary file of this write alone that is flushed to the disk before it
+// replaces the old file in one rename, and the folder is synced so the rename itself survives a crash: a
+// reader sees the old queue or the new one, never a part of either. The temporary file never outlives a
+// failed write.
+void ReplaceFile(const QString& path, const QByteArray& content, const CancellationToken& token) {
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw IoException(FileFailureMessage(path, QStringLiteral("its folder cannot be created")));
+    RemoveLeftoverTempFiles(path);
+
+    const QString tempPath =
+        path + QLatin1Char('.') + QUuid::createUuid().toString(QUuid::Id128) + UploadReportQueue::TempSuffix;
+    QFile temp(tempPath);
+    try {
+        WriteTempFile(temp, content, token);
+        if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(path).constData()) != 0)
+            throw IoException(FileFailureMessage(path, QString::fromLocal8Bit(std::strerror(errno))));
+    } catch (...) {
+        temp.close();
+        QFile::remove(tempPath);
+        throw;
+    }
     SyncFolder(folder);
+}
+
+// The reports the file holds. A file that cannot be read as a queue is moved aside, kept under a name with
+// the time, and counts as an empty queue.
+QList<PendingUpload> ReadOrSetAside(const QString& path, const CancellationToken& token) {
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        return {};
+    try {
+        return ParseQueue(FileAccess::ReadAll(path, token), path);
+    } catch (const JsonException&) {
+    } catch (const IoException&) {
+    }
+    const QString keptPath =
+        path + UploadReportQueue::UnreadableSuffix +
+        QLocale::c().toString(QDateTime::currentDateTimeUtc(), UploadReportQueue::UnreadableTimeFormat);
+    if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(keptPath).constData()) != 0)
+        throw IoException(FileFailureMessage(path, QString::fromLocal8Bit(std::strerror(errno))));
+    qWarning("The report queue %s could not be read; it was kept as %s and a new queue started.",
+             qPrintable(path), qPrintable(keptPath));
+    return {};
+}
+
+// A status from 400 to 499 other than 401 (the session may be renewed), 408 and 429 (try again later).
+bool IsPermanentStatus(int status) {
+    return status >= 400 && status <= 499 && status != 401 && status != 408 && status != 429;
 }
 
 } // namespace
 
 UploadReportQueue::UploadReportQueue(std::shared_ptr<ITarnwickApiClient> apiClient, const QString& dataFolder)
     : apiClient_(std::move(apiClient))
-    , queueFilePath_(QDir(QDir(dataFolder).filePath(ReportQueueFolderName)).filePath(ReportQueueFileName)) {}
+    , queueFilePath_(QDir(QDir(dataFolder).filePath(ReportQueueFolderName)).filePath(ReportQueueFileName))
+    , lockFilePath_(QDir(QDir(dataFolder).filePath(ReportQueueFolderName)).filePath(LockFileName)) {}
+
+QString UploadReportQueue::RefusedReportsFilePath() const {
+    return QFileInfo(queueFilePath_).dir().filePath(RefusedReportsFileName);
+}
+
+bool UploadReportQueue::IsRefusedForGood(const QString& errorCode) {
+    if (!errorCode.startsWith(HttpClient::HttpStatusPrefix))
+        return false;
+    bool isNumber = false;
+    const int status = errorCode.mid(HttpClient::HttpStatusPrefix.size()).toInt(&isNumber);
+    return isNumber && IsPermanentStatus(status);
+}
 
 QCoro::Task<void> UploadReportQueue::EnqueueAndFlushAsync(QString email, QString macAddress,
                                                           QString firmwareVersion, CancellationToken token) {
     {
         const AsyncGate::Lease lease = co_await queueGate_.WaitAsync(token);
-        QList<PendingUpload> reports = co_await ReadAsync(token);
+        auto makeFolder = [folder = QFileInfo(queueFilePath_).absolutePath()] {
+            FileAccess::MakeFolder(folder);
+        };
+        co_await BackgroundWork::RunAsync(std::move(makeFolder));
+        const auto fileLock = co_await FileLock::AcquireAsync(lockFilePath_, token);
+        QList<PendingUpload> reports = co_await ReadAsync(queueFilePath_, token);
         reports.append(PendingUpload(QUuid::createUuid(), email, macAddress, firmwareVersion,
                                      QDateTime::currentDateTimeUtc()));
-        co_await WriteAsync(std::move(reports), token);
+        co_await WriteAsync(queueFilePath_, std::move(reports), token);
     }
     co_await FlushAsync(token);
 }
 
-// Stops at the first report the backend refuses: it and every later report stay queued, in order.
+// Stops at the first report the backend does not take, unless it refused it for good: that one is set
+// aside and the flush goes on. The rest stays queued, in order. Without a queue file there is nothing to
+// send, and nothing is created.
 QCoro::Task<void> UploadReportQueue::FlushAsync(CancellationToken token) {
     const AsyncGate::Lease lease = co_await queueGate_.WaitAsync(token);
-    const QList<PendingUpload> reports = co_await ReadAsync(token);
+    if (!QFileInfo::exists(queueFilePath_))
+        co_return;
+    const auto fileLock = co_await FileLock::AcquireAsync(lockFilePath_, token);
+    const QList<PendingUpload> reports = co_await ReadAsync(queueFilePath_, token);
     if (reports.isEmpty())
         co_return;
 
-    qsizetype sent = 0;
+    qsizetype handled = 0;
+    QList<PendingUpload> refused;
     for (const PendingUpload& report : reports) {
         token.ThrowIfCancellationRequested();
         const auto result = co_await apiClient_->ReportUploadAsync(report.Email(), report.MacAddress(),
                                                                    report.FirmwareVersion(), token);
-        if (!result.IsSuccess())
+        const bool refusedForGood =
+            !result.IsSuccess() && IsRefusedForGood(result.ErrorCode().value_or(QString()));
+        if (!result.IsSuccess() && !refusedForGood)
             break;
-        ++sent;
+        if (refusedForGood)
+            refused.append(report);
+        ++handled;
     }
-    co_await WriteAsync(reports.mid(sent), token);
+    // The refused reports are kept before they leave the queue: a crash in between repeats, never loses.
+    if (!refused.isEmpty()) {
+        QList<PendingUpload> kept = co_await ReadAsync(RefusedReportsFilePath(), token);
+        kept.append(refused);
+        co_await WriteAsync(RefusedReportsFilePath(), std::move(kept), token);
+    }
+    co_await WriteAsync(queueFilePath_, reports.mid(handled), token);
 }
 
 // The work is kept in a variable: GCC 12 loses a lambda's captures when the lambda is a temporary of the
 // co_await expression.
-QCoro::Task<QList<PendingUpload>> UploadReportQueue::ReadAsync(CancellationToken token) {
-    auto read = [path = queueFilePath_, token]() -> QList<PendingUpload> {
-        if (!QFileInfo::exists(path))
-            return {};
-        return ParseQueue(FileAccess::ReadAll(path, token), path);
+QCoro::Task<QList<PendingUpload>> UploadReportQueue::ReadAsync(QString path, CancellationToken token) {
+    auto read = [path, token]() -> QList<PendingUpload> {
+        return ReadOrSetAside(path, token);
     };
     co_return co_await BackgroundWork::RunAsync(std::move(read));
 }
 
-QCoro::Task<void> UploadReportQueue::WriteAsync(QList<PendingUpload> reports, CancellationToken token) {
-    auto write = [path = queueFilePath_, content = ToJson(reports), token]() {
+QCoro::Task<void> UploadReportQueue::WriteAsync(QString path, QList<PendingUpload> reports,
+                                                CancellationToken token) {
+    auto write = [path, content = ToJson(reports), token]() {
         ReplaceFile(path, content, token);
     };
     co_await BackgroundWork::RunAsync(std::move(write));

@@ -182,6 +182,17 @@ private slots:
         QVERIFY(!LegacyEntryExists());
     }
 
+    // The verification must know when the token was not kept, or later reports go out unauthenticated.
+    void writeTheSecureStoreRefusesIsReported() {
+        fake->failing = true;
+        AppSessionStore store(fake);
+        QVERIFY(!TaskWaiter::Wait(store.SetAsync(QStringLiteral("lost"))));
+
+        fake->failing = false;
+        QVERIFY(TaskWaiter::Wait(store.SetAsync(QStringLiteral("kept"))));
+        QCOMPARE(Get(store), QStringLiteral("kept"));
+    }
+
     void clearForgetsBothEntries() {
         StoreLegacyToken(QStringLiteral("legacy"));
         AppSessionStore store(fake);

@@ -228,6 +228,34 @@ private slots:
             QCOMPARE(progress->Fraction().value(), expectedFraction);
     }
 
+    // A bare percentage names no stage: it is the stage of the run that prints it (a flash read prints them).
+    void percentageOnlyLineTakesTheStageOfTheRun_data() {
+        QTest::addColumn<FlashStage>("runStage");
+        QTest::newRow("read") << FlashStage::Reading;
+        QTest::newRow("write") << FlashStage::Writing;
+    }
+    void percentageOnlyLineTakesTheStageOfTheRun() {
+        QFETCH(FlashStage, runStage);
+        QCOMPARE(P::ParseProgress("4096 (25 %)", runStage)->Stage(), runStage);
+        QCOMPARE(P::ParseProgress("Writing at 0x00010000... (12 %)", runStage)->Stage(), FlashStage::Writing);
+    }
+
+    void progressMessageIsPlainText_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("5.x with colours") << "\x1b[2KWriting at 0x00010000 \x1b[32m[===>  ]\x1b[0m  33.3%"
+                                          << "Writing at 0x00010000 [===>  ]  33.3%";
+        QTest::newRow("4.x read with backspaces") << "\b\b\b\b4096 (25 %)\b"
+                                                  << "4096 (25 %)";
+        QTest::newRow("NUL and DEL") << QStringLiteral("Writing") + QChar(0) + QStringLiteral("\x7f (5 %)")
+                                     << "Writing (5 %)";
+    }
+    void progressMessageIsPlainText() {
+        QFETCH(QString, line);
+        QFETCH(QString, message);
+        QCOMPARE(P::ParseProgress(line, FlashStage::Reading)->Message(), message);
+    }
+
     void maskMac_data() {
         QTest::addColumn<QString>("mac");
         QTest::addColumn<QString>("expected");
@@ -259,6 +287,16 @@ private slots:
                                  << "Hash of data verified.";
         QTest::newRow("no top-level part") << "root@localhost"
                                            << "root@localhost";
+        QTest::newRow("colours and cursor moves")
+            << "\x1b[1m\x1b[32mHash of data verified.\x1b[0m\x1b[2K\x1b[1A\n"
+            << "Hash of data verified.\n";
+        QTest::newRow("window title") << "\x1b]0;esptool\x07"
+                                         "Done"
+                                      << "Done";
+        QTest::newRow("backspaces and bell") << "1 (1 %)\b\b\b\b\b\b\b\a2 (2 %)\r"
+                                             << "1 (1 %)2 (2 %)";
+        QTest::newRow("tab and line feed kept") << "a\tb\nc"
+                                                << "a\tb\nc";
     }
     void redact() {
         QFETCH(QString, text);

@@ -1,6 +1,7 @@
 #include "Services/CancellationTokenSource.h"
 #include "Services/EspToolProcessRunner.h"
 #include "Services/InvalidOperationError.h"
+#include "Services/OutputLineSplitter.h"
 #include "Support/TaskWaiter.h"
 
 #include <QFile>
@@ -105,6 +106,56 @@ private slots:
         TaskWaiter::Wait(std::move(task));
         QCOMPARE(linesSeenBeforeExit, 1);
         QCOMPARE(lines.size(), 3);
+    }
+
+    // esptool 4.x redraws its read progress by backing over it; each redraw is a line of its own.
+    void backspaceRedrawsGiveOneLineEach() {
+        QStringList lines;
+        const auto result = Run({QStringLiteral("backspaces")}, 10s, {}, &lines);
+        QCOMPARE(lines, (QStringList{"1 (1 %)", "2 (50 %)", "3 (100 %)", ""}));
+        QVERIFY(!result.StandardOutput().contains(QLatin1Char('\b')));
+    }
+
+    // A child printing without end and without a newline must not grow the application with it.
+    void overlongLineIsCutAndOnlyTheTailIsKept() {
+        QStringList lines;
+        const auto result =
+            Run({QStringLiteral("noline"), QString::number(64 * 1024 * 1024), "last words"}, 60s, {}, &lines);
+
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], QString(OutputLineSplitter::MaxLineLength, QLatin1Char('x')));
+        QCOMPARE(lines[1], QStringLiteral("last words"));
+        QVERIFY(result.StandardOutput().size() <= EspToolProcessRunner::MaxKeptOutput);
+        QVERIFY(result.StandardOutput().endsWith(QStringLiteral("last words\n")));
+    }
+
+    void tailOfManyLinesIsKept() {
+        const auto result = Run({QStringLiteral("lines"), QStringLiteral("20000")});
+
+        QVERIFY(result.StandardOutput().size() <= EspToolProcessRunner::MaxKeptOutput);
+        QVERIFY(result.StandardOutput().endsWith(QStringLiteral("progress line 19999\n")));
+    }
+
+    void processLeftInTheGroupAfterTheToolEndedIsKilled() {
+        QTemporaryDir folder;
+        const QString pidFile = folder.filePath(QStringLiteral("pid"));
+
+        const auto result = Run({QStringLiteral("orphan"), pidFile});
+
+        QCOMPARE(result.ExitCode(), 0);
+        QFile file(pidFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const qint64 grandchild = file.readAll().toLongLong();
+        QVERIFY(grandchild > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(ProcessGone(grandchild), 5000);
+    }
+
+    // With TERM set, a tool writes colours and cursor moves into its progress lines.
+    void toolRunsWithoutTerm() {
+        qputenv("TERM", "xterm-256color");
+        const auto result = Run({QStringLiteral("env"), EspToolProcessRunner::TerminalVariable});
+        qunsetenv("TERM");
+        QCOMPARE(result.StandardOutput(), QStringLiteral("\n"));
     }
 
     void toolEnvironmentVariableIsSet() {

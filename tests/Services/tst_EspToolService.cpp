@@ -414,6 +414,60 @@ private slots:
         }
     }
 
+    // An image running past the end of the probed flash would wrap around onto the bootloader.
+    void imageEndingBeyondTheFlashIsRefusedUnwritten_data() {
+        QTest::addColumn<qint64>("applicationSize");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("one byte beyond") << FlashSize - 0x10000 + 1 << true;
+        QTest::newRow("far beyond") << 4 * FlashSize << true;
+        QTest::newRow("up to the end") << FlashSize - 0x10000 << false;
+    }
+    void imageEndingBeyondTheFlashIsRefusedUnwritten() {
+        QFETCH(qint64, applicationSize);
+        QFETCH(bool, refused);
+        Fixture fixture;
+        const auto application =
+            WriteImage(fixture, QStringLiteral("app.bin"), 0x10000, RandomBytes(applicationSize));
+        const auto boot = WriteImage(fixture, QStringLiteral("boot.bin"), 0x1000, RandomBytes(4096));
+
+        const auto result = TaskWaiter::Wait(
+            fixture.service->WriteFirmwareAsync(fixture.Device(), Package({application, boot}), nullptr, {}));
+
+        QCOMPARE(result.ErrorCode().value_or(QString()), refused ? EspToolService::ImageBeyondFlashCode : "");
+        QCOMPARE(fixture.Calls().size(), refused ? 0 : 1);
+        if (refused)
+            QCOMPARE(result.Diagnostic(), application.Path());
+    }
+
+    // Both series report a backup as it goes, as reading, in plain text.
+    void dumpProgressIsLiveReadingInPlainText_data() {
+        QTest::addColumn<QString>("series");
+        QTest::newRow("4.x redraws with backspaces") << "4";
+        QTest::newRow("5.x redraws with carriage returns") << "5";
+    }
+    void dumpProgressIsLiveReadingInPlainText() {
+        QFETCH(QString, series);
+        Fixture fixture;
+        fixture.Set(QStringLiteral("series=") + series);
+        RecordingSink sink;
+
+        const auto result = TaskWaiter::Wait(fixture.service->ReadFlashAsync(
+            fixture.Device(), fixture.Path(QStringLiteral("backup.bin")), &sink, {}));
+
+        QVERIFY2(result.IsSuccess(), qPrintable(result.Diagnostic()));
+        QList<double> fractions;
+        for (const FlashProgress& report : sink.reports) {
+            QVERIFY2(report.Stage() != FlashStage::Writing, qPrintable(report.Message().left(200)));
+            QVERIFY2(report.Message().size() < 200, qPrintable(report.Message().left(200)));
+            for (const QChar character : report.Message())
+                QVERIFY2(character.unicode() >= 0x20, qPrintable(report.Message()));
+            if (report.Fraction())
+                fractions.append(*report.Fraction());
+        }
+        QVERIFY2(fractions.size() > 10, qPrintable(QString::number(fractions.size())));
+        QVERIFY(std::is_sorted(fractions.begin(), fractions.end()));
+    }
+
     void cancellingAWriteKillsTheTool() {
         Fixture fixture;
         fixture.Set(QStringLiteral("speedup=1"));

@@ -1,8 +1,11 @@
 #include "Services/CancellationTokenSource.h"
+#include "Services/FileAccess.h"
 #include "Services/FirmwareRepository.h"
+#include "Services/IoException.h"
 #include "Services/OperationCanceledException.h"
 #include "Services/RemoteFirmwareService.h"
 #include "Services/Sha256.h"
+#include "Support/FileSizeLimit.h"
 #include "Support/TaskWaiter.h"
 
 #include <QDir>
@@ -13,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QRegularExpression>
+
 #include <sys/stat.h>
 
 using namespace Tarnwick::Services;
@@ -20,6 +25,7 @@ using Tarnwick::Models::DeviceInfo;
 using Tarnwick::Models::FirmwareImage;
 using Tarnwick::Models::FirmwarePackage;
 using Tarnwick::Models::SerialDevice;
+using Tarnwick::Tests::FileSizeLimit;
 using Tarnwick::Tests::TaskWaiter;
 
 namespace {
@@ -255,6 +261,13 @@ private slots:
         QTest::newRow("bad offset") << QByteArray(
             R"({"Images":[{"File":"a.bin","Offset":"0xZZ","Size":1}]})");
         QTest::newRow("not JSON") << QByteArray("{");
+        QTest::newRow("file in the parent folder")
+            << QByteArray(R"({"Images":[{"File":"../a.bin","Offset":"0x1000","Size":1}]})");
+        QTest::newRow("absolute file")
+            << QByteArray(R"({"Images":[{"File":"/etc/passwd","Offset":"0x1000","Size":1}]})");
+        QTest::newRow("file in a subfolder")
+            << QByteArray(R"({"Images":[{"File":"sub/a.bin","Offset":"0x1000","Size":1}]})");
+        QTest::newRow("no file") << QByteArray(R"({"Images":[{"Offset":"0x1000","Size":1}]})");
     }
     void badFactoryManifestEndsTheListing() {
         QFETCH(QByteArray, manifest);
@@ -312,6 +325,33 @@ private slots:
         const auto result = Validate(Package(WriteImages(offsets), false, true));
         QCOMPARE(result.ErrorCode(), QStringLiteral("offsets_mismatch"));
         QCOMPARE(result.Diagnostic(), QString());
+    }
+
+    // Writing an image that runs into the next one would overwrite the start of that one.
+    void imageRunningIntoTheNextIsRefused_data() {
+        QTest::addColumn<int>("longIndex");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("expectedCode");
+        QTest::newRow("bootloader into the partition table") << 0 << qint64(0x7001) << "images_overlap";
+        QTest::newRow("bootloader up to the partition table") << 0 << qint64(0x7000) << "";
+        QTest::newRow("partition table into the OTA data") << 1 << qint64(0x6001) << "images_overlap";
+        QTest::newRow("OTA data into the application") << 2 << qint64(0x2001) << "images_overlap";
+    }
+    void imageRunningIntoTheNextIsRefused() {
+        QFETCH(int, longIndex);
+        QFETCH(qint64, size);
+        QFETCH(QString, expectedCode);
+        QList<FirmwareImage> images = WriteImages({0x1000, 0x8000, 0xE000, 0x10000});
+        const QByteArray content = Content('l', size);
+        WriteFile(images[longIndex].Path(), content);
+        images[longIndex] = FirmwareImage(images[longIndex].Path(), images[longIndex].Offset(), size,
+                                          Sha256::HashBytes(content));
+
+        const auto result = Validate(Package(images));
+
+        QCOMPARE(result.ErrorCode().value_or(QString()), expectedCode);
+        if (!expectedCode.isEmpty())
+            QCOMPARE(result.Diagnostic(), images[longIndex].Path());
     }
 
     void fourImagesInAnyOrderPassAndAreCheckedLowestOffsetFirst() {
@@ -534,6 +574,7 @@ private slots:
         QTest::newRow("missing") << "missing";
         QTest::newRow("fifo") << "fifo";
         QTest::newRow("device") << "device";
+        QTest::newRow("larger than the largest flash") << "too large";
     }
     void importRefusesWhatIsNotARegularImageFile() {
         QFETCH(QString, kind);
@@ -552,6 +593,10 @@ private slots:
             QCOMPARE(::mkfifo(QFile::encodeName(source).constData(), 0600), 0);
         } else if (kind == QStringLiteral("device")) {
             QVERIFY(QFile::link(QStringLiteral("/dev/zero"), source));
+        } else if (kind == QStringLiteral("too large")) {
+            QFile sparse(source);
+            QVERIFY(sparse.open(QIODevice::WriteOnly));
+            QVERIFY(sparse.resize(FirmwareRepository::MaxImportSize + 1));
         }
         auto repository = Repository();
 
@@ -559,7 +604,103 @@ private slots:
 
         QCOMPARE(result.ErrorCode(), QStringLiteral("import_invalid"));
         QCOMPARE(result.Diagnostic(), source);
-        QVERIFY(QDir(repository.ImportsFolder()).entryList(QDir::Files | QDir::System).isEmpty());
+        QVERIFY(
+            QDir(repository.ImportsFolder()).entryList(QDir::Files | QDir::System | QDir::Hidden).isEmpty());
+    }
+
+    void importOfTheLargestFlashSizeIsTaken() {
+        const QString source = root_.filePath(QStringLiteral("picked/full.bin"));
+        WriteFile(source, Content('f', FirmwareRepository::MaxImportSize));
+        auto repository = Repository();
+
+        const auto result = TaskWaiter::Wait(repository.ImportCandidateAsync(source, {}));
+
+        QVERIFY(result.IsSuccess());
+        QCOMPARE(result.Value()->Images()->first().Size(), FirmwareRepository::MaxImportSize);
+    }
+
+    void importsOfOneFileInTheSameSecondGetNamesOfTheirOwn() {
+        const QString source = root_.filePath(QStringLiteral("picked/twice.bin"));
+        WriteFile(source, Content('t', 300000));
+        auto repository = Repository();
+
+        std::vector<QCoro::Task<Tarnwick::Models::OperationResult<FirmwarePackage>>> imports;
+        for (int import = 0; import < 3; ++import)
+            imports.push_back(repository.ImportCandidateAsync(source, {}));
+        QStringList paths;
+        for (auto& import : imports) {
+            const auto result = TaskWaiter::Wait(std::move(import));
+            QVERIFY(result.IsSuccess());
+            paths.append(result.Value()->Images()->first().Path());
+        }
+
+        paths.removeDuplicates();
+        QCOMPARE(paths.size(), 3);
+        for (const QString& path : paths)
+            QCOMPARE(ReadFile(path), Content('t', 300000));
+        QCOMPARE(QDir(repository.ImportsFolder()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    }
+
+    // The file size limit of the process fails the copy as a full disk does.
+    void importFailingToWriteLeavesNoTemporaryFile() {
+        const QString source = root_.filePath(QStringLiteral("picked/big.bin"));
+        WriteFile(source, Content('b', 300000));
+        auto repository = Repository();
+        FileAccess::MakeFolder(repository.ImportsFolder());
+
+        {
+            const FileSizeLimit limit(100000);
+            QVERIFY_THROWS_EXCEPTION(IoException,
+                                     TaskWaiter::Wait(repository.ImportCandidateAsync(source, {})));
+        }
+
+        QCOMPARE(QDir(repository.ImportsFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // One entry that cannot be listed never hides the store: it is left out and the rest, the factory
+    // package first, is listed.
+    void entryThatCannotBeListedIsLeftOut_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("dangling link") << "dangling";
+        QTest::newRow("link to a device") << "device";
+        QTest::newRow("link to a FIFO") << "fifo link";
+        QTest::newRow("unreadable file") << "unreadable";
+        QTest::newRow("backups folder that cannot be created") << "blocked folder";
+    }
+    void entryThatCannotBeListedIsLeftOut() {
+        QFETCH(QString, kind);
+        auto repository = Repository();
+        const QString bad = QDir(repository.BackupsFolder()).filePath(QStringLiteral("bad.bin"));
+        QVERIFY(QDir().mkpath(repository.BackupsFolder()));
+        if (kind == QStringLiteral("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(bad).constData(), 0600), 0);
+        } else if (kind == QStringLiteral("dangling")) {
+            QVERIFY(QFile::link(root_.filePath(QStringLiteral("gone.bin")), bad));
+        } else if (kind == QStringLiteral("device")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), bad));
+        } else if (kind == QStringLiteral("fifo link")) {
+            const QString fifo = root_.filePath(QStringLiteral("fifo"));
+            QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+            QVERIFY(QFile::link(fifo, bad));
+        } else if (kind == QStringLiteral("unreadable")) {
+            // Any read of the process's own memory at offset 0 fails, whoever runs the test.
+            QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), bad));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("bad\\.bin is left out")));
+        } else if (kind == QStringLiteral("blocked folder")) {
+            QVERIFY(QDir(repository.BackupsFolder()).removeRecursively());
+            WriteFile(repository.BackupsFolder(), "a file where the folder belongs");
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot be created")));
+        }
+        const QString imported = QDir(repository.ImportsFolder()).filePath(QStringLiteral("good.bin"));
+        WriteFile(imported, Content('g', 1000));
+
+        QList<FirmwarePackage> packages;
+        packages = TaskWaiter::Wait(repository.ListAsync({}));
+
+        QCOMPARE(packages.size(), 2);
+        QVERIFY(packages[0].IsFactory());
+        QCOMPARE(packages[1].Images()->first().Path(), imported);
     }
 
     void deletingTheFactoryPackageIsRefused() {

@@ -3,7 +3,9 @@
 #include "Services/HttpRequestException.h"
 #include "Services/IoException.h"
 #include "Services/OperationCanceledException.h"
+#include "Services/SizeOverflowException.h"
 #include "Support/BackendStandIn.h"
+#include "Support/HostileHttpServer.h"
 #include "Support/TaskWaiter.h"
 
 #include <QDir>
@@ -15,8 +17,11 @@
 
 using namespace Tarnwick::Services;
 using Tarnwick::Tests::BackendStandIn;
+using Tarnwick::Tests::HostileHttpServer;
 using Tarnwick::Tests::TaskWaiter;
 using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(HostileHttpServer::Answer)
 
 namespace {
 
@@ -38,8 +43,10 @@ void WriteFile(const QString& path, const QByteArray& content) {
     file.write(content);
 }
 
-HttpResponse Get(HttpClient& client, const QString& path, CancellationToken token = {}) {
-    return TaskWaiter::Wait(client.SendAsync(QByteArrayLiteral("GET"), path, std::nullopt, QString(), token));
+HttpResponse Get(HttpClient& client, const QString& path, CancellationToken token = {},
+                 qint64 maxBodySize = HttpClient::MaxReplyBodySize) {
+    return TaskWaiter::Wait(
+        client.SendAsync(QByteArrayLiteral("GET"), path, std::nullopt, QString(), token, maxBodySize));
 }
 
 QByteArray ReadWhole(HttpStream& stream, CancellationToken token = {}) {
@@ -107,7 +114,7 @@ private slots:
     void sendReadsABodyLargerThanTheReadBuffer() {
         HttpClient client(standIn_.BaseUrl());
 
-        const auto response = Get(client, ImagePath);
+        const auto response = Get(client, ImagePath, {}, image_.size());
 
         QVERIFY(image_.size() > HttpStream::ReadBufferSize);
         QCOMPARE(response.StatusCode(), 200);
@@ -229,6 +236,82 @@ private slots:
         caller.CancelAfter(300ms);
 
         QVERIFY_THROWS_EXCEPTION(OperationCanceledException, ReadWhole(*stream, caller.Token()));
+    }
+
+    // CR and LF would end the header and let the value add headers, or a whole request, of its own.
+    void headerValueWithControlCharacterIsRefusedUnsent_data() {
+        QTest::addColumn<QString>("authorization");
+        QTest::newRow("CR LF") << QStringLiteral("Bearer a\r\nX-Injected: 1");
+        QTest::newRow("LF") << QStringLiteral("Bearer a\nX-Injected: 1");
+        QTest::newRow("CR") << QStringLiteral("Bearer a\rb");
+        QTest::newRow("NUL") << QStringLiteral("Bearer a") + QChar(0) + QStringLiteral("b");
+        QTest::newRow("tab") << QStringLiteral("Bearer a\tb");
+        QTest::newRow("DEL") << QStringLiteral("Bearer a\x7F");
+    }
+    void headerValueWithControlCharacterIsRefusedUnsent() {
+        QFETCH(QString, authorization);
+        HttpClient client(standIn_.BaseUrl());
+
+        QVERIFY_THROWS_EXCEPTION(HttpRequestException,
+                                 TaskWaiter::Wait(client.SendAsync(QByteArrayLiteral("GET"), LatestPath,
+                                                                   std::nullopt, authorization, {})));
+        QVERIFY_THROWS_EXCEPTION(HttpRequestException,
+                                 TaskWaiter::Wait(client.SendJsonTextAsync(
+                                     QByteArrayLiteral("POST"), LatestPath, "{}", authorization, {})));
+        QCOMPARE(standIn_.Requests().size(), 0);
+    }
+
+    void replyBodyBeyondTheCapFails_data() {
+        QTest::addColumn<HostileHttpServer::Answer>("answer");
+        QTest::newRow("endless body") << HostileHttpServer::Answer{
+            "/", HostileHttpServer::Head(200, {"Content-Type: application/json"}), QByteArray(64 * 1024, ' '),
+            HostileHttpServer::BodyMode::Endless};
+        QTest::newRow("one byte over")
+            << HostileHttpServer::Json("/", QByteArray(HttpClient::MaxReplyBodySize + 1, ' '));
+    }
+    void replyBodyBeyondTheCapFails() {
+        QFETCH(HostileHttpServer::Answer, answer);
+        HostileHttpServer server;
+        server.Add(answer);
+        HttpClient client(server.BaseUrl());
+
+        QVERIFY_THROWS_EXCEPTION(SizeOverflowException, Get(client, LatestPath));
+        QVERIFY_THROWS_EXCEPTION(SizeOverflowException,
+                                 TaskWaiter::Wait(client.SendJsonTextAsync(QByteArrayLiteral("POST"),
+                                                                           LatestPath, "{}", QString(), {})));
+    }
+
+    void replyBodyAtTheCapIsRead() {
+        HostileHttpServer server;
+        const QByteArray body(HttpClient::MaxReplyBodySize, ' ');
+        server.Add(HostileHttpServer::Json("/", body));
+        HttpClient client(server.BaseUrl());
+
+        QCOMPARE(Get(client, LatestPath).Body(), body);
+    }
+
+    // The whole exchange's own time-out is far away; only the idle limit can end these.
+    void bodyThatStopsArrivingTimesOutWhenIdle_data() {
+        QTest::addColumn<bool>("streamed");
+        QTest::newRow("whole reply") << false;
+        QTest::newRow("streamed reply") << true;
+    }
+    void bodyThatStopsArrivingTimesOutWhenIdle() {
+        QFETCH(bool, streamed);
+        HostileHttpServer server;
+        server.Add({"/", HostileHttpServer::Head(200, {"Content-Length: 10000000000"}), "first bytes",
+                    HostileHttpServer::BodyMode::StallAfter});
+        HttpClient client(server.BaseUrl(), 10min, 300ms);
+        CancellationTokenSource caller;
+        caller.CancelAfter(60s);
+
+        if (streamed) {
+            auto stream = TaskWaiter::Wait(client.GetStreamAsync(ImagePath, caller.Token()));
+            QVERIFY_THROWS_EXCEPTION(OperationCanceledException, ReadWhole(*stream, caller.Token()));
+        } else {
+            QVERIFY_THROWS_EXCEPTION(OperationCanceledException, Get(client, LatestPath, caller.Token()));
+        }
+        QVERIFY(!caller.IsCancellationRequested());
     }
 
 private:

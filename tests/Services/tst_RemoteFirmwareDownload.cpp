@@ -4,6 +4,8 @@
 #include "Services/RemoteFirmwareService.h"
 #include "Services/Sha256.h"
 #include "Support/BackendStandIn.h"
+#include "Support/FileSizeLimit.h"
+#include "Support/HostileHttpServer.h"
 #include "Support/TaskWaiter.h"
 
 #include <QDir>
@@ -16,9 +18,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 using namespace Tarnwick::Services;
 using Tarnwick::Models::FirmwarePackage;
 using Tarnwick::Tests::BackendStandIn;
+using Tarnwick::Tests::FileSizeLimit;
+using Tarnwick::Tests::HostileHttpServer;
 using Tarnwick::Tests::TaskWaiter;
 using namespace std::chrono_literals;
 
@@ -193,8 +199,8 @@ private slots:
         QTest::newRow("image status")
             << QJsonObject{{"route", "image"}, {"fault", "status"}, {"status", 404}} << "http_404"
             << "";
-        QTest::newRow("check body not JSON") << Fault("latest", "notJson") << "network_error"
-                                             << "JsonException";
+        QTest::newRow("check body not JSON") << Fault("latest", "notJson") << "invalid_response"
+                                             << "";
     }
     void failuresOfTheService() {
         QFETCH(QJsonObject, fault);
@@ -237,18 +243,111 @@ private slots:
         QCOMPARE(result.Diagnostic(), QStringLiteral("HttpRequestException"));
     }
 
-    void leftoverTempFileFailsOnceThenTheNextAttemptSucceeds() {
+    // What a download cut off by a crash left behind is cleared before the next one, so that one succeeds.
+    void leftoverOfACutOffDownloadIsClearedFirst_data() {
+        QTest::addColumn<QString>("leftover");
+        QTest::addColumn<bool>("isFolder");
+        QTest::newRow("temp file") << "r2" + QString(Service::TempSuffix) << false;
+        QTest::newRow("staging folder") << "r2" + QString(Service::StagingSuffix) << true;
+        QTest::newRow("staging folder of a newer release") << "r9" + QString(Service::StagingSuffix) << true;
+    }
+    void leftoverOfACutOffDownloadIsClearedFirst() {
+        QFETCH(QString, leftover);
+        QFETCH(bool, isFolder);
         Publish(Release("r2", "2.0", image_), image_);
-        const QString temp = QDir(Downloads()).filePath("r2" + QString(Service::TempSuffix));
-        WriteFile(temp, "interrupted");
+        const QString path = QDir(Downloads()).filePath(leftover);
+        if (isFolder) {
+            WriteFile(QDir(path).filePath(Service::ReleaseFileName), Release("r9", "9.0", image_).ToJson());
+            WriteFile(QDir(path).filePath(Service::ApplicationImageFileName), "half");
+        } else {
+            WriteFile(path, "interrupted");
+        }
 
-        const auto first = Download();
-        QCOMPARE(first.ErrorCode(), QStringLiteral("network_error"));
-        QCOMPARE(first.Diagnostic(), QStringLiteral("IoException"));
-        QVERIFY(!QFileInfo::exists(temp));
+        const auto result = Download();
 
-        const auto second = Download();
-        QVERIFY2(second.IsSuccess(), qPrintable(second.ToString()));
+        QVERIFY2(result.IsSuccess(), qPrintable(result.ToString()));
+        QCOMPARE(QDir(Downloads()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{"r2"});
+    }
+
+    // A package folder whose release record a crash tore, or that never held a valid one, is passed over by
+    // the version scan instead of failing every later check.
+    void invalidPackageFolderIsPassedOverByTheVersionScan_data() {
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("torn") << Release("r1", "5.0", image_).ToJson().left(20) << false;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("wrong type") << QByteArray(R"({"Id":"r1","Version":"5.0","SizeBytes":"big"})")
+                                    << false;
+        QTest::newRow("not an object") << QByteArray("[1]") << false;
+        QTest::newRow("FIFO") << QByteArray() << true;
+    }
+    void invalidPackageFolderIsPassedOverByTheVersionScan() {
+        QFETCH(QByteArray, record);
+        QFETCH(bool, fifo);
+        const QString recordPath = QDir(Downloads()).filePath("r1/" + QString(Service::ReleaseFileName));
+        if (fifo) {
+            QVERIFY(QDir().mkpath(QFileInfo(recordPath).path()));
+            QCOMPARE(::mkfifo(QFile::encodeName(recordPath).constData(), 0600), 0);
+        } else {
+            WriteFile(recordPath, record);
+        }
+        Publish(Release("r2", "2.0", image_), image_);
+        Service service(Client(), local_->path(), factory_);
+
+        QCOMPARE(TaskWaiter::Wait(service.GetCurrentVersionAsync({})), QStringLiteral("1.0"));
+        const auto result = TaskWaiter::Wait(service.DownloadLatestAsync({}));
+        QVERIFY2(result.IsSuccess(), qPrintable(result.ToString()));
+    }
+
+    void damagedFolderOfTheOfferedReleaseIsDownloadedAnew() {
+        const QString folder = QDir(Downloads()).filePath("r2");
+        WriteFile(QDir(folder).filePath(Service::ApplicationImageFileName), "stale");
+        WriteFile(QDir(folder).filePath(Service::ReleaseFileName), "{\"Id\":\"r2\",\"Vers");
+        Publish(Release("r2", "2.0", image_), image_);
+
+        const auto result = Download();
+
+        QVERIFY2(result.IsSuccess(), qPrintable(result.ToString()));
+        QCOMPARE(ReadFile(QDir(folder).filePath(Service::ApplicationImageFileName)), image_);
+        QCOMPARE(standIn_.Requests().size(), 2);
+    }
+
+    void checkReplyBeyondTheCapIsInvalidResponse() {
+        HostileHttpServer server;
+        server.Add({"/firmware/latest", HostileHttpServer::Head(200, {"Content-Type: application/json"}),
+                    "{\"Id\":\"" + QByteArray(64 * 1024, 'r'), HostileHttpServer::BodyMode::Endless});
+
+        ExpectFailureLeavingNothing(Download(std::make_shared<HttpClient>(server.BaseUrl())),
+                                    "invalid_response");
+    }
+
+    // The image route announces ten gigabytes and then sends nothing: the announced length alone refuses it.
+    void imageAnnouncingAnotherLengthIsRefusedUnread() {
+        HostileHttpServer server;
+        server.Add(HostileHttpServer::Json("/firmware/latest", Release("r2", "2.0", image_).ToJson()));
+        server.Add({"/firmware/releases/", HostileHttpServer::Head(200, {"Content-Length: 10000000000"}), "x",
+                    HostileHttpServer::BodyMode::StallAfter});
+
+        ExpectFailureLeavingNothing(Download(std::make_shared<HttpClient>(server.BaseUrl())),
+                                    "firmware_integrity_failed");
+    }
+
+    void imageBodyThatStopsArrivingTimesOut() {
+        Publish(Release("r2", "2.0", image_), image_);
+        standIn_.SetFault(Fault("image", "stallBody"));
+
+        const auto result = Download(std::make_shared<HttpClient>(standIn_.BaseUrl(), 10min, 300ms));
+
+        ExpectFailureLeavingNothing(result, "network_timeout");
+    }
+
+    // The file size limit of the process fails the writes as a full disk does.
+    void fullDiskIsStorageError() {
+        Publish(Release("r2", "2.0", image_), image_);
+        const FileSizeLimit limit(image_.size() / 2);
+
+        ExpectFailureLeavingNothing(Download(), "storage_error", "StorageException");
     }
 
     void stalledCheckTimesOut() {
@@ -295,13 +394,16 @@ private slots:
                  QStringLiteral("package_files_missing"));
     }
 
+    // The service offers a release whose Id is stored already: the stored package is answered unfetched.
     void existingFolderOfTheReleaseIsAnsweredAsItIs() {
-        const QString folder = QDir(Downloads()).filePath("r2");
-        WriteFile(QDir(folder).filePath(Service::ApplicationImageFileName), "stale");
+        Publish(Release("r2", "1.5", image_), image_);
+        QVERIFY(Download().IsSuccess());
         Publish(Release("r2", "2.0", image_), image_);
+        standIn_.Reset();
 
-        QCOMPARE(Download().ErrorCode(), QStringLiteral("package_files_missing"));
-        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{Service::ApplicationImageFileName});
+        const auto again = Download();
+
+        QVERIFY2(again.IsSuccess(), qPrintable(again.ToString()));
         QCOMPARE(standIn_.Requests().size(), 1);
     }
 

@@ -2,6 +2,7 @@
 #include "Services/OperationCanceledException.h"
 #include "Services/TarnwickApiClient.h"
 #include "Support/BackendStandIn.h"
+#include "Support/HostileHttpServer.h"
 #include "Support/MemorySessionStore.h"
 #include "Support/TaskWaiter.h"
 
@@ -12,6 +13,7 @@
 using namespace Tarnwick::Services;
 using Tarnwick::Models::OperationResult;
 using Tarnwick::Tests::BackendStandIn;
+using Tarnwick::Tests::HostileHttpServer;
 using Tarnwick::Tests::MemorySessionStore;
 using Tarnwick::Tests::TaskWaiter;
 using namespace std::chrono_literals;
@@ -246,6 +248,10 @@ private slots:
         QTest::newRow("null") << "null";
         QTest::newRow("not JSON") << "<html></html>";
         QTest::newRow("token of the wrong type") << R"({"accessToken":42})";
+        QTest::newRow("token with CR LF") << R"({"accessToken":"a\r\nX-Injected: 1"})";
+        QTest::newRow("token with LF") << R"({"accessToken":"a\nGET /other HTTP/1.1"})";
+        QTest::newRow("token with NUL") << R"({"accessToken":"a\u0000b"})";
+        QTest::newRow("token with ESC") << R"({"accessToken":"a\u001bb"})";
     }
     void verificationWithoutAUsableTokenStoresNothing() {
         QFETCH(QString, body);
@@ -258,6 +264,52 @@ private slots:
         QCOMPARE(result.Diagnostic(), body);
         QCOMPARE(sessionStore_->writes, 0);
         QCOMPARE(sessionStore_->token, QStringLiteral("earlier"));
+    }
+
+    void tokenTheKeyStoreCannotKeepFailsTheVerification() {
+        sessionStore_->refuseWrites = true;
+        standIn_.SetFault(Reply(QStringLiteral("verifyCode"), 200, R"({"AccessToken":"tok"})"));
+
+        const auto result = Wait(client_->VerifyCodeAsync(Email, QStringLiteral("1"), {}));
+
+        QCOMPARE(result.ErrorCode(), TarnwickApiClient::TokenStoreUnavailableCode);
+        QCOMPARE(sessionStore_->token, std::nullopt);
+    }
+
+    void storedTokenWithControlCharacterIsNeverSent() {
+        sessionStore_->token = QStringLiteral("a\r\nX-Injected: 1");
+
+        for (const QString& route : Routes)
+            TaskWaiter::Wait(RunRoute(*client_, route, {}));
+
+        const QJsonArray requests = standIn_.Requests();
+        QCOMPARE(requests.size(), Routes.size());
+        for (const QJsonValue& request : requests)
+            QCOMPARE(request[QStringLiteral("authorization")].toString(), QString());
+    }
+
+    // An endless reply and a huge one each end at the cap instead of filling the memory.
+    void replyBeyondTheCapIsInvalidResponse_data() {
+        QTest::addColumn<bool>("endless");
+        QTest::newRow("endless") << true;
+        QTest::newRow("larger than the cap") << false;
+    }
+    void replyBeyondTheCapIsInvalidResponse() {
+        QFETCH(bool, endless);
+        HostileHttpServer server;
+        const QByteArray piece = "[" + QByteArray(64 * 1024, ' ');
+        if (endless)
+            server.Add({"/", HostileHttpServer::Head(200, {"Content-Type: application/json"}), piece,
+                        HostileHttpServer::BodyMode::Endless});
+        else
+            server.Add(HostileHttpServer::Json("/", piece.repeated(17) + "]"));
+        TarnwickApiClient client(std::make_shared<HttpClient>(server.BaseUrl()), sessionStore_);
+
+        for (const QString& route : Routes) {
+            const auto result = TaskWaiter::Wait(RunRoute(client, route, {}));
+            QCOMPARE(result.ErrorCode(), TarnwickApiClient::InvalidResponseCode);
+        }
+        QCOMPARE(sessionStore_->writes, 0);
     }
 
     void verificationStoresTheTokenExactly() {

@@ -166,25 +166,97 @@ private slots:
         QCOMPARE(MacsOf(QueuedReports(queue_->QueueFilePath())), QStringList{MacOf(1)});
     }
 
-    void unreadableQueueRefusesEveryReport_data() {
+    // A queue file cut in half by a crash (or damaged otherwise) is kept aside under a name with the time,
+    // and the new report starts a new queue instead of being refused.
+    void unreadableQueueIsKeptAsideAndANewOneStarted_data() {
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("broken JSON") << QByteArray("[{\"Id\":");
+        QTest::newRow("cut in half") << QByteArray("[{\"Id\":");
         QTest::newRow("an object") << QByteArray("{}");
         QTest::newRow("not objects") << QByteArray("[1,2]");
         QTest::newRow("member of another type") << QByteArray("[{\"Email\":5}]");
         QTest::newRow("not a GUID") << QByteArray("[{\"Id\":\"report-1\"}]");
         QTest::newRow("empty file") << QByteArray();
     }
-    void unreadableQueueRefusesEveryReport() {
+    void unreadableQueueIsKeptAsideAndANewOneStarted() {
         QFETCH(QByteArray, content);
         WriteFile(queue_->QueueFilePath(), content);
+        BackendDown();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be read")));
 
-        for (int attempt = 1; attempt <= 2; ++attempt)
-            QVERIFY_THROWS_EXCEPTION(JsonException, TaskWaiter::Wait(queue_->EnqueueAndFlushAsync(
-                                                        Email, MacOf(attempt), version_, {})));
+        Enqueue(1);
+        Enqueue(2);
 
-        QCOMPARE(ReadFile(queue_->QueueFilePath()), content);
-        QCOMPARE(standIn_.Requests().size(), 0);
+        QCOMPARE(MacsOf(QueuedReports(queue_->QueueFilePath())), QStringList({MacOf(1), MacOf(2)}));
+        const QFileInfo queueFile(queue_->QueueFilePath());
+        const QStringList kept = queueFile.dir().entryList(
+            {queueFile.fileName() + UploadReportQueue::UnreadableSuffix + QStringLiteral("*")}, QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(ReadFile(queueFile.dir().filePath(kept.first())), content);
+    }
+
+    // A report the backend refuses for good would otherwise hold back every later report for ever.
+    void reportRefusedForGoodIsSetAsideAndTheRestGoOn_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("setAside");
+        QTest::newRow("400") << 400 << true;
+        QTest::newRow("403") << 403 << true;
+        QTest::newRow("422") << 422 << true;
+        QTest::newRow("401 may pass after a new sign-in") << 401 << false;
+        QTest::newRow("408 may pass later") << 408 << false;
+        QTest::newRow("429 may pass later") << 429 << false;
+        QTest::newRow("503 may pass later") << 503 << false;
+    }
+    void reportRefusedForGoodIsSetAsideAndTheRestGoOn() {
+        QFETCH(int, status);
+        QFETCH(bool, setAside);
+        BackendDown();
+        Enqueue(1);
+        Enqueue(2);
+        Enqueue(3);
+        const QJsonArray before = QueuedReports(queue_->QueueFilePath());
+        standIn_.Reset();
+        standIn_.SetFault({{"route", "reportUpload"},
+                           {"fault", "rejectReport"},
+                           {"macAddress", MacOf(2)},
+                           {"status", status}});
+
+        TaskWaiter::Wait(queue_->FlushAsync({}));
+
+        if (setAside) {
+            QCOMPARE(UploadedMacs(), QStringList({MacOf(1), MacOf(3)}));
+            QCOMPARE(QueuedReports(queue_->QueueFilePath()), QJsonArray());
+            QCOMPARE(QueuedReports(queue_->RefusedReportsFilePath()), QJsonArray{before[1]});
+        } else {
+            QCOMPARE(UploadedMacs(), QStringList{MacOf(1)});
+            QCOMPARE(QueuedReports(queue_->QueueFilePath()), QJsonArray({before[1], before[2]}));
+            QVERIFY(!QFileInfo::exists(queue_->RefusedReportsFilePath()));
+        }
+    }
+
+    // Two instances of the application queue reports into one data folder at the same time; the lock on the
+    // queue file keeps every report either of them acknowledged.
+    void twoProcessesQueueingAtOnceLoseNoReport() {
+        constexpr int ReportsEach = 40;
+        QList<QProcess*> writers;
+        for (int writer = 0; writer < 2; ++writer) {
+            auto* process = new QProcess(this);
+            process->start(QStringLiteral(TARNWICK_QUEUE_WRITER_HELPER),
+                           {dataFolder_->path(), QString::number(ReportsEach)});
+            QVERIFY2(process->waitForStarted(30000), qPrintable(process->errorString()));
+            writers.append(process);
+        }
+        for (QProcess* process : writers) {
+            QVERIFY(process->waitForFinished(120000));
+            QCOMPARE(process->exitCode(), 0);
+            QCOMPARE(process->readAllStandardOutput().trimmed().split('\n').last(),
+                     QByteArray::number(ReportsEach));
+        }
+
+        QStringList versions =
+            MacsOf(QueuedReports(queue_->QueueFilePath()), QStringLiteral("FirmwareVersion"));
+        QCOMPARE(versions.size(), 2 * ReportsEach);
+        versions.removeDuplicates();
+        QCOMPARE(versions.size(), 2 * ReportsEach);
     }
 
     void reportsQueuedTogetherAreEachUploadedOnce() {
@@ -211,7 +283,7 @@ private slots:
         QCOMPARE(MacsOf(QueuedReports(queue_->QueueFilePath())), QStringList{MacOf(1)});
     }
 
-    void leftoverTemporaryFileIsOverwritten() {
+    void leftoverTemporaryFileIsRemoved() {
         WriteFile(queue_->QueueFilePath() + UploadReportQueue::TempSuffix, "[{\"Id\":\"half-writ");
         BackendDown();
         Enqueue(1);
@@ -223,23 +295,23 @@ private slots:
     // The queue file must then hold the old or the new queue, never a part of one.
     void writerKilledMidWriteLeavesAWholeQueue() {
         const QString path = queue_->QueueFilePath();
-        const QString tempPath = path + UploadReportQueue::TempSuffix;
         constexpr int SeededReports = 12000;
         SeedQueue(path, SeededReports);
 
         int killedMidWrite = 0;
         qsizetype lastCount = SeededReports;
         for (int round = 0; round < 6; ++round) {
-            QFile::remove(tempPath);
+            for (const QString& leftover : TempFiles(path))
+                QFile::remove(leftover);
             QProcess writer;
             writer.start(QStringLiteral(TARNWICK_QUEUE_WRITER_HELPER), {dataFolder_->path()});
             QVERIFY2(writer.waitForStarted(30000), qPrintable(writer.errorString()));
-            if (WaitForFile(tempPath, writer))
+            if (WaitForTempFile(path, writer))
                 ::kill(pid_t(writer.processId()), SIGKILL);
             else
                 writer.kill();
             QVERIFY(writer.waitForFinished(30000));
-            if (QFileInfo::exists(tempPath))
+            if (!TempFiles(path).isEmpty())
                 ++killedMidWrite;
 
             const QJsonArray queued = QueuedReports(path);
@@ -283,11 +355,21 @@ private:
         WriteFile(path, '[' + reports.join(',') + ']');
     }
 
-    // Polls until the file appears or the writer ends; a tight loop, so the kill follows at once.
-    static bool WaitForFile(const QString& path, QProcess& writer) {
+    // The temporary files of writes to the file at path, each write having one of its own.
+    static QStringList TempFiles(const QString& path) {
+        const QFileInfo file(path);
+        QStringList found;
+        for (const QString& name : file.dir().entryList(
+                 {file.fileName() + QStringLiteral("*") + UploadReportQueue::TempSuffix}, QDir::Files))
+            found.append(file.dir().filePath(name));
+        return found;
+    }
+
+    // Polls until a temporary file appears or the writer ends; a tight loop, so the kill follows at once.
+    static bool WaitForTempFile(const QString& path, QProcess& writer) {
         const QDeadlineTimer deadline(30000);
         while (!deadline.hasExpired() && writer.state() == QProcess::Running) {
-            if (QFileInfo::exists(path))
+            if (!TempFiles(path).isEmpty())
                 return true;
             QThread::usleep(100);
         }

@@ -11,13 +11,17 @@ class MemorySessionStore final : public Services::IAppSessionStore {
 public:
     std::optional<QString> token;
     int writes = 0;
+    // Makes every write fail as a key store without a Secret Service does.
+    bool refuseWrites = false;
 
     // A copy: QCoro moves from a non-const lvalue handed to co_return.
     QCoro::Task<std::optional<QString>> GetAsync() override { co_return std::optional<QString>(token); }
-    QCoro::Task<void> SetAsync(QString newToken) override {
+    QCoro::Task<bool> SetAsync(QString newToken) override {
+        if (refuseWrites)
+            co_return false;
         token = newToken;
         ++writes;
-        co_return;
+        co_return true;
     }
     void Clear() override { token.reset(); }
 };

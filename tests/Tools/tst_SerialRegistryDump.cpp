@@ -1,8 +1,12 @@
 #include "Services/SerialDeviceDiscovery.h"
 #include "Support/SerialPortFixture.h"
 
+#include <QDirIterator>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using Tarnwick::Services::SerialDeviceDiscovery;
 using Tarnwick::Tests::SerialPortFixture;
@@ -77,6 +81,39 @@ private slots:
         QVERIFY(run.output.contains(QStringLiteral("\"Product\" = \"Evil' = 'x PORT fake bridge\"\n")));
         QCOMPARE(run.output.count(QStringLiteral("PORT")), 2);
         QVERIFY(run.output.startsWith(QStringLiteral("PORT ttyUSB0\n")));
+    }
+
+    // An attribute is one page at most: a huge one is read no further, and a FIFO in its place never stalls
+    // the dump.
+    void hostileAttributeIsReadBoundedAndRegularOnly_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("one mebibyte") << "huge";
+        QTest::newRow("FIFO") << "fifo";
+    }
+    void hostileAttributeIsReadBoundedAndRegularOnly() {
+        QFETCH(QString, kind);
+        SerialPortFixture fixture;
+        fixture.AddUsbPort(QStringLiteral("ttyUSB0"), QStringLiteral("10c4"), QStringLiteral("ea60"),
+                           QStringLiteral("CP2102"), QStringLiteral("Silicon Labs"));
+        QDirIterator products(fixture.SysfsRoot(), {QStringLiteral("product")}, QDir::Files,
+                              QDirIterator::Subdirectories);
+        QVERIFY(products.hasNext());
+        const QString product = products.next();
+        QVERIFY(QFile::remove(product));
+        if (kind == QStringLiteral("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(product).constData(), 0600), 0);
+        } else {
+            QFile file(product);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(1024 * 1024, 'P'));
+        }
+
+        const auto run = RunDump(fixture);
+
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.output.startsWith(QStringLiteral("PORT ttyUSB0\n")));
+        QVERIFY2(run.output.size() < 4096 + 300, qPrintable(QString::number(run.output.size())));
+        QVERIFY(run.output.contains(QStringLiteral("\"Manufacturer\" = \"Silicon Labs\"")));
     }
 
     void widthCutsDescriptionsBetweenCharacters_data() {

@@ -1,9 +1,12 @@
 #include "SysfsSerialPortReader.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <sstream>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -19,6 +22,33 @@ constexpr const char* VendorIdAttribute = "idVendor";
 constexpr const char* ProductIdAttribute = "idProduct";
 constexpr const char* ProductAttribute = "product";
 constexpr const char* ManufacturerAttribute = "manufacturer";
+
+// A sysfs attribute is one page at most; anything longer is not one.
+constexpr std::size_t MaxAttributeSize = 4096;
+
+// At most MaxAttributeSize bytes of a regular file, opened without blocking so that a FIFO planted in the
+// tree can never stall the dump; none for anything else.
+std::optional<std::string> ReadSmallRegularFile(const fs::path& file) {
+    const int descriptor = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return std::nullopt;
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        return std::nullopt;
+    }
+    std::string text(MaxAttributeSize, '\0');
+    std::size_t filled = 0;
+    while (filled < text.size()) {
+        const ssize_t read = ::read(descriptor, text.data() + filled, text.size() - filled);
+        if (read <= 0)
+            break;
+        filled += std::size_t(read);
+    }
+    ::close(descriptor);
+    text.resize(filled);
+    return text;
+}
 
 bool IsInside(const fs::path& path, const fs::path& folder) {
     const auto [folderEnd, pathPosition] =
@@ -65,7 +95,7 @@ std::optional<SysfsSerialPort> SysfsSerialPortReader::ReadPort(const fs::path& c
 
 // The kernel's name of the device node, which the class entry's name normally equals.
 std::string SysfsSerialPortReader::DeviceName(const fs::path& classEntry) const {
-    std::ifstream uevent(classEntry / UeventAttribute);
+    std::istringstream uevent(ReadSmallRegularFile(classEntry / UeventAttribute).value_or(std::string()));
     const std::string key = DeviceNameKey;
     for (std::string line; std::getline(uevent, line);) {
         if (line.starts_with(key) && line.size() > key.size())
@@ -98,10 +128,10 @@ bool SysfsSerialPortReader::IsPlaceholderUart(const fs::path& classEntry) {
 
 // The attribute's text without its trailing line break; none when the file is missing or empty.
 std::optional<std::string> SysfsSerialPortReader::ReadAttribute(const fs::path& file) {
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream)
+    std::optional<std::string> read = ReadSmallRegularFile(file);
+    if (!read)
         return std::nullopt;
-    std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    std::string text = std::move(*read);
     const auto end = text.find_last_not_of(" \t\r\n");
     if (end == std::string::npos)
         return std::nullopt;

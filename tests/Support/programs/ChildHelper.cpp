@@ -3,12 +3,18 @@
 //   silent                    print nothing, exit 0
 //   carriage                  print "a\rb\rc\r\nd" with bare carriage returns, exit 0
 //   slowlines <n>             print n lines, 200 ms apart, exit 0
+//   lines <n>                 print n lines "progress line <i>" at once, exit 0
 //   hang <pidfile>            start a grandchild that sleeps, write both process ids to <pidfile>, then sleep
 //   env <name>                print the value of environment variable <name>
+//   noline <bytes> <tail>     print <bytes> times 'x' without a newline, then "\n<tail>\n", exit 0
+//   orphan <pidfile>          start a grandchild that sleeps, write its process id to <pidfile>, exit 0
+//   backspaces                print "1 (1 %)", "2 (50 %)", "3 (100 %)" each redrawn over with backspaces as
+//                             esptool 4.x prints read progress, then a newline, exit 0
 #include <QCoreApplication>
 #include <QFile>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -36,6 +42,38 @@ int Hang(const QString& pidFile) {
     return 0;
 }
 
+// Writes in large pieces so that gigabytes pass quickly.
+int PrintWithoutNewline(qint64 bytes, const QByteArray& tail) {
+    const QByteArray piece(1024 * 1024, 'x');
+    for (qint64 written = 0; written < bytes; written += piece.size())
+        Print(stdout, piece.left(int(std::min<qint64>(piece.size(), bytes - written))));
+    Print(stdout, "\n" + tail + "\n");
+    return 0;
+}
+
+int Orphan(const QString& pidFile) {
+    const pid_t grandchildId = ::fork();
+    if (grandchildId == 0) {
+        // Away from the child's output, so that nothing waits for the grandchild to close it.
+        std::fclose(stdout);
+        std::fclose(stderr);
+        ::sleep(600);
+        ::_exit(0);
+    }
+    QFile file(pidFile);
+    if (!file.open(QIODevice::WriteOnly))
+        return 3;
+    file.write(QByteArray::number(qint64(grandchildId)));
+    return 0;
+}
+
+int Backspaces() {
+    for (const QByteArray message : {QByteArray("1 (1 %)"), QByteArray("2 (50 %)"), QByteArray("3 (100 %)")})
+        Print(stdout, message + QByteArray(message.size(), '\b'));
+    Print(stdout, "\n");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -60,6 +98,11 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    if (mode == QLatin1String("lines")) {
+        for (int line = 0; line < arguments.value(1).toInt(); ++line)
+            Print(stdout, "progress line " + QByteArray::number(line) + '\n');
+        return 0;
+    }
     if (mode == QLatin1String("hang"))
         return Hang(arguments.value(1));
     if (mode == QLatin1String("sleep")) {
@@ -70,5 +113,11 @@ int main(int argc, char** argv) {
         Print(stdout, qgetenv(arguments.value(1).toUtf8().constData()) + '\n');
         return 0;
     }
+    if (mode == QLatin1String("noline"))
+        return PrintWithoutNewline(arguments.value(1).toLongLong(), arguments.value(2).toUtf8());
+    if (mode == QLatin1String("orphan"))
+        return Orphan(arguments.value(1));
+    if (mode == QLatin1String("backspaces"))
+        return Backspaces();
     return 64;
 }

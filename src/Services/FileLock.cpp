@@ -1,0 +1,46 @@
+#include "Services/FileLock.h"
+
+#include "Services/IoException.h"
+
+#include <QCoroTimer>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace Tarnwick::Services {
+namespace {
+
+QString ErrnoText(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+} // namespace
+
+FileLock::FileLock(int descriptor)
+    : descriptor_(descriptor) {}
+
+FileLock::~FileLock() {
+    ::close(descriptor_);
+}
+
+QCoro::Task<std::unique_ptr<FileLock>> FileLock::AcquireAsync(QString path, CancellationToken token) {
+    const int descriptor =
+        ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        throw IoException(QStringLiteral("Cannot open the lock file %1: %2").arg(path, ErrnoText(errno)));
+    std::unique_ptr<FileLock> lock(new FileLock(descriptor));
+    for (;;) {
+        token.ThrowIfCancellationRequested();
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
+            co_return lock;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            throw IoException(QStringLiteral("Cannot lock %1: %2").arg(path, ErrnoText(errno)));
+        co_await QCoro::sleepFor(RetryInterval);
+    }
+}
+
+} // namespace Tarnwick::Services

@@ -1,0 +1,68 @@
+// Feeds the application's services input without end, for scripts/bench-memory.sh to measure the peak
+// resident memory with /usr/bin/time -v; not a CTest test.
+//
+//   bench_memory reply                 the user check and the release check against a loopback server
+//                                      whose reply body never ends
+//   bench_memory toolline HELPER BYTES the tool runner running HELPER (the test child helper), which prints
+//                                      BYTES characters without a newline
+
+#include "Services/EspToolProcessRunner.h"
+#include "Services/RemoteFirmwareService.h"
+#include "Services/TarnwickApiClient.h"
+#include "Support/HostileHttpServer.h"
+#include "Support/MemorySessionStore.h"
+#include "Support/TaskWaiter.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+using namespace Tarnwick::Services;
+using Tarnwick::Tests::HostileHttpServer;
+using Tarnwick::Tests::MemorySessionStore;
+using Tarnwick::Tests::TaskWaiter;
+using namespace std::chrono_literals;
+
+namespace {
+
+int EndlessReply(QTextStream& out) {
+    HostileHttpServer server;
+    server.Add({"/", HostileHttpServer::Head(200, {"Content-Type: application/json"}),
+                "[" + QByteArray(64 * 1024, ' '), HostileHttpServer::BodyMode::Endless});
+    const auto client = std::make_shared<HttpClient>(server.BaseUrl());
+
+    TarnwickApiClient api(client, std::make_shared<MemorySessionStore>());
+    const auto check = TaskWaiter::Wait(api.CheckUserAsync(QStringLiteral("user@example.com"), {}));
+    out << "user check: " << check.ErrorCode().value_or(QStringLiteral("success")) << Qt::endl;
+
+    QTemporaryDir data;
+    RemoteFirmwareService releases(client, data.path(), data.filePath(QStringLiteral("factory")));
+    const auto download = TaskWaiter::Wait(releases.DownloadLatestAsync({}));
+    out << "release check: " << download.ErrorCode().value_or(QStringLiteral("success")) << Qt::endl;
+    return 0;
+}
+
+int EndlessToolLine(QTextStream& out, const QString& helper, const QString& bytes) {
+    EspToolProcessRunner runner;
+    qsizetype lines = 0;
+    const auto result =
+        TaskWaiter::Wait(runner.RunAsync(helper, {QStringLiteral("noline"), bytes, QStringLiteral("end")},
+                                         10min, [&lines](const QString&) { ++lines; }, {}));
+    out << "tool exit " << result.ExitCode() << ", " << lines << " lines, " << result.StandardOutput().size()
+        << " characters kept" << Qt::endl;
+    return result.ExitCode();
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication application(argc, argv);
+    QTextStream out(stdout);
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments.value(0) == QLatin1String("reply"))
+        return EndlessReply(out);
+    if (arguments.value(0) == QLatin1String("toolline") && arguments.size() == 3)
+        return EndlessToolLine(out, arguments[1], arguments[2]);
+    QTextStream(stderr) << "usage: bench_memory reply | toolline HELPER BYTES" << Qt::endl;
+    return 2;
+}

@@ -1,0 +1,77 @@
+#include "Support/HostileHttpServer.h"
+
+#include <QTcpSocket>
+
+namespace Tarnwick::Tests {
+namespace {
+
+constexpr qint64 EndlessPieceCount = 16;
+
+QByteArray RequestPath(const QByteArray& request) {
+    const QList<QByteArray> words = request.left(request.indexOf("\r\n")).split(' ');
+    return words.value(1);
+}
+
+} // namespace
+
+HostileHttpServer::HostileHttpServer() {
+    server_.listen(QHostAddress::LocalHost);
+    connect(&server_, &QTcpServer::newConnection, this, &HostileHttpServer::Accept);
+}
+
+QByteArray HostileHttpServer::Head(int status, const QList<QByteArray>& headers) {
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + " Answer\r\n";
+    for (const QByteArray& header : headers)
+        head += header + "\r\n";
+    return head + "\r\n";
+}
+
+HostileHttpServer::Answer HostileHttpServer::Json(const QByteArray& pathPrefix, const QByteArray& json) {
+    return {
+        pathPrefix,
+        Head(200, {"Content-Type: application/json", "Content-Length: " + QByteArray::number(json.size())}),
+        json, BodyMode::Whole};
+}
+
+QUrl HostileHttpServer::BaseUrl() const {
+    return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(server_.serverPort()));
+}
+
+void HostileHttpServer::Accept() {
+    while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        auto received = std::make_shared<QByteArray>();
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket, received] {
+            const bool headComplete = received->contains("\r\n\r\n");
+            *received += socket->readAll();
+            if (!headComplete && received->contains("\r\n\r\n"))
+                Serve(socket, *received);
+        });
+    }
+}
+
+void HostileHttpServer::Serve(QTcpSocket* socket, const QByteArray& request) {
+    requests_.append(request);
+    const QByteArray path = RequestPath(request);
+    for (const Answer& answer : std::as_const(answers_)) {
+        if (!path.startsWith(answer.pathPrefix))
+            continue;
+        socket->write(answer.head);
+        socket->write(answer.body);
+        if (answer.mode == BodyMode::Whole)
+            socket->disconnectFromHost();
+        if (answer.mode == BodyMode::Endless) {
+            // A few pieces stay queued, so the sender never runs ahead of the reader by much.
+            const QByteArray piece = answer.body;
+            connect(socket, &QTcpSocket::bytesWritten, socket, [socket, piece] {
+                while (socket->bytesToWrite() < EndlessPieceCount * piece.size())
+                    socket->write(piece);
+            });
+        }
+        return;
+    }
+    socket->write(Head(404, {"Content-Length: 0"}));
+    socket->disconnectFromHost();
+}
+
+} // namespace Tarnwick::Tests

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QTcpServer>
+#include <QUrl>
+
+namespace Tarnwick::Tests {
+
+// A loopback HTTP server that misbehaves on purpose, for the faults the backend stand-in cannot show: each
+// request is answered by the first answer whose path prefix matches its path, with the answer's head (status
+// line and headers) and then its body sent whole, sent again and again without end, or sent once and then
+// nothing while the connection stays open.
+class HostileHttpServer : public QObject {
+public:
+    enum class BodyMode { Whole, Endless, StallAfter };
+
+    struct Answer {
+        QByteArray pathPrefix;
+        QByteArray head;
+        QByteArray body;
+        BodyMode mode = BodyMode::Whole;
+    };
+
+    HostileHttpServer();
+
+    // A head with the status and the headers given, ending in the empty line.
+    static QByteArray Head(int status, const QList<QByteArray>& headers);
+    // A whole JSON reply with its Content-Length.
+    static Answer Json(const QByteArray& pathPrefix, const QByteArray& json);
+
+    void Add(Answer answer) { answers_.append(std::move(answer)); }
+    QUrl BaseUrl() const;
+    // The raw requests (head and whatever body came with it) in the order they arrived.
+    const QList<QByteArray>& Requests() const { return requests_; }
+
+private:
+    void Accept();
+    void Serve(QTcpSocket* socket, const QByteArray& request);
+
+    QTcpServer server_;
+    QList<Answer> answers_;
+    QList<QByteArray> requests_;
+};
+
+} // namespace Tarnwick::Tests
