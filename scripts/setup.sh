@@ -15,6 +15,7 @@ packages=(
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtquick-dialogs
   qml6-module-qtqml-workerscript qml6-module-qtcore qml6-module-qtwebengine qml6-module-qt-labs-platform
+  qml6-module-qt-labs-folderlistmodel
   # the application's two fonts (Open Sans: Latin with the Polish and German letters)
   fonts-open-sans
   # tests: a display, a D-Bus session and the Secret Service, benchmark peers

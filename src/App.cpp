@@ -13,6 +13,7 @@
 #include <QQuickWindow>
 
 #include <cstdio>
+#include <utility>
 
 namespace Tarnwick {
 
@@ -47,6 +48,10 @@ void App::InitializeComponent(QQmlEngine& engine) {
 }
 
 void App::ChooseControlsStyle() {
+    // Qt takes the style once, before the first Controls import of the process.
+    static bool chosen = false;
+    if (std::exchange(chosen, true))
+        return;
     const bool styleBuiltIn = QFile::exists(QStringLiteral(":/qt/qml/%1/qmldir").arg(ControlsStyle));
     QQuickStyle::setStyle(styleBuiltIn ? ControlsStyle : FallbackControlsStyle);
 }

@@ -13,7 +13,9 @@ ApplicationWindow {
     required property AppShellCode shell
     // Read by the application before it shows the window: the first page was built.
     readonly property bool ready: stack.depth === 1 && stack.currentItem !== null
-    readonly property bool dialogOpen: dialogLayer.children.length > 0
+    // How many dialogs are open; back is off while one is.
+    property int openDialogs: 0
+    readonly property bool dialogOpen: openDialogs > 0
 
     width: 960
     height: 720
@@ -56,13 +58,14 @@ ApplicationWindow {
                                           StackView.Immediate)
     }
 
-    TapHandler {
+    MouseArea {
+        anchors.fill: parent
         acceptedButtons: Qt.BackButton
-        onTapped: window.goBack()
+        onClicked: window.goBack()
     }
 
     Shortcut {
-        sequences: [StandardKey.Back, "Alt+Left", "Escape"]
+        sequences: ["Alt+Left", "Escape", "Back"]
         enabled: stack.depth > 1 && !window.dialogOpen
         onActivated: window.goBack()
     }
@@ -83,6 +86,7 @@ ApplicationWindow {
             }).open()
         }
         function onFilePickRequested(request, title, nameFilters) {
+            window.openDialogs++
             pickDialog.createObject(dialogLayer, {
                 request: request, title: title, nameFilters: nameFilters
             }).open()
@@ -97,7 +101,6 @@ ApplicationWindow {
     // Holds the open dialogs; each is destroyed when it closes.
     Item {
         id: dialogLayer
-        anchors.fill: parent
     }
 
     Component {
@@ -116,7 +119,6 @@ ApplicationWindow {
             width: Math.min(window.width - 48, 520)
             modal: true
             closePolicy: Popup.CloseOnEscape
-            Accessible.name: title
 
             Label {
                 objectName: "MessageDialogText"
@@ -146,7 +148,9 @@ ApplicationWindow {
                 onActivated: dialog.accept()
             }
             onAccepted: acceptedByUser = true
+            onAboutToShow: window.openDialogs++
             onClosed: {
+                window.openDialogs--
                 window.shell.finishDialog(request, acceptedByUser)
                 dialog.destroy()
             }
@@ -160,10 +164,12 @@ ApplicationWindow {
             property int request
             fileMode: FileDialog.OpenFile
             onAccepted: {
+                window.openDialogs--
                 window.shell.finishFilePick(request, selectedFile)
                 picker.destroy()
             }
             onRejected: {
+                window.openDialogs--
                 window.shell.finishFilePick(request, "")
                 picker.destroy()
             }
@@ -184,7 +190,6 @@ ApplicationWindow {
             width: Math.min(window.width - 48, 520)
             modal: true
             closePolicy: Popup.CloseOnEscape
-            Accessible.name: title
 
             ColumnLayout {
                 width: parent.width
@@ -223,7 +228,9 @@ ApplicationWindow {
                 currentFile: StandardPaths.writableLocation(StandardPaths.DocumentsLocation) + "/" + share.fileName
                 onAccepted: window.shell.saveCopy(share.filePath, selectedFile)
             }
+            onAboutToShow: window.openDialogs++
             onClosed: {
+                window.openDialogs--
                 window.shell.finishDialog(request, false)
                 share.destroy()
             }

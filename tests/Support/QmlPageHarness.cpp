@@ -8,6 +8,7 @@
 #include <QQmlComponent>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 Q_IMPORT_QML_PLUGIN(TarnwickPlugin)
 
@@ -43,6 +44,10 @@ void RegisterFontsOnce() {
 }
 
 } // namespace
+
+void QmlPageHarness::PrepareProcess() {
+    QtWebEngineQuick::initialize();
+}
 
 QmlPageHarness::QmlPageHarness()
     : engine_(std::make_unique<QQmlEngine>()) {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QGuiApplication>
 #include <QObject>
 #include <QPoint>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QString>
+#include <QTest>
 #include <QVariantMap>
 
 #include <memory>
@@ -31,6 +33,10 @@ class QmlPageHarness {
 public:
     QmlPageHarness();
     ~QmlPageHarness();
+
+    // What a GUI test process needs before its QGuiApplication: the web engine set up (pages may hold a web
+    // view).
+    static void PrepareProcess();
 
     // Pushes src/Views/<pageName>.qml with the given initial properties; the page item, or nullptr after
     // failing the current test's QVERIFY with the QML errors.
@@ -63,3 +69,12 @@ private:
 };
 
 } // namespace Tarnwick::Tests
+
+// The main function of a GUI test: like QTEST_MAIN, with the process prepared for the application's pages.
+#define TARNWICK_GUI_TEST_MAIN(TestObject)                                                                   \
+    int main(int argc, char* argv[]) {                                                                       \
+        Tarnwick::Tests::QmlPageHarness::PrepareProcess();                                                   \
+        QGuiApplication application(argc, argv);                                                             \
+        TestObject test;                                                                                     \
+        return QTest::qExec(&test, argc, argv);                                                              \
+    }
