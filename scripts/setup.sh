@@ -18,6 +18,8 @@ packages=(
   qml6-module-qt-labs-folderlistmodel
   # the application's two fonts (Open Sans: Latin with the Polish and German letters)
   fonts-open-sans
+  # the SVG image plugin for the pages' artwork
+  libqt6svg6
   # tests: a display, a D-Bus session and the Secret Service, benchmark peers
   xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools curl openssl time
 )

@@ -10,6 +10,8 @@
 #include <exception>
 
 Q_IMPORT_QML_PLUGIN(TarnwickPlugin)
+Q_IMPORT_QML_PLUGIN(Tarnwick_ThemePlugin)
+Q_IMPORT_QML_PLUGIN(TarnwickStylePlugin)
 
 namespace Tarnwick {
 

@@ -58,6 +58,8 @@ EspToolService::ProbeAsync(SerialDevice device, IProgressSink* progress, Cancell
     const auto diagnostic = [&outputs] {
         return EspToolOutputParser::Redact(outputs.join(Newline));
     };
+    // The last attempt's own failure tells the user most: a busy port, a missing permission, no answer.
+    std::optional<QString> lastFailure;
     for (const int baudRate : ProbeBaudRates) {
         ThrowIfCancelled(token);
         Report(progress, FlashStage::Probing, std::nullopt,
@@ -68,22 +70,26 @@ EspToolService::ProbeAsync(SerialDevice device, IProgressSink* progress, Cancell
                               timeouts_.Probe, progress, token);
         outputs.append(flashIdRun.CombinedOutput());
         const auto flashId = EspToolOutputParser::ParseFlashId(flashIdRun);
-        if (!flashId.IsSuccess())
+        if (!flashId.IsSuccess()) {
+            lastFailure = flashId.ErrorCode();
             continue;
+        }
 
         const auto macRun = co_await RunAsync(BuildBaseArguments(device.PortName(), baudRate, ReadMacCommand),
                                               timeouts_.Probe, progress, token);
         outputs.append(macRun.CombinedOutput());
         const auto mac = EspToolOutputParser::ParseMac(macRun);
-        if (!mac.IsSuccess() || !mac.Value())
+        if (!mac.IsSuccess() || !mac.Value()) {
+            lastFailure = mac.ErrorCode();
             continue;
+        }
 
         const auto& [chip, flashSizeBytes] = *flashId.Value();
         co_return OperationResult<DeviceInfo>::Success(
             DeviceInfo(device, chip.value_or(QString()), flashSizeBytes, *mac.Value(), baudRate),
             diagnostic());
     }
-    co_return OperationResult<DeviceInfo>::Failure(ProbeFailedCode, diagnostic());
+    co_return OperationResult<DeviceInfo>::Failure(lastFailure.value_or(ProbeFailedCode), diagnostic());
 }
 
 QCoro::Task<OperationResult<>> EspToolService::ReadFlashAsync(DeviceInfo device, QString outputPath,

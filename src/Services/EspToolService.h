@@ -57,6 +57,7 @@ public:
                        "flash image.");
     static inline const QString WriteCompletedMessage = QStringLiteral("Firmware written and verified.");
 
+    // A failed probe carries the code of its last failed attempt; this one only when none had a code.
     static inline const QString ProbeFailedCode = QStringLiteral("probe_failed");
     static inline const QString CancelledCode = QStringLiteral("cancelled");
     static inline const QString TimeoutCode = QStringLiteral("timeout");

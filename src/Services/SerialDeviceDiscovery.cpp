@@ -92,7 +92,7 @@ SerialDeviceDiscovery::SerialDeviceDiscovery()
     : SerialDeviceDiscovery(DefaultResourceFolder()) {}
 
 SerialDeviceDiscovery::SerialDeviceDiscovery(const QString& resourceFolder)
-    : SerialDeviceDiscovery(SourcesFor(resourceFolder)) {}
+    : SerialDeviceDiscovery(SourcesFor(resourceFolder, DeviceFolder, SysfsRootFromEnvironment())) {}
 
 SerialDeviceDiscovery::SerialDeviceDiscovery(Sources sources)
     : sources_(std::move(sources)) {}
@@ -100,6 +100,11 @@ SerialDeviceDiscovery::SerialDeviceDiscovery(Sources sources)
 QString SerialDeviceDiscovery::DefaultResourceFolder() {
     return QDir::cleanPath(
         QDir(QCoreApplication::applicationDirPath()).filePath(ResourceFolderBesideBinaries));
+}
+
+QString SerialDeviceDiscovery::SysfsRootFromEnvironment() {
+    const QString configured = qEnvironmentVariable(SysfsRootOverrideVariable);
+    return configured.isEmpty() ? SysfsRoot : configured;
 }
 
 QString SerialDeviceDiscovery::RegistryDumpPath(const QString& resourceFolder) {
@@ -182,7 +187,8 @@ SerialPortSnapshot SerialDeviceDiscovery::ListDeviceFolder(const Sources& source
     return snapshot;
 }
 
-// A block replaces the folder's record of its port in place; ports only the dump knows come last.
+// A block replaces the folder's record of its port in place; ports only the dump knows come last. A
+// placeholder UART leaves the snapshot: on an ordinary PC the driver registers dozens of them.
 // A malformed number throws and so drops its block and every later one.
 void SerialDeviceDiscovery::AddDeviceBlocks(const QString& dump, const QString& portPathPrefix,
                                             SerialPortSnapshot& snapshot) {
@@ -192,6 +198,10 @@ void SerialDeviceDiscovery::AddDeviceBlocks(const QString& dump, const QString& 
         const auto port = Property(block, PortPathProperty);
         if (!port || !IsRelevantPort(*port, portPathPrefix))
             continue;
+        if (HexOrDecimalProperty(block, UartTypeProperty) == PlaceholderUartType) {
+            snapshot.Remove(*port);
+            continue;
+        }
         const auto vendorId = HexOrDecimalProperty(block, VendorIdProperty);
         const auto productId = HexOrDecimalProperty(block, ProductIdProperty);
         auto description = Property(block, FirstDescriptionProperty);

@@ -30,6 +30,8 @@ public:
     static inline const QString UsbSerialDisplayPrefix = QStringLiteral("USB serial ");
 
     static inline const QString SysfsRoot = QStringLiteral("/sys");
+    // For development runs and GUI tests: a sysfs tree of our own that shows a simulated USB bridge.
+    static constexpr const char* SysfsRootOverrideVariable = "TARNWICK_SYSFS_ROOT";
     // Relative to the application's resource folder.
     static inline const QString RegistryDumpCommand =
         QStringLiteral("tools/serial-registry-dump/serial-registry-dump");
@@ -47,6 +49,9 @@ public:
     static inline const QString ProductIdProperty = QStringLiteral("ProductId");
     static inline const QString FirstDescriptionProperty = QStringLiteral("Product");
     static inline const QString SecondDescriptionProperty = QStringLiteral("Manufacturer");
+    // A UART's type; 0 marks a placeholder of the 8250 driver with no UART behind it, which is left out.
+    static inline const QString UartTypeProperty = QStringLiteral("UartType");
+    static constexpr int PlaceholderUartType = 0;
     static inline const QString HexPrefix = QStringLiteral("0x");
 
     // A property line is `    "Name" = "text"` or `    "Name" = 0x10C4` (or a decimal number).
@@ -73,6 +78,7 @@ public:
 
     // Uses the resource folder of an installed application, share/tarnwick beside its bin folder.
     SerialDeviceDiscovery();
+    // The machine's ports, the sysfs tree replaced by SysfsRootOverrideVariable when that is set.
     explicit SerialDeviceDiscovery(const QString& resourceFolder);
     explicit SerialDeviceDiscovery(Sources sources);
 
@@ -82,6 +88,7 @@ public:
     QCoro::AsyncGenerator<SerialDeviceChange> WatchAsync(CancellationToken token) override;
 
     static QString DefaultResourceFolder();
+    static QString SysfsRootFromEnvironment();
     static QString RegistryDumpPath(const QString& resourceFolder);
     // The dump program of the resource folder reading the given sysfs tree, with ports in the given folder.
     static Sources SourcesFor(const QString& resourceFolder, const QString& deviceFolder = DeviceFolder,

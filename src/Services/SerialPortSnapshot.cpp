@@ -12,4 +12,14 @@ void SerialPortSnapshot::Set(Models::SerialDevice device) {
     devices_.push_back(std::move(device));
 }
 
+void SerialPortSnapshot::Remove(const QString& portName) {
+    const auto known = indexes_.constFind(portName);
+    if (known == indexes_.constEnd())
+        return;
+    devices_.erase(devices_.begin() + std::ptrdiff_t(*known));
+    indexes_.clear();
+    for (std::size_t index = 0; index < devices_.size(); ++index)
+        indexes_.insert(devices_[index].PortName(), index);
+}
+
 } // namespace Tarnwick::Services

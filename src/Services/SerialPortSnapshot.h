@@ -14,6 +14,8 @@ class SerialPortSnapshot {
 public:
     // Replaces the record of a known port in its place, or appends a new port.
     void Set(Models::SerialDevice device);
+    // Takes a port out, keeping the order of the others.
+    void Remove(const QString& portName);
     bool Contains(const QString& portName) const { return indexes_.contains(portName); }
     const std::vector<Models::SerialDevice>& Devices() const { return devices_; }
 

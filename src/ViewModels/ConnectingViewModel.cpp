@@ -81,7 +81,6 @@ bool ConnectingViewModel::Set(T& field, T value, const QString& propertyName, No
 
 void ConnectingViewModel::OnPropertyChanged(const QString& propertyName, Notifier notify) {
     emit(this->*notify)();
-    emit commandsChanged();
     emit PropertyChanged(propertyName);
 }
 
@@ -167,13 +166,6 @@ ConnectingViewModel::RaisedError ConnectingViewModel::EndWithRaisedError(std::ex
     if (!cancelledByRemoval)
         Fail(raised.code);
     return raised;
-}
-
-ConnectingViewModel::RaisedError ConnectingViewModel::EndSideTaskWithRaisedError(std::exception_ptr error) {
-    // Import and delete may run beside a device operation, whose state they must not overwrite.
-    if (OperationRunning())
-        return DescribeRaisedError(error);
-    return EndWithRaisedError(error);
 }
 
 std::unique_ptr<Services::IProgressSink> ConnectingViewModel::CreateProgress() {
@@ -364,19 +356,14 @@ void ConnectingViewModel::QueueFlashReport(const QString& macAddress, const QStr
         });
 }
 
+// A store error reaches the caller as it was raised: an import is no device operation, so it leaves the
+// workflow's state, error code and diagnostic alone.
 QCoro::Task<OperationResult<FirmwarePackage>> ConnectingViewModel::ImportAsync(QString path) {
-    std::exception_ptr error;
-    try {
-        const auto imported = co_await firmwareRepository_->ImportCandidateAsync(path, LifetimeToken());
-        co_await ReloadFirmwareAsync();
-        if (imported.IsSuccess() && imported.Value())
-            SelectListedFirmware(imported.Value()->Id());
-        co_return imported;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    const RaisedError raised = EndSideTaskWithRaisedError(error);
-    co_return OperationResult<FirmwarePackage>::Failure(raised.code, raised.diagnostic);
+    const auto imported = co_await firmwareRepository_->ImportCandidateAsync(path, LifetimeToken());
+    co_await ReloadFirmwareAsync();
+    if (imported.IsSuccess() && imported.Value())
+        SelectListedFirmware(imported.Value()->Id());
+    co_return imported;
 }
 
 QCoro::Task<OperationResult<FirmwarePackage>> ConnectingViewModel::DownloadLatestFirmwareAsync() {
@@ -411,20 +398,14 @@ ConnectingViewModel::DownloadCoreAsync(ConnectionWorkflowState savedState) {
     co_return result;
 }
 
+// Like the import, a delete raises the store's errors and leaves the workflow's state alone.
 QCoro::Task<OperationResult<>> ConnectingViewModel::DeleteSelectedAsync() {
     if (!selectedFirmware_)
         co_return OperationResult<>::Failure(NoSelectionCode);
-    std::exception_ptr error;
-    try {
-        const auto deleted = co_await firmwareRepository_->DeleteAsync(*selectedFirmware_, LifetimeToken());
-        if (deleted.IsSuccess())
-            co_await ReloadFirmwareAsync();
-        co_return deleted;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    const RaisedError raised = EndSideTaskWithRaisedError(error);
-    co_return OperationResult<>::Failure(raised.code, raised.diagnostic);
+    const auto deleted = co_await firmwareRepository_->DeleteAsync(*selectedFirmware_, LifetimeToken());
+    if (deleted.IsSuccess())
+        co_await ReloadFirmwareAsync();
+    co_return deleted;
 }
 
 QCoro::Task<void> ConnectingViewModel::DisposeAsync() {
@@ -523,7 +504,6 @@ void ConnectingViewModel::SelectSingleLikelyUsbSerialPort() {
 
 void ConnectingViewModel::SetOperationActive(bool active) {
     operationActive_ = active;
-    emit commandsChanged();
 }
 
 QVariantList ConnectingViewModel::DeviceItems() const {
@@ -579,11 +559,11 @@ bool ConnectingViewModel::CanProbe() const {
 }
 
 bool ConnectingViewModel::CanBackup() const {
-    return deviceInfo_ && !OperationRunning();
+    return state_ == ConnectionWorkflowState::Ready && !OperationRunning();
 }
 
 bool ConnectingViewModel::CanFlash() const {
-    return deviceInfo_ && selectedFirmware_ && !OperationRunning();
+    return state_ == ConnectionWorkflowState::Ready && selectedFirmware_ && !OperationRunning();
 }
 
 bool ConnectingViewModel::CanDownload() const {

@@ -34,8 +34,9 @@ namespace Tarnwick::ViewModels {
 //
 // Every change raises the Qt notification of its property and PropertyChanged with the property's name.
 // Device operations (probe, backup, write, download) run one at a time, each in a cancellation scope linked
-// to the view model's lifetime. An error a service raises instead of returning a result ends the operation
-// in Failed; it never leaves the workflow busy.
+// to the view model's lifetime. An error a service raises instead of returning a result ends the device
+// operation in Failed; it never leaves the workflow busy. Import and delete are no device operations: they
+// raise the store's errors to the caller and leave the state as it was.
 class ConnectingViewModel final : public QObject {
     Q_OBJECT
     Q_PROPERTY(Tarnwick::ViewModels::ConnectionWorkflowState state READ State NOTIFY stateChanged)
@@ -57,13 +58,6 @@ class ConnectingViewModel final : public QObject {
     Q_PROPERTY(QString diagnostic READ Diagnostic NOTIFY diagnosticChanged)
     Q_PROPERTY(bool hasErrorCode READ HasErrorCode NOTIFY errorCodeChanged)
     Q_PROPERTY(QString errorCode READ ErrorCodeText NOTIFY errorCodeChanged)
-    Q_PROPERTY(bool canProbe READ CanProbe NOTIFY commandsChanged)
-    Q_PROPERTY(bool canBackup READ CanBackup NOTIFY commandsChanged)
-    Q_PROPERTY(bool canFlash READ CanFlash NOTIFY commandsChanged)
-    Q_PROPERTY(bool canDownload READ CanDownload NOTIFY commandsChanged)
-    Q_PROPERTY(bool canImport READ CanImport NOTIFY commandsChanged)
-    Q_PROPERTY(bool canExport READ CanExport NOTIFY commandsChanged)
-    Q_PROPERTY(bool canDelete READ CanDelete NOTIFY commandsChanged)
 
 public:
     static inline const QString NotReadyCode = QStringLiteral("not_ready");
@@ -151,6 +145,8 @@ public:
     QString ProgressMessage() const { return progress_ ? progress_->Message() : QString(); }
     bool HasErrorCode() const { return errorCode_.has_value(); }
     QString ErrorCodeText() const { return errorCode_.value_or(QString()); }
+    // Whether the view model would start an operation now. Backup and write are offered only in Ready, as
+    // the workflow page offers them; the page's own rules decide what the window shows.
     bool CanProbe() const;
     bool CanBackup() const;
     bool CanFlash() const;
@@ -171,7 +167,6 @@ signals:
     void progressChanged();
     void diagnosticChanged();
     void errorCodeChanged();
-    void commandsChanged();
 
 private:
     using Notifier = void (ConnectingViewModel::*)();
@@ -198,7 +193,6 @@ private:
     static std::optional<QString> CodeOf(const std::optional<QString>& code);
     static RaisedError DescribeRaisedError(std::exception_ptr error);
     RaisedError EndWithRaisedError(std::exception_ptr error);
-    RaisedError EndSideTaskWithRaisedError(std::exception_ptr error);
     void SetOperationActive(bool active);
     std::unique_ptr<Services::IProgressSink> CreateProgress();
     Services::CancellationToken LifetimeToken() const { return lifetimeCancellation_->Token(); }

@@ -1,5 +1,6 @@
 #include "Services/CancellationTokenSource.h"
 #include "Services/EspToolLocator.h"
+#include "Services/EspToolOutputParser.h"
 #include "Services/EspToolProcessRunner.h"
 #include "Services/EspToolService.h"
 #include "Services/FileNotFoundError.h"
@@ -210,7 +211,8 @@ private slots:
         const auto result =
             TaskWaiter::Wait(fixture.service->ProbeAsync(fixture.Device().SerialDevice(), nullptr, {}));
 
-        QCOMPARE(result.ErrorCode(), EspToolService::ProbeFailedCode);
+        // The last attempt's MAC run got no answer.
+        QCOMPARE(result.ErrorCode(), EspToolOutputParser::ConnectionFailedCode);
         QList<QPair<QString, int>> expected;
         for (const int rate : EspToolService::ProbeBaudRates)
             expected << qMakePair(EspToolService::FlashIdCommand, rate)
@@ -231,13 +233,38 @@ private slots:
         VerifyRedacted(result.Diagnostic());
     }
 
+    void probePassesOnTheLastAttemptsCode_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("expectedCode");
+        QTest::newRow("port held by another program")
+            << QStringLiteral("fault.flash_id=busy") << EspToolOutputParser::PortBusyCode;
+        QTest::newRow("no permission for the port")
+            << QStringLiteral("fault.flash_id=permission") << EspToolOutputParser::PortPermissionDeniedCode;
+        QTest::newRow("no answer") << QStringLiteral("fault.flash_id=no_answer")
+                                   << EspToolOutputParser::ConnectionFailedCode;
+        QTest::newRow("identified, then the port was taken")
+            << QStringLiteral("fault.read_mac=busy") << EspToolOutputParser::PortBusyCode;
+    }
+
+    void probePassesOnTheLastAttemptsCode() {
+        QFETCH(QString, fault);
+        QFETCH(QString, expectedCode);
+        Fixture fixture;
+        fixture.Set(fault);
+
+        const auto result =
+            TaskWaiter::Wait(fixture.service->ProbeAsync(fixture.Device().SerialDevice(), nullptr, {}));
+
+        QCOMPARE(result.ErrorCode(), expectedCode);
+    }
+
     void probeOfARealPortNeverSucceeds() {
         Fixture fixture;
         const SerialDevice realPort(QStringLiteral("/dev/ttyUSB0"), 0x10C4, 0xEA60, QStringLiteral("CP2102"));
 
         const auto result = TaskWaiter::Wait(fixture.service->ProbeAsync(realPort, nullptr, {}));
 
-        QCOMPARE(result.ErrorCode(), EspToolService::ProbeFailedCode);
+        QCOMPARE(result.ErrorCode(), EspToolOutputParser::ConnectionFailedCode);
         QVERIFY(result.Diagnostic().contains(QLatin1String("not a simulated port")));
     }
 

@@ -133,6 +133,30 @@ private slots:
         QCOMPARE(sources.passInterval, 1000ms);
     }
 
+    // A development run shows a simulated bridge: the dump reads the fixture's sysfs tree and names the
+    // port in /dev, where the simulated flashing tool expects it.
+    void sysfsOverrideShowsASimulatedBridge() {
+        SerialPortFixture fixture;
+        fixture.AddUsbPort(QStringLiteral("ttySIM7"), QStringLiteral("10c4"), QStringLiteral("ea60"),
+                           QStringLiteral("CP2102N USB to UART Bridge Controller"), QString());
+        qputenv(SerialDeviceDiscovery::SysfsRootOverrideVariable, fixture.SysfsRoot().toUtf8());
+        SerialDeviceDiscovery discovery(ResourceFolder);
+        qunsetenv(SerialDeviceDiscovery::SysfsRootOverrideVariable);
+        CancellationTokenSource watchdog;
+        watchdog.CancelAfter(Watchdog);
+        StreamReader reader(discovery.WatchAsync(watchdog.Token()));
+
+        std::optional<SerialDevice> simulated;
+        while (!simulated) {
+            const auto changes = reader.Take(1);
+            QVERIFY(!changes.isEmpty());
+            if (changes.front().Device().PortName() == QStringLiteral("/dev/ttySIM7"))
+                simulated = changes.front().Device();
+        }
+        QVERIFY(simulated->IsCp210x());
+        QCOMPARE(simulated->Description(), QStringLiteral("CP2102N USB to UART Bridge Controller"));
+    }
+
     // The real dump program over a fixture tree: the CP210x bridge is recognised, the ports that only
     // the folder lists keep their friendly names, the console devices stay out.
     void firstPassOverFixtureTreeRecognisesCp210x() {
@@ -142,7 +166,7 @@ private slots:
                            QStringLiteral("Silicon Labs"));
         fixture.AddUsbPort(QStringLiteral("ttyACM0"), QStringLiteral("303a"), QStringLiteral("1001"),
                            QString(), QStringLiteral("Espressif"));
-        fixture.AddUartPort(QStringLiteral("ttyS1"), 0);
+        fixture.AddUartPort(QStringLiteral("ttyS1"), 4);
         fixture.AddDeviceEntry(QStringLiteral("ttyAMA0"));
         for (const char* console : {"tty", "tty0", "tty63", "ttyprintk", "console", "ptmx"})
             fixture.AddVirtualTerminal(QLatin1String(console));
@@ -160,6 +184,26 @@ private slots:
         QCOMPARE(changes[3].Device().PortName(), fixture.PortPath(QStringLiteral("ttyUSB0")));
         QVERIFY(changes[3].Device().IsCp210x());
         QVERIFY(!changes[0].Device().IsCp210x());
+    }
+
+    // The 8250 driver's placeholders (type 0) would bury the thermometer's port among dozens of ttyS
+    // entries; an on-board UART with hardware behind it stays.
+    void placeholderUartsAreLeftOut() {
+        SerialPortFixture fixture;
+        fixture.AddUartPort(QStringLiteral("ttyS0"), 4);
+        for (int number = 1; number < 32; ++number)
+            fixture.AddUartPort(QStringLiteral("ttyS%1").arg(number), 0);
+        fixture.AddUsbPort(QStringLiteral("ttyUSB0"), QStringLiteral("10c4"), QStringLiteral("ea60"),
+                           QStringLiteral("CP2102"), QString());
+        CancellationTokenSource watchdog;
+        watchdog.CancelAfter(Watchdog);
+        SerialDeviceDiscovery discovery(fixture.Sources(ResourceFolder, ShortPass));
+        StreamReader reader(discovery.WatchAsync(watchdog.Token()));
+
+        QCOMPARE(Describe(reader.Take(2)),
+                 (QStringList{"Existing ttyS0|-|-|ttyS0", "Existing ttyUSB0|0x10C4|0xEA60|CP2102"}));
+        fixture.AddDeviceEntry(QStringLiteral("ttyUSB1"));
+        QCOMPARE(Describe(reader.Take(1)), QStringList{"Added ttyUSB1|-|-|USB serial ttyUSB1"});
     }
 
     void laterPassesYieldAddedBeforeRemoved() {

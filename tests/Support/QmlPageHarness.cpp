@@ -11,6 +11,8 @@
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 Q_IMPORT_QML_PLUGIN(TarnwickPlugin)
+Q_IMPORT_QML_PLUGIN(Tarnwick_ThemePlugin)
+Q_IMPORT_QML_PLUGIN(TarnwickStylePlugin)
 
 namespace Tarnwick::Tests {
 

@@ -182,6 +182,7 @@ public:
         };
     std::function<PackageResult(const QString&)> import;
     std::optional<QString> listError;
+    std::optional<QString> deleteError;
     // The next this many listings wait at listHold; later ones pass at once.
     int listingsToHold = 0;
     Hold listHold;
@@ -229,6 +230,8 @@ public:
 
     QCoro::Task<Models::OperationResult<>> DeleteAsync(Models::FirmwarePackage package,
                                                        Services::CancellationToken) override {
+        if (deleteError)
+            throw std::runtime_error(deleteError->toStdString());
         packages.removeIf([&](const Models::FirmwarePackage& listed) { return listed.Id() == package.Id(); });
         co_return Models::OperationResult<>::Success();
     }

@@ -119,6 +119,9 @@ private slots:
     void importReloadsAndFollowsItsPackage_data();
     void importReloadsAndFollowsItsPackage();
     void deleteSelectsFirstPackage();
+    void storeErrorsOfImportAndDeleteLeaveTheWorkflowAlone_data();
+    void storeErrorsOfImportAndDeleteLeaveTheWorkflowAlone();
+    void backupAndWriteAreOfferedOnlyWhenReady();
     void deleteWithoutSelection();
     void overlappingReloadsKeepTheNewestListing();
     void progressFromAnotherThreadReachesTheViewModelThread();
@@ -785,6 +788,56 @@ void tst_ConnectingViewModel::deleteSelectsFirstPackage() {
     QCOMPARE(workflow->SelectedFirmware()->Id(), QStringLiteral("factory"));
 }
 
+void tst_ConnectingViewModel::storeErrorsOfImportAndDeleteLeaveTheWorkflowAlone_data() {
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("import") << QStringLiteral("import");
+    QTest::newRow("delete") << QStringLiteral("delete");
+}
+
+// The store's file errors are no device failure: backup and write stay possible, and the caller sees the
+// error itself.
+void tst_ConnectingViewModel::storeErrorsOfImportAndDeleteLeaveTheWorkflowAlone() {
+    QFETCH(QString, operation);
+    Workflow workflow;
+    workflow.Initialize();
+    workflow.MakeReady();
+    workflow->SetSelectedFirmware(workflow->FirmwarePackages().last());
+    workflow.store->import = [](const QString&) -> FakeFirmwareRepository::PackageResult {
+        throw std::runtime_error("unreadable file");
+    };
+    workflow.store->deleteError = QStringLiteral("read-only folder");
+    const QString diagnosticBefore = workflow->Diagnostic();
+    workflow.notifications.clear();
+
+    bool raised = false;
+    try {
+        if (operation == "import")
+            TaskWaiter::Wait(workflow->ImportAsync("/home/user/a.bin"));
+        else
+            TaskWaiter::Wait(workflow->DeleteSelectedAsync());
+    } catch (const std::runtime_error&) {
+        raised = true;
+    }
+
+    QVERIFY(raised);
+    QCOMPARE(workflow->State(), State::Ready);
+    QVERIFY(!workflow->ErrorCode());
+    QCOMPARE(workflow->Diagnostic(), diagnosticBefore);
+    QVERIFY(!workflow.notifications.contains(ConnectingViewModel::StateProperty));
+    QVERIFY(workflow->CanBackup() && workflow->CanFlash());
+}
+
+void tst_ConnectingViewModel::backupAndWriteAreOfferedOnlyWhenReady() {
+    Workflow workflow;
+    workflow.Initialize();
+    workflow.MakeReady();
+    QVERIFY(workflow->CanBackup() && workflow->CanFlash());
+    TaskWaiter::Wait(workflow->FlashAsync());
+    QCOMPARE(workflow->State(), State::Flashed);
+    QVERIFY(workflow->DeviceInfo());
+    QVERIFY(!workflow->CanBackup() && !workflow->CanFlash());
+}
+
 void tst_ConnectingViewModel::deleteWithoutSelection() {
     Workflow workflow;
     const auto result = TaskWaiter::Wait(workflow->DeleteSelectedAsync());
@@ -874,23 +927,23 @@ void tst_ConnectingViewModel::qmlPropertiesFollowTheWorkflow() {
 
     QCOMPARE(viewModel.property("selectedDeviceIndex").toInt(), 1);
     QCOMPARE(viewModel.property("devices").toList().at(1).toMap().value("isLikelyUsbSerial").toBool(), true);
-    QVERIFY(viewModel.property("canProbe").toBool());
-    QVERIFY(!viewModel.property("canFlash").toBool());
-    QVERIFY(!viewModel.property("canDelete").toBool());
-    QVERIFY(viewModel.property("canExport").toBool());
+    QVERIFY(viewModel.CanProbe());
+    QVERIFY(!viewModel.CanFlash());
+    QVERIFY(!viewModel.CanDelete());
+    QVERIFY(viewModel.CanExport());
 
     QVERIFY(viewModel.setProperty("selectedDeviceIndex", 0));
     QCOMPARE(viewModel.SelectedDevice(), BuiltInPort());
     viewModel.SelectDeviceAt(5);
     QCOMPARE(viewModel.SelectedDevice(), BuiltInPort());
     QVERIFY(viewModel.setProperty("selectedFirmwareIndex", 1));
-    QVERIFY(viewModel.property("canDelete").toBool());
+    QVERIFY(viewModel.CanDelete());
 
     TaskWaiter::Wait(viewModel.ProbeAsync());
     QCOMPARE(viewModel.property("stateName").toString(), QStringLiteral("Ready"));
     QCOMPARE(viewModel.property("deviceInfo").toMap().value("macAddress").toString(), "24:6F:28:AA:BB:CC");
     QVERIFY(viewModel.property("hasDeviceInfo").toBool());
-    QVERIFY(viewModel.property("canFlash").toBool());
+    QVERIFY(viewModel.CanFlash());
     QVERIFY(!viewModel.property("hasErrorCode").toBool());
     // Probing and Ready; the port change kept DeviceSelected. IsBusy follows every change of State.
     QCOMPARE(stateSpy.count(), 2);

@@ -7,6 +7,7 @@ namespace {
 
 constexpr const char* PropertyIndent = "    ";
 constexpr std::size_t MaxHexDigits = 8;
+constexpr std::size_t MaxDecimalDigits = 9;
 constexpr char QuoteReplacement = '\'';
 constexpr char ControlReplacement = ' ';
 
@@ -37,6 +38,10 @@ std::string DeviceBlockWriter::Write(const SysfsSerialPort& port) const {
          {std::pair{ProductProperty, port.product}, {ManufacturerProperty, port.manufacturer}}) {
         if (text)
             block += TextLine(name, Cut(*text));
+    }
+    if (port.uartType) {
+        if (const auto line = DecimalLine(UartTypeProperty, *port.uartType))
+            block += *line;
     }
     return block;
 }
@@ -71,6 +76,15 @@ std::optional<std::string> DeviceBlockWriter::NumberLine(const char* name, const
     std::transform(upper.begin(), upper.end(), upper.begin(),
                    [](unsigned char digit) { return static_cast<char>(std::toupper(digit)); });
     return std::string(PropertyIndent) + '"' + name + "\" = " + HexPrefix + upper + '\n';
+}
+
+std::optional<std::string> DeviceBlockWriter::DecimalLine(const char* name, const std::string& digits) {
+    const bool wellFormed = !digits.empty() && digits.size() <= MaxDecimalDigits &&
+                            std::all_of(digits.begin(), digits.end(),
+                                        [](unsigned char digit) { return std::isdigit(digit) != 0; });
+    if (!wellFormed)
+        return std::nullopt;
+    return std::string(PropertyIndent) + '"' + name + "\" = " + digits + '\n';
 }
 
 std::string DeviceBlockWriter::Sanitized(std::string text) {

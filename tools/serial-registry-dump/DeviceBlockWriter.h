@@ -15,8 +15,13 @@
 //       "Product" = "CP2102 USB to UART Bridge Controller"
 //       "Manufacturer" = "Silicon Labs"
 //
+//   PORT ttyS1
+//       "DevicePath" = "/dev/ttyS1"
+//       "UartType" = 0
+//
 // Only the marker line starts at the beginning of a line. Properties that sysfs does not give are left
-// out. The description texts come from the USB device itself, so quotes and control characters are
+// out; UartType is the decimal type of a UART as sysfs gives it, 0 for a placeholder without hardware.
+// The description texts come from the USB device itself, so quotes and control characters are
 // replaced: a device cannot end its value early or start a block of its own.
 class DeviceBlockWriter {
 public:
@@ -26,6 +31,7 @@ public:
     static constexpr const char* ProductIdProperty = "ProductId";
     static constexpr const char* ProductProperty = "Product";
     static constexpr const char* ManufacturerProperty = "Manufacturer";
+    static constexpr const char* UartTypeProperty = "UartType";
     static constexpr const char* HexPrefix = "0x";
 
     // A width of 0 keeps description texts whole.
@@ -38,6 +44,7 @@ private:
 
     static std::string TextLine(const char* name, const std::string& value);
     static std::optional<std::string> NumberLine(const char* name, const std::string& hexDigits);
+    static std::optional<std::string> DecimalLine(const char* name, const std::string& digits);
     static std::string Sanitized(std::string text);
 
     std::size_t width_;

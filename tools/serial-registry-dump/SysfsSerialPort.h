@@ -10,4 +10,5 @@ struct SysfsSerialPort {
     std::optional<std::string> productId; // hexadecimal digits, as sysfs writes them
     std::optional<std::string> product;
     std::optional<std::string> manufacturer;
+    std::optional<std::string> uartType; // decimal digits of a UART's type; "0" when no UART is behind it
 };

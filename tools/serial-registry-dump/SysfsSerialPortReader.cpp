@@ -15,7 +15,6 @@ namespace {
 const fs::path TtyClassFolder = fs::path("class") / "tty";
 constexpr const char* DeviceLink = "device";
 constexpr const char* UartTypeAttribute = "type";
-constexpr const char* UnknownUartType = "0";
 constexpr const char* UeventAttribute = "uevent";
 constexpr const char* DeviceNameKey = "DEVNAME=";
 constexpr const char* VendorIdAttribute = "idVendor";
@@ -79,11 +78,12 @@ std::vector<SysfsSerialPort> SysfsSerialPortReader::ReadPorts() const {
 
 std::optional<SysfsSerialPort> SysfsSerialPortReader::ReadPort(const fs::path& classEntry) const {
     std::error_code error;
-    if (!fs::exists(classEntry / DeviceLink, error) || IsPlaceholderUart(classEntry))
+    if (!fs::exists(classEntry / DeviceLink, error))
         return std::nullopt;
 
     SysfsSerialPort port;
     port.devicePath = (deviceFolder_ / DeviceName(classEntry)).string();
+    port.uartType = ReadAttribute(classEntry / UartTypeAttribute);
     if (const auto usbDevice = FindUsbDevice(classEntry)) {
         port.vendorId = ReadAttribute(*usbDevice / VendorIdAttribute);
         port.productId = ReadAttribute(*usbDevice / ProductIdAttribute);
@@ -120,10 +120,6 @@ std::optional<fs::path> SysfsSerialPortReader::FindUsbDevice(const fs::path& cla
             return device;
     }
     return std::nullopt;
-}
-
-bool SysfsSerialPortReader::IsPlaceholderUart(const fs::path& classEntry) {
-    return ReadAttribute(classEntry / UartTypeAttribute) == UnknownUartType;
 }
 
 // The attribute's text without its trailing line break; none when the file is missing or empty.

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-// Finds the serial ports among the tty class entries of sysfs: entries backed by a device, except the
-// placeholder UARTs that the 8250 driver registers without hardware (type 0).
+// Finds the serial ports among the tty class entries of sysfs: entries backed by a device. A UART's type
+// is read too, so that the placeholders the 8250 driver registers without hardware (type 0) can be told
+// apart from the ports the device folder lists.
 class SysfsSerialPortReader {
 public:
     SysfsSerialPortReader(std::filesystem::path sysfsRoot, std::filesystem::path deviceFolder);
@@ -21,7 +22,6 @@ private:
     std::string DeviceName(const std::filesystem::path& classEntry) const;
     std::optional<std::filesystem::path> FindUsbDevice(const std::filesystem::path& classEntry) const;
 
-    static bool IsPlaceholderUart(const std::filesystem::path& classEntry);
     static std::optional<std::string> ReadAttribute(const std::filesystem::path& file);
 
     std::filesystem::path sysfsRoot_;

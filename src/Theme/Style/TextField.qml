@@ -1,0 +1,64 @@
+import QtQuick
+import QtQuick.Controls.impl
+import QtQuick.Templates as T
+import Tarnwick.Theme
+
+T.TextField {
+    id: control
+
+    Theme.element: "Entry"
+    Theme.hovered: control.hovered
+
+    implicitWidth: Math.max(control.Theme.minimumWidth,
+                            implicitBackgroundWidth + leftInset + rightInset,
+                            contentWidth + leftPadding + rightPadding,
+                            placeholder.implicitWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(control.Theme.minimumHeight,
+                             implicitBackgroundHeight + topInset + bottomInset,
+                             contentHeight + topPadding + bottomPadding,
+                             placeholder.implicitHeight + topPadding + bottomPadding)
+
+    leftPadding: 8
+    rightPadding: 8
+    topPadding: 6
+    bottomPadding: 6
+    verticalAlignment: TextInput.AlignVCenter
+
+    font.family: control.Theme.fontFamily
+    font.pixelSize: control.Theme.fontSize
+    color: control.Theme.textColor
+    placeholderTextColor: control.Theme.placeholderColor
+    selectionColor: control.Theme.placeholderColor
+    selectedTextColor: control.Theme.textColor
+
+    PlaceholderText {
+        id: placeholder
+
+        x: control.leftPadding
+        y: control.topPadding
+        width: control.width - (control.leftPadding + control.rightPadding)
+        height: control.height - (control.topPadding + control.bottomPadding)
+        text: control.placeholderText
+        font: control.font
+        color: control.placeholderTextColor
+        verticalAlignment: control.verticalAlignment
+        visible: !control.length && !control.preeditText
+                 && (!control.activeFocus || control.horizontalAlignment !== Qt.AlignHCenter)
+        elide: Text.ElideRight
+        renderType: control.renderType
+    }
+
+    // The field itself is transparent; a line under it shows where to type, stronger while it has focus.
+    background: Rectangle {
+        implicitWidth: 200
+        color: control.Theme.backgroundColor
+
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: control.activeFocus ? 2 : 1
+            color: control.activeFocus ? control.Theme.textColor : control.Theme.placeholderColor
+        }
+    }
+}

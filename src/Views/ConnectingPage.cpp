@@ -1,0 +1,514 @@
+#include "Views/ConnectingPage.h"
+
+#include "AppPreferences.h"
+#include "CompositionRoot.h"
+#include "Resources/Strings/Lang.h"
+#include "RunningApplication.h"
+#include "Services/DetachedTask.h"
+#include "Services/EspToolOutputParser.h"
+#include "Services/OperationCanceledException.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <exception>
+#include <utility>
+
+namespace Tarnwick::Views {
+
+using Models::FirmwarePackage;
+using Models::SerialDevice;
+using Resources::Strings::Lang;
+using ViewModels::ConnectingViewModel;
+using ViewModels::ConnectionWorkflowState;
+
+namespace {
+
+constexpr std::chrono::milliseconds ProgressRefreshInterval{
+    1000 / ConnectingPage::MaximumProgressRefreshesPerSecond + 1};
+// The string table's templates take their one value at %1.
+QString FillTemplate(const QString& text, const QString& value) {
+    return text.arg(value);
+}
+
+bool HasSingleImage(const std::optional<FirmwarePackage>& package) {
+    return package && package->Images() && package->Images()->size() == 1;
+}
+
+} // namespace
+
+ConnectingPage::ConnectingPage(QObject* parent)
+    : ConnectingPage(QString(), AppPreferences::Get(AppPreferences::RegisteredEmailKey, QString()), parent) {}
+
+ConnectingPage::ConnectingPage(const QString& /*name*/, const QString& email, QObject* parent)
+    : QObject(parent)
+    , ui_(RunningApplication::Require(NoApplicationMessage).Ui())
+    , uploadFirmwareToDeviceLabel_(AddControl(QStringLiteral("uploadFirmwareToDeviceLabel")))
+    , connectionStatusLabel_(AddControl(QStringLiteral("ConnectionStatusLabel")))
+    , scanIndicator_(AddControl(QStringLiteral("ScanIndicator")))
+    , devicePicker_(AddControl(QStringLiteral("DevicePicker")))
+    , portNameEntry_(AddControl(QStringLiteral("PortNameEntry")))
+    , retryScanButton_(AddControl(QStringLiteral("RetryScanButton")))
+    , step1Label_(AddControl(QStringLiteral("Step1Label")))
+    , checkConnectionButton_(AddControl(QStringLiteral("CheckConnectionButton")))
+    , probeIndicator_(AddControl(QStringLiteral("ProbeIndicator")))
+    , checkConnectionLabel_(AddControl(QStringLiteral("CheckConnectionLabel")))
+    , macLabel_(AddControl(QStringLiteral("MacLabel")))
+    , chipInfoLabel_(AddControl(QStringLiteral("ChipInfoLabel")))
+    , flashSizeLabel_(AddControl(QStringLiteral("FlashSizeLabel")))
+    , baudrateLabel_(AddControl(QStringLiteral("BaudrateLabel")))
+    , step2Label_(AddControl(QStringLiteral("Step2Label")))
+    , downloadButton_(AddControl(QStringLiteral("DownloadButton")))
+    , backupProgressBar_(AddControl(QStringLiteral("BackupProgressBar")))
+    , selectFirmwareLabel_(AddControl(QStringLiteral("SelectFirmwareLabel")))
+    , firmwarePicker_(AddControl(QStringLiteral("FirmwarePicker")))
+    , downloadLatestButton_(AddControl(QStringLiteral("DownloadLatestButton")))
+    , importButton_(AddControl(QStringLiteral("ImportButton")))
+    , exportButton_(AddControl(QStringLiteral("ExportButton")))
+    , deleteButton_(AddControl(QStringLiteral("DeleteButton")))
+    , backupFirmware_(AddControl(QStringLiteral("BackupFirmware")))
+    , step3Label_(AddControl(QStringLiteral("Step3Label")))
+    , uploadButton_(AddControl(QStringLiteral("UploadButton")))
+    , flashProgressBar_(AddControl(QStringLiteral("FlashProgressBar")))
+    , progressMessageLabel_(AddControl(QStringLiteral("ProgressMessageLabel")))
+    , busyIndicator_(AddControl(QStringLiteral("BusyIndicator")))
+    , cancelButton_(AddControl(QStringLiteral("CancelButton")))
+    , copyDiagnosticButton_(AddControl(QStringLiteral("CopyDiagnosticButton")))
+    , successLabel_(AddControl(QStringLiteral("SuccessLabel"))) {
+    // The start state of the layout, until the first refresh.
+    scanIndicator_->SetRunning(true);
+    downloadButton_->SetEnabled(false);
+    uploadButton_->SetEnabled(false);
+    for (PageControl* hidden : {probeIndicator_, checkConnectionLabel_, macLabel_, chipInfoLabel_,
+                                flashSizeLabel_, baudrateLabel_, backupProgressBar_, flashProgressBar_,
+                                busyIndicator_, cancelButton_, copyDiagnosticButton_, successLabel_})
+        hidden->SetVisible(false);
+    devicePicker_->SetTitle(DevicePickerTitle);
+
+    const QString failure = NoApplicationMessage;
+    viewModel_ = new ConnectingViewModel(
+        RunningApplication::RequireService<Services::ISerialDeviceDiscovery>(failure),
+        RunningApplication::RequireService<Services::IEspToolService>(failure),
+        RunningApplication::RequireService<Services::IFirmwareRepository>(failure),
+        RunningApplication::RequireService<Services::IRemoteFirmwareService>(failure),
+        RunningApplication::RequireService<Services::IUploadReportQueue>(failure), email, this);
+    connect(viewModel_, &ConnectingViewModel::PropertyChanged, this, &ConnectingPage::OnViewModelChanged);
+
+    progressRefresh_.setSingleShot(true);
+    connect(&progressRefresh_, &QTimer::timeout, this, &ConnectingPage::RefreshState);
+    ApplyLocalization();
+}
+
+ConnectingPage::~ConnectingPage() {
+    // The view model goes with the page; its running operation and port watch end with it.
+    progressRefresh_.stop();
+}
+
+QUrl ConnectingPage::ImageUrl(const QString& fileName) {
+    const auto resources = CompositionRoot::FindResourceFolder();
+    if (!resources)
+        return QUrl();
+    return QUrl::fromLocalFile(QDir(*resources).filePath(ImagesFolderName + QLatin1Char('/') + fileName));
+}
+
+PageControl* ConnectingPage::AddControl(const QString& name) {
+    auto* control = new PageControl(name, this);
+    controls_.append(control);
+    return control;
+}
+
+PageControl* ConnectingPage::control(const QString& name) const {
+    for (PageControl* candidate : controls_)
+        if (candidate->Name() == name)
+            return candidate;
+    return nullptr;
+}
+
+void ConnectingPage::SetPortNameEntryItem(QObject* item) {
+    if (portNameEntryItem_ == item)
+        return;
+    portNameEntryItem_ = item;
+    emit portNameEntryItemChanged();
+}
+
+void ConnectingPage::ApplyLocalization() {
+    uploadButton_->SetText(Lang::UploadFirmware());
+    firmwarePicker_->SetTitle(Lang::FirmwarePicker());
+    selectFirmwareLabel_->SetText(Lang::SelectFirmwareLabel());
+    downloadButton_->SetText(Lang::DownloadButton());
+    checkConnectionButton_->SetText(Lang::CheckConnectionButton());
+    portNameEntry_->SetPlaceholder(Lang::PortNameEntry() + PortEntryPlaceholderSuffix);
+    retryScanButton_->SetText(Lang::RetryScanButton());
+    uploadFirmwareToDeviceLabel_->SetText(Lang::uploadFirmwareToDeviceLabel());
+    backupFirmware_->SetText(Lang::BackupFirmware());
+    deleteButton_->SetText(Lang::DeleteSelectedFile());
+    for (PageControl* stepLabel : {step1Label_, step2Label_, step3Label_})
+        stepLabel->SetText(Lang::StepButtonLabel());
+    importButton_->SetText(Lang::ImportFirmware());
+    exportButton_->SetText(Lang::ExportFirmware());
+    cancelButton_->SetText(Lang::CancelOperation());
+    copyDiagnosticButton_->SetText(Lang::CopyDiagnostic());
+    downloadLatestButton_->SetText(Lang::DownloadCurrentFirmware());
+}
+
+void ConnectingPage::OnViewModelChanged(const QString& propertyName) {
+    if (propertyName == ConnectingViewModel::DevicesProperty ||
+        propertyName == ConnectingViewModel::FirmwarePackagesProperty) {
+        RefreshPickers();
+    } else if (propertyName == ConnectingViewModel::SelectedDeviceProperty ||
+               propertyName == ConnectingViewModel::SelectedFirmwareProperty) {
+        // The view model selects by itself too (the one USB port, the package after a reload).
+        SelectPickerItems();
+    }
+    if (propertyName == ConnectingViewModel::ProgressProperty)
+        ScheduleProgressRefresh();
+    else
+        RefreshState();
+}
+
+void ConnectingPage::RefreshPickers() {
+    QStringList deviceItems;
+    for (const SerialDevice& device : viewModel_->Devices())
+        deviceItems.append(device.Description() + DeviceItemSeparator + device.PortName());
+    devicePicker_->SetItems(deviceItems);
+
+    QStringList packageItems;
+    for (const FirmwarePackage& package : viewModel_->FirmwarePackages())
+        packageItems.append(package.DisplayName());
+    firmwarePicker_->SetItems(packageItems);
+
+    SelectPickerItems();
+}
+
+// A selected index that changes here runs the picker's handler, as a pick of the user would.
+void ConnectingPage::SelectPickerItems() {
+    if (const auto& device = viewModel_->SelectedDevice()) {
+        const int index = int(viewModel_->Devices().indexOf(*device));
+        if (index != devicePicker_->CurrentIndex()) {
+            devicePicker_->SetCurrentIndex(index);
+            OnDeviceSelected(index);
+        }
+    }
+    if (const auto& package = viewModel_->SelectedFirmware()) {
+        const int index = int(viewModel_->FirmwarePackages().indexOf(*package));
+        if (index != firmwarePicker_->CurrentIndex()) {
+            firmwarePicker_->SetCurrentIndex(index);
+            OnFirmwareSelectedIndexChanged(index);
+        }
+    }
+}
+
+void ConnectingPage::RefreshState() {
+    progressRefresh_.stop();
+    sinceRefresh_.start();
+    const ConnectingViewModel& workflow = *viewModel_;
+    const ConnectionWorkflowState state = workflow.State();
+    const bool busy = workflow.IsBusy();
+    const auto& package = workflow.SelectedFirmware();
+
+    scanIndicator_->SetRunning(state == ConnectionWorkflowState::WaitingForDevice);
+    scanIndicator_->SetVisible(scanIndicator_->Running());
+    probeIndicator_->SetRunning(state == ConnectionWorkflowState::Probing);
+    probeIndicator_->SetVisible(probeIndicator_->Running());
+    busyIndicator_->SetRunning(busy);
+    busyIndicator_->SetVisible(busy);
+    cancelButton_->SetVisible(busy);
+    copyDiagnosticButton_->SetVisible(!workflow.Diagnostic().trimmed().isEmpty());
+    checkConnectionButton_->SetEnabled(workflow.SelectedDevice().has_value() && !busy);
+    downloadButton_->SetEnabled(state == ConnectionWorkflowState::Ready);
+    uploadButton_->SetEnabled(state == ConnectionWorkflowState::Ready && package.has_value());
+    for (PageControl* control :
+         {devicePicker_, portNameEntry_, firmwarePicker_, importButton_, downloadLatestButton_})
+        control->SetEnabled(!busy);
+    exportButton_->SetEnabled(!busy && HasSingleImage(package));
+    deleteButton_->SetEnabled(!busy && package && !package->IsFactory());
+    connectionStatusLabel_->SetText(workflow.ErrorCode() ? ErrorText(workflow.ErrorCode())
+                                                         : ViewModels::ConnectionWorkflowStateName(state));
+    RefreshDeviceFacts();
+    backupProgressBar_->SetVisible(state == ConnectionWorkflowState::BackingUp);
+    flashProgressBar_->SetVisible(state == ConnectionWorkflowState::Flashing);
+    RefreshProgress();
+    successLabel_->SetVisible(state == ConnectionWorkflowState::Flashed);
+    successLabel_->SetText(state == ConnectionWorkflowState::Flashed ? Lang::Success() : QString());
+    emit stateRefreshed();
+}
+
+// Hidden labels keep their last facts: nothing clears them.
+void ConnectingPage::RefreshDeviceFacts() {
+    const auto& facts = viewModel_->DeviceInfo();
+    for (PageControl* label : {macLabel_, chipInfoLabel_, flashSizeLabel_, baudrateLabel_})
+        label->SetVisible(facts.has_value());
+    if (!facts)
+        return;
+    macLabel_->SetText(MacLabelPrefix + Services::EspToolOutputParser::MaskMac(facts->MacAddress()));
+    chipInfoLabel_->SetText(Lang::ChipInfoLabel() + ValueSeparator + facts->Chip());
+    flashSizeLabel_->SetText(Lang::FlashSizeLabel() + ValueSeparator +
+                             QString::number(facts->FlashSizeBytes() / BytesPerMebibyte) +
+                             FlashSizeUnitSuffix);
+    baudrateLabel_->SetText(Lang::BaudrateLabel() + ValueSeparator + QString::number(facts->BaudRate()));
+}
+
+// Both bars take every fraction; a report without one leaves them where they are.
+void ConnectingPage::RefreshProgress() {
+    const auto& progress = viewModel_->Progress();
+    if (progress && progress->Fraction()) {
+        backupProgressBar_->SetValue(*progress->Fraction());
+        flashProgressBar_->SetValue(*progress->Fraction());
+    }
+    progressMessageLabel_->SetText(progress ? progress->Message() : QString());
+}
+
+// The tool reports progress far more often than a screen can show it: the controls follow at most
+// MaximumProgressRefreshesPerSecond times a second, the last report always shown.
+void ConnectingPage::ScheduleProgressRefresh() {
+    if (progressRefresh_.isActive())
+        return;
+    const auto elapsed = std::chrono::milliseconds(sinceRefresh_.isValid() ? sinceRefresh_.elapsed() : 0);
+    if (!sinceRefresh_.isValid() || elapsed >= ProgressRefreshInterval)
+        RefreshState();
+    else
+        progressRefresh_.start(ProgressRefreshInterval - elapsed);
+}
+
+QString ConnectingPage::ErrorText(const std::optional<QString>& code) {
+    if (!code)
+        return UnknownErrorPrefix + UnknownErrorMissingCode + UnknownErrorSuffix;
+    static const QList<std::pair<QString, QString>> texts{
+        {UnconfirmedImageCode, UnconfirmedImageText},
+        {BackupSizeMismatchCode, BackupSizeMismatchText},
+        {VerificationMissingCode, VerificationMissingText},
+        {CancelledCode, CancelledText},
+        {TimeoutCode, TimeoutText},
+        {FirmwareIntegrityCode, FirmwareIntegrityText},
+        {FactorySupportInvalidCode, FirmwareIntegrityText},
+        {PortBusyCode, PortBusyText},
+        {PortPermissionDeniedCode, PortPermissionDeniedText},
+        {ConnectionFailedCode, ConnectionFailedText},
+    };
+    for (const auto& [knownCode, text] : texts)
+        if (*code == knownCode)
+            return text;
+    return UnknownErrorPrefix + *code + UnknownErrorSuffix;
+}
+
+void ConnectingPage::OnAppearing() {
+    if (initialized_)
+        return;
+    initialized_ = true;
+    StartFlow(InitializeAsync());
+}
+
+QCoro::Task<void> ConnectingPage::InitializeAsync() {
+    const QPointer<ConnectingPage> self(this);
+    co_await viewModel_->InitializeAsync();
+    if (!self)
+        co_return;
+    RefreshPickers();
+    RefreshState();
+}
+
+void ConnectingPage::OnDisappearing() {
+    viewModel_->CancelOperation();
+}
+
+void ConnectingPage::OnCheckConnectionClicked() {
+    StartFlow(CheckConnectionAsync());
+}
+
+QCoro::Task<void> ConnectingPage::CheckConnectionAsync() {
+    const QString typed = portNameEntry_->Text();
+    if (!typed.trimmed().isEmpty())
+        viewModel_->SelectManualPort(typed);
+    co_await viewModel_->ProbeAsync();
+}
+
+void ConnectingPage::OnRetryScanClicked() {
+    ui_.MoveFocus(portNameEntryItem_);
+}
+
+void ConnectingPage::OnDeviceSelected(int index) {
+    const auto& devices = viewModel_->Devices();
+    if (index < 0 || index >= devices.size())
+        return;
+    devicePicker_->SetCurrentIndex(index);
+    viewModel_->SetSelectedDevice(devices.at(index));
+    if (const auto& selected = viewModel_->SelectedDevice())
+        portNameEntry_->SetText(selected->PortName());
+}
+
+void ConnectingPage::OnFirmwareSelectedIndexChanged(int index) {
+    const auto& packages = viewModel_->FirmwarePackages();
+    if (index < 0 || index >= packages.size())
+        return;
+    firmwarePicker_->SetCurrentIndex(index);
+    viewModel_->SetSelectedFirmware(packages.at(index));
+}
+
+void ConnectingPage::OnPortNameEdited(const QString& text) {
+    portNameEntry_->SetText(text);
+}
+
+void ConnectingPage::OnCancelClicked() {
+    viewModel_->CancelOperation();
+}
+
+void ConnectingPage::OnDownloadFirmwareClicked() {
+    StartFlow(BackupAsync());
+}
+
+QCoro::Task<void> ConnectingPage::BackupAsync() {
+    const QPointer<ConnectingPage> self(this);
+    const auto result = co_await viewModel_->BackupAsync();
+    if (!self)
+        co_return;
+    if (!result.IsSuccess()) {
+        co_await ShowErrorAsync(result.ErrorCode());
+        co_return;
+    }
+    const QString path = result.Value().value_or(QString());
+    if (path.trimmed().isEmpty())
+        co_return;
+    co_await ui_.ShowAlertAsync(
+        Lang::Success(), FillTemplate(Lang::firmwareSavedMessageTemplate(), QFileInfo(path).fileName()),
+        Lang::OK());
+}
+
+void ConnectingPage::OnUploadFirmwareClicked() {
+    StartFlow(FlashAsync());
+}
+
+QCoro::Task<void> ConnectingPage::FlashAsync() {
+    const QPointer<ConnectingPage> self(this);
+    const bool accepted = co_await ui_.ShowConfirmationAsync(Lang::infoTitle(), Lang::DisconnectWarning(),
+                                                             Lang::OK(), Lang::CancelOperation());
+    if (!self || !accepted)
+        co_return;
+    const auto result = co_await viewModel_->FlashAsync();
+    if (self && !result.IsSuccess())
+        co_await ShowErrorAsync(result.ErrorCode());
+}
+
+void ConnectingPage::OnBackendFirmwareClicked() {
+    StartFlow(DownloadLatestAsync());
+}
+
+QCoro::Task<void> ConnectingPage::DownloadLatestAsync() {
+    const QPointer<ConnectingPage> self(this);
+    const auto result = co_await viewModel_->DownloadLatestFirmwareAsync();
+    if (!self)
+        co_return;
+    if (result.ErrorCode() == NoUpdateCode)
+        co_await ui_.ShowAlertAsync(Lang::infoTitle(), Lang::FirmwareUpToDate(), Lang::OK());
+    else if (!result.IsSuccess())
+        co_await ShowErrorAsync(result.ErrorCode());
+    else
+        co_await ui_.ShowAlertAsync(Lang::Success(), Lang::CurrentFirmwareDownloaded(), Lang::OK());
+}
+
+void ConnectingPage::OnImportClicked() {
+    StartFlow(ImportAsync());
+}
+
+// Whatever goes wrong between the picker and the last alert is reported as a failed import.
+QCoro::Task<void> ConnectingPage::ImportAsync() {
+    const QPointer<ConnectingPage> self(this);
+    bool failed = false;
+    try {
+        co_await ImportPickedFileAsync();
+    } catch (...) {
+        failed = true;
+    }
+    if (failed && self)
+        co_await ui_.ShowAlertAsync(Lang::Error(), Lang::ImportPickerError(), Lang::OK());
+}
+
+QCoro::Task<void> ConnectingPage::ImportPickedFileAsync() {
+    const QPointer<ConnectingPage> self(this);
+    const auto picked = co_await ui_.PickFileAsync(Lang::ImportFirmware(), ImportFileTypes);
+    if (!self || !picked)
+        co_return;
+    const auto result = co_await viewModel_->ImportAsync(*picked);
+    if (!self)
+        co_return;
+    RefreshPickers();
+    if (result.IsSuccess())
+        co_await ui_.ShowAlertAsync(Lang::Success(), Lang::ImportFirmwareSuccess(), Lang::OK());
+    else
+        co_await ShowErrorAsync(result.ErrorCode());
+}
+
+void ConnectingPage::OnExportClicked() {
+    StartFlow(ExportAsync());
+}
+
+QCoro::Task<void> ConnectingPage::ExportAsync() {
+    const auto package = viewModel_->SelectedFirmware();
+    if (!HasSingleImage(package)) {
+        co_await ui_.ShowAlertAsync(Lang::Error(), Lang::SelectBackupExport(), Lang::OK());
+        co_return;
+    }
+    co_await ui_.ShareFileAsync(package->DisplayName(), package->Images()->front().Path());
+}
+
+void ConnectingPage::OnDeleteFirmwareClicked() {
+    StartFlow(DeleteAsync());
+}
+
+QCoro::Task<void> ConnectingPage::DeleteAsync() {
+    const QPointer<ConnectingPage> self(this);
+    const auto package = viewModel_->SelectedFirmware();
+    if (!package)
+        co_return;
+    if (package->IsFactory()) {
+        co_await ui_.ShowAlertAsync(Lang::DeniedTitle(), Lang::CannotDeleteSystemFileMessage(), Lang::OK());
+        co_return;
+    }
+    const bool accepted = co_await ui_.ShowConfirmationAsync(
+        Lang::ConfirmationTitle(), FillTemplate(Lang::ConfirmFileDeletionTemplate(), package->DisplayName()),
+        Lang::YesButtonText(), Lang::NoButtonText());
+    if (!self || !accepted)
+        co_return;
+    const auto result = co_await viewModel_->DeleteSelectedAsync();
+    if (!self)
+        co_return;
+    RefreshPickers();
+    if (!result.IsSuccess())
+        co_await ShowErrorAsync(result.ErrorCode());
+}
+
+void ConnectingPage::OnCopyDiagnosticClicked() {
+    ui_.SetClipboardText(viewModel_->Diagnostic());
+}
+
+QCoro::Task<void> ConnectingPage::ShowErrorAsync(const std::optional<QString>& code) {
+    co_await ui_.ShowAlertAsync(Lang::Error(), ErrorText(code), Lang::OK());
+}
+
+void ConnectingPage::StartFlow(QCoro::Task<void> flow) {
+    Services::DetachedTask::Start(GuardedFlowAsync(std::move(flow)), [](const QString& message) {
+        qWarning("A workflow page dialog failed: %s", qPrintable(message));
+    });
+}
+
+// An error a flow raises instead of returning a result is shown, never allowed to end the application.
+QCoro::Task<void> ConnectingPage::GuardedFlowAsync(QCoro::Task<void> flow) {
+    const QPointer<ConnectingPage> self(this);
+    std::optional<QString> raised;
+    try {
+        co_await std::move(flow);
+    } catch (const Services::OperationCanceledException&) {
+        raised = ErrorText(CancelledCode);
+    } catch (const std::exception& error) {
+        raised = ErrorText(OperationFailedCode) + QLatin1Char('\n') + QString::fromUtf8(error.what());
+    } catch (...) {
+        raised = ErrorText(OperationFailedCode);
+    }
+    if (!self)
+        co_return;
+    if (raised)
+        co_await ui_.ShowAlertAsync(Lang::Error(), *raised, Lang::OK());
+    if (self)
+        emit flowFinished();
+}
+
+} // namespace Tarnwick::Views

@@ -1,0 +1,462 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tarnwick
+import Tarnwick.Theme
+
+// The workflow page: find the thermometer's port, check the connection, back up the flash, pick and write a
+// firmware package. The page code (ConnectingPageCode) decides every text, what is enabled and what is
+// shown; this layout binds to it and hands the controls' events back as handler calls.
+Page {
+    id: page
+
+    // Colours of the platform's named colour set.
+    readonly property color statusAccentColor: "dodgerblue"
+    readonly property color workIndicatorColor: "darkorange"
+    readonly property color rescanButtonColor: "seagreen"
+
+    objectName: "ConnectingPage"
+    // The page has no title of its own.
+    title: ""
+    Accessible.name: code.appTitle
+
+    ConnectingPageCode {
+        id: code
+        portNameEntryItem: portNameEntry
+    }
+
+    StackView.onActivated: code.OnAppearing()
+    StackView.onDeactivating: code.OnDisappearing()
+
+    // Keyboard focus moving down the page scrolls it into view.
+    function showFocused(item) {
+        if (!item || !page.Window.window)
+            return
+        let inStack = false
+        for (let parentItem = item; parentItem; parentItem = parentItem.parent)
+            if (parentItem === stack)
+                inStack = true
+        if (!inStack)
+            return
+        const flickable = scroll.contentItem
+        const top = item.mapToItem(stack, 0, 0).y + stack.y
+        const bottom = top + item.height
+        if (top < flickable.contentY)
+            flickable.contentY = Math.max(0, top - 20)
+        else if (bottom > flickable.contentY + flickable.height)
+            flickable.contentY = Math.min(flickable.contentHeight - flickable.height, bottom - flickable.height + 20)
+    }
+
+    Connections {
+        target: page.Window.window
+        function onActiveFocusItemChanged() {
+            page.showFocused(page.Window.window.activeFocusItem)
+        }
+    }
+
+    component StepRow: GridLayout {
+        id: stepRow
+        required property PageControl stepLabel
+        required property string stepText
+        required property PageControl button
+        signal clicked()
+
+        columns: 3
+        rows: 1
+        columnSpacing: 0
+        Layout.fillWidth: true
+
+        Label {
+            objectName: stepRow.stepLabel.name
+            text: stepRow.stepLabel.text
+            Layout.alignment: Qt.AlignVCenter
+            Layout.rightMargin: 5
+            Accessible.name: text + " " + stepRow.stepText
+        }
+        Label {
+            text: stepRow.stepText
+            font.bold: true
+            Layout.alignment: Qt.AlignVCenter
+            Layout.rightMargin: 15
+            Accessible.ignored: true
+        }
+        Button {
+            objectName: stepRow.button.name
+            text: stepRow.button.text
+            enabled: stepRow.button.enabled
+            visible: stepRow.button.visible
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignVCenter
+            Accessible.name: text
+            onClicked: stepRow.clicked()
+        }
+    }
+
+    component ProgressFrame: Rectangle {
+        id: frame
+        required property PageControl bar
+        radius: 4
+        border.width: 0
+        color: Theme.pair("Grey200", "Grey64")
+        implicitHeight: 8 + 2 * 4
+        Layout.fillWidth: true
+
+        ProgressBar {
+            objectName: frame.bar.name
+            anchors.fill: parent
+            anchors.margins: 4
+            height: 8
+            from: 0
+            to: 1
+            value: frame.bar.value
+            visible: frame.bar.visible
+            Accessible.name: frame.bar.name === "BackupProgressBar" ? qsTr("Backup progress")
+                                                                    : qsTr("Write progress")
+            Accessible.description: Math.round(value * 100) + " %"
+        }
+    }
+
+    ScrollView {
+        id: scroll
+        objectName: "ConnectingPageScroll"
+        anchors.fill: parent
+        contentWidth: availableWidth
+        contentHeight: stack.implicitHeight + 40
+
+        ColumnLayout {
+            id: stack
+            objectName: "ConnectingPageStack"
+            x: 20
+            y: 20
+            width: scroll.availableWidth - 40
+            spacing: 20
+
+            // 1
+            Image {
+                source: code.logoImage
+                sourceSize.height: 100
+                fillMode: Image.PreserveAspectFit
+                Layout.preferredHeight: 100
+                Layout.alignment: Qt.AlignHCenter
+                Accessible.role: Accessible.Graphic
+                Accessible.name: qsTr("Thermometer logo")
+            }
+            // 2
+            Label {
+                text: code.appTitle
+                font.pixelSize: 26
+                font.bold: true
+                horizontalAlignment: Text.AlignHCenter
+                Layout.fillWidth: true
+                Accessible.ignored: true
+            }
+            // 3
+            Label {
+                objectName: "uploadFirmwareToDeviceLabel"
+                text: code.uploadFirmwareToDeviceLabel.text
+                font.pixelSize: 20
+                wrapMode: Text.WordWrap
+                horizontalAlignment: Text.AlignHCenter
+                Layout.fillWidth: true
+                Accessible.name: text
+            }
+            // 4
+            Image {
+                source: code.deviceImage
+                sourceSize.height: 300
+                fillMode: Image.PreserveAspectFit
+                Layout.preferredHeight: 300
+                Layout.maximumWidth: stack.width
+                Layout.alignment: Qt.AlignHCenter
+                Accessible.role: Accessible.Graphic
+                Accessible.name: qsTr("Thermometer connected over USB")
+            }
+            // 5
+            Label {
+                objectName: "ConnectionStatusLabel"
+                text: code.connectionStatusLabel.text
+                color: page.statusAccentColor
+                font.bold: true
+                wrapMode: Text.WordWrap
+                horizontalAlignment: Text.AlignHCenter
+                Layout.fillWidth: true
+                Accessible.name: qsTr("Status: %1").arg(text)
+            }
+            // 6
+            BusyIndicator {
+                objectName: "ScanIndicator"
+                running: code.scanIndicator.running
+                visible: code.scanIndicator.visible
+                color: page.statusAccentColor
+                Layout.preferredWidth: 50
+                Layout.preferredHeight: 50
+                Layout.alignment: Qt.AlignHCenter
+                Accessible.name: qsTr("Scanning for the thermometer")
+            }
+            // 7
+            ComboBox {
+                id: devicePicker
+                objectName: "DevicePicker"
+                model: code.devicePicker.items
+                currentIndex: code.devicePicker.currentIndex
+                enabled: code.devicePicker.enabled
+                displayText: currentIndex < 0 ? code.devicePicker.title : currentText
+                Layout.fillWidth: true
+                Accessible.name: code.devicePicker.title
+                onActivated: index => code.OnDeviceSelected(index)
+            }
+            // 8
+            TextField {
+                id: portNameEntry
+                objectName: "PortNameEntry"
+                text: code.portNameEntry.text
+                placeholderText: code.portNameEntry.placeholder
+                enabled: code.portNameEntry.enabled
+                Layout.fillWidth: true
+                Accessible.name: code.portNameEntry.placeholder
+                onTextEdited: code.OnPortNameEdited(text)
+            }
+            // 9
+            Button {
+                objectName: "RetryScanButton"
+                text: code.retryScanButton.text
+                enabled: code.retryScanButton.enabled
+                Layout.preferredWidth: 200
+                Layout.alignment: Qt.AlignHCenter
+                Accessible.name: text
+                onClicked: code.OnRetryScanClicked()
+
+                // Its own colours: the rescan colour with white text, whatever the theme gives buttons.
+                contentItem: Label {
+                    text: parent.text
+                    font: parent.font
+                    color: "white"
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                    Accessible.ignored: true
+                }
+                background: Rectangle {
+                    implicitHeight: 40
+                    radius: 6
+                    color: parent.down ? Qt.darker(page.rescanButtonColor, 1.2)
+                                       : parent.hovered ? Qt.lighter(page.rescanButtonColor, 1.1)
+                                                        : page.rescanButtonColor
+                    border.width: parent.visualFocus ? 2 : 0
+                    border.color: "white"
+                }
+            }
+            // 10
+            StepRow {
+                stepLabel: code.step1Label
+                stepText: code.step1Text
+                button: code.checkConnectionButton
+                onClicked: code.OnCheckConnectionClicked()
+            }
+            // 11
+            BusyIndicator {
+                objectName: "ProbeIndicator"
+                running: code.probeIndicator.running
+                visible: code.probeIndicator.visible
+                color: page.workIndicatorColor
+                Layout.alignment: Qt.AlignHCenter
+                Accessible.name: qsTr("Checking the connection")
+            }
+            // 12
+            Label {
+                objectName: "CheckConnectionLabel"
+                text: code.checkConnectionLabel.text
+                visible: code.checkConnectionLabel.visible
+                font.pixelSize: 16
+                horizontalAlignment: Text.AlignHCenter
+                Layout.fillWidth: true
+                Accessible.name: qsTr("Connection check")
+            }
+            // 13
+            Label {
+                objectName: "MacLabel"
+                text: code.macLabel.text
+                visible: code.macLabel.visible
+                font.pixelSize: 16
+                Layout.fillWidth: true
+                Accessible.name: text.length > 0 ? text : qsTr("MAC address")
+            }
+            // 14
+            Label {
+                objectName: "ChipInfoLabel"
+                text: code.chipInfoLabel.text
+                visible: code.chipInfoLabel.visible
+                font.pixelSize: 16
+                wrapMode: Text.WordWrap
+                Layout.fillWidth: true
+                Accessible.name: text.length > 0 ? text : qsTr("Chip")
+            }
+            // 15
+            Label {
+                objectName: "FlashSizeLabel"
+                text: code.flashSizeLabel.text
+                visible: code.flashSizeLabel.visible
+                font.pixelSize: 16
+                Layout.fillWidth: true
+                Accessible.name: text.length > 0 ? text : qsTr("Flash size")
+            }
+            // 16
+            Label {
+                objectName: "BaudrateLabel"
+                text: code.baudrateLabel.text
+                visible: code.baudrateLabel.visible
+                font.pixelSize: 16
+                Layout.fillWidth: true
+                Accessible.name: text.length > 0 ? text : qsTr("Baud rate")
+            }
+            // 17
+            StepRow {
+                stepLabel: code.step2Label
+                stepText: code.step2Text
+                button: code.downloadButton
+                onClicked: code.OnDownloadFirmwareClicked()
+            }
+            // 18
+            ProgressFrame {
+                bar: code.backupProgressBar
+            }
+            // 19
+            Label {
+                objectName: "SelectFirmwareLabel"
+                text: code.selectFirmwareLabel.text
+                font.pixelSize: 18
+                font.bold: true
+                wrapMode: Text.WordWrap
+                horizontalAlignment: Text.AlignHCenter
+                Layout.fillWidth: true
+                Accessible.name: text
+            }
+            // 20
+            ComboBox {
+                objectName: "FirmwarePicker"
+                model: code.firmwarePicker.items
+                currentIndex: code.firmwarePicker.currentIndex
+                enabled: code.firmwarePicker.enabled
+                displayText: currentIndex < 0 ? code.firmwarePicker.title : currentText
+                Layout.fillWidth: true
+                Accessible.name: code.firmwarePicker.title
+                onActivated: index => code.OnFirmwareSelectedIndexChanged(index)
+            }
+            // 21
+            Button {
+                objectName: "DownloadLatestButton"
+                text: code.downloadLatestButton.text
+                enabled: code.downloadLatestButton.enabled
+                Layout.fillWidth: true
+                Accessible.name: text
+                onClicked: code.OnBackendFirmwareClicked()
+            }
+            // 22
+            GridLayout {
+                id: packageActions
+                columns: 3
+                rows: 1
+                columnSpacing: 8
+                Layout.fillWidth: true
+
+                Button {
+                    objectName: "ImportButton"
+                    text: code.importButton.text
+                    enabled: code.importButton.enabled
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: (packageActions.width - 16) / 3
+                    Accessible.name: text
+                    onClicked: code.OnImportClicked()
+                }
+                Button {
+                    objectName: "ExportButton"
+                    text: code.exportButton.text
+                    enabled: code.exportButton.enabled
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: (packageActions.width - 16) / 3
+                    Accessible.name: text
+                    onClicked: code.OnExportClicked()
+                }
+                Button {
+                    objectName: "DeleteButton"
+                    Theme.style: "NeutralButtonStyle"
+                    text: code.deleteButton.text
+                    enabled: code.deleteButton.enabled
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: (packageActions.width - 16) / 3
+                    Accessible.name: text
+                    onClicked: code.OnDeleteFirmwareClicked()
+                }
+            }
+            // 23
+            Label {
+                objectName: "BackupFirmware"
+                text: code.backupFirmware.text
+                color: page.statusAccentColor
+                font.pixelSize: 18
+                font.bold: true
+                wrapMode: Text.WordWrap
+                horizontalAlignment: Text.AlignHCenter
+                Layout.fillWidth: true
+                Accessible.name: text
+            }
+            // 24
+            StepRow {
+                stepLabel: code.step3Label
+                stepText: code.step3Text
+                button: code.uploadButton
+                onClicked: code.OnUploadFirmwareClicked()
+            }
+            // 25
+            ProgressFrame {
+                bar: code.flashProgressBar
+            }
+            // 26
+            Label {
+                objectName: "ProgressMessageLabel"
+                text: code.progressMessageLabel.text
+                elide: Text.ElideMiddle
+                horizontalAlignment: Text.AlignHCenter
+                Layout.fillWidth: true
+                Accessible.name: qsTr("Progress: %1").arg(text)
+            }
+            // 27
+            BusyIndicator {
+                objectName: "BusyIndicator"
+                running: code.busyIndicator.running
+                visible: code.busyIndicator.visible
+                color: page.workIndicatorColor
+                Layout.alignment: Qt.AlignHCenter
+                Accessible.name: qsTr("Working")
+            }
+            // 28
+            Button {
+                objectName: "CancelButton"
+                text: code.cancelButton.text
+                visible: code.cancelButton.visible
+                Layout.alignment: Qt.AlignHCenter
+                Accessible.name: text
+                onClicked: code.OnCancelClicked()
+            }
+            // 29
+            Button {
+                objectName: "CopyDiagnosticButton"
+                text: code.copyDiagnosticButton.text
+                visible: code.copyDiagnosticButton.visible
+                Layout.alignment: Qt.AlignHCenter
+                Accessible.name: text
+                onClicked: code.OnCopyDiagnosticClicked()
+            }
+            // 30
+            Label {
+                objectName: "SuccessLabel"
+                text: code.successLabel.text
+                visible: code.successLabel.visible
+                font.pixelSize: 18
+                horizontalAlignment: Text.AlignHCenter
+                Layout.fillWidth: true
+                Accessible.name: text.length > 0 ? text : qsTr("Write result")
+            }
+        }
+    }
+}

@@ -1,0 +1,628 @@
+#include "Resources/Strings/Lang.h"
+#include "Services/EspToolOutputParser.h"
+#include "Services/FirmwareRepository.h"
+#include "Support/TaskWaiter.h"
+#include "ViewModels/WorkflowFakes.h"
+#include "Views/ConnectingPage.h"
+#include "Views/WorkflowPageHarness.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <algorithm>
+
+using namespace Tarnwick;
+using Resources::Strings::Lang;
+using Tarnwick::Tests::WorkflowPageHarness;
+using Views::ConnectingPage;
+using State = ViewModels::ConnectionWorkflowState;
+
+namespace {
+
+constexpr int WaitTimeout = WorkflowPageHarness::WaitTimeout;
+const QString Port = QStringLiteral("/dev/ttySIM1");
+
+// The controls whose visibility the refresh decides, and those it enables and disables.
+const QStringList ShownOrHidden{"ScanIndicator",     "ProbeIndicator",       "BusyIndicator",
+                                "CancelButton",      "CopyDiagnosticButton", "MacLabel",
+                                "ChipInfoLabel",     "FlashSizeLabel",       "BaudrateLabel",
+                                "BackupProgressBar", "FlashProgressBar",     "SuccessLabel"};
+const QStringList EnabledOrDisabled{
+    "CheckConnectionButton", "DownloadButton", "UploadButton",         "DevicePicker", "PortNameEntry",
+    "FirmwarePicker",        "ImportButton",   "DownloadLatestButton", "ExportButton", "DeleteButton"};
+const QStringList DeviceFacts{"MacLabel", "ChipInfoLabel", "FlashSizeLabel", "BaudrateLabel"};
+const QStringList EverythingButCancelling{
+    "CheckConnectionButton", "DownloadButton", "UploadButton",         "DevicePicker", "PortNameEntry",
+    "FirmwarePicker",        "ImportButton",   "DownloadLatestButton", "ExportButton", "DeleteButton"};
+
+QStringList Shown(const WorkflowPageHarness& harness) {
+    QStringList shown;
+    for (const QString& name : ShownOrHidden)
+        if (harness.Control(name).Visible())
+            shown.append(name);
+    return shown;
+}
+
+QStringList Disabled(const WorkflowPageHarness& harness) {
+    QStringList disabled;
+    for (const QString& name : EnabledOrDisabled)
+        if (!harness.Control(name).Enabled())
+            disabled.append(name);
+    return disabled;
+}
+
+QStringList Sorted(QStringList names) {
+    names.sort();
+    return names;
+}
+
+// An image file the store imports as a single-image package.
+QString WriteImageFile(const WorkflowPageHarness& harness, const QString& name) {
+    QFile image(harness.Path(name));
+    image.open(QIODevice::WriteOnly);
+    image.write(QByteArray(4096, '\x5A'));
+    return image.fileName();
+}
+
+QString Filled(const QString& text, const QString& value) {
+    return text.arg(value);
+}
+
+} // namespace
+
+class tst_ConnectingPage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startsAsTheLayoutDescribes();
+    void textsComeFromTheStringTable();
+    void constructorNeedsARunningApplication();
+    void refreshFollowsTheWorkflow_data();
+    void refreshFollowsTheWorkflow();
+    void deviceFactsShowMaskedMacAndWholeMebibytes();
+    void selectedPortFillsPickerAndEntry();
+    void typedPortReplacesTheSelectionBeforeTheProbe();
+    void probeFailureShowsWhatToDo_data();
+    void probeFailureShowsWhatToDo();
+    void errorTexts_data();
+    void errorTexts();
+    void backupShowsTheSavedFileNameAlone();
+    void declinedConfirmationChangesNothing_data();
+    void declinedConfirmationChangesNothing();
+    void confirmedWriteShowsSuccess();
+    void noUpdateIsInformation();
+    void factoryPackageIsRefusedForDelete();
+    void exportNeedsExactlyOneImage();
+    void cancelledPickerShowsNothing();
+    void importOutcomes_data();
+    void importOutcomes();
+    void errorRaisedInAFlowIsShownAndThePageStaysUsable();
+    void initialisesOnceAndLeavingCancels();
+    void retryScanMovesTheFocusToThePortEntry();
+    void copyDiagnosticCopiesTheRedactedOutput();
+};
+
+void tst_ConnectingPage::startsAsTheLayoutDescribes() {
+    WorkflowPageHarness harness;
+    QCOMPARE(harness.page->Controls().size(), 32);
+    QCOMPARE(Shown(harness), QStringList{"ScanIndicator"});
+    QVERIFY(harness.Control("ScanIndicator").Running());
+    QCOMPARE(Sorted(Disabled(harness)), Sorted({"DownloadButton", "UploadButton"}));
+    QVERIFY(harness.Control("CheckConnectionButton").Enabled());
+    QVERIFY(harness.Control("CheckConnectionLabel").Text().isEmpty());
+    QCOMPARE(harness.Control("DevicePicker").Title(), ConnectingPage::DevicePickerTitle);
+}
+
+void tst_ConnectingPage::textsComeFromTheStringTable() {
+    WorkflowPageHarness harness;
+    QCOMPARE(harness.Control("UploadButton").Text(), Lang::UploadFirmware());
+    QCOMPARE(harness.Control("FirmwarePicker").Title(), Lang::FirmwarePicker());
+    QCOMPARE(harness.Control("PortNameEntry").Placeholder(),
+             Lang::PortNameEntry() + ConnectingPage::PortEntryPlaceholderSuffix);
+    for (const char* step : {"Step1Label", "Step2Label", "Step3Label"})
+        QCOMPARE(harness.Control(step).Text(), Lang::StepButtonLabel());
+    QCOMPARE(harness.Control("DeleteButton").Text(), Lang::DeleteSelectedFile());
+    QCOMPARE(harness.Control("DownloadLatestButton").Text(), Lang::DownloadCurrentFirmware());
+    QCOMPARE(harness.Control("CancelButton").Text(), Lang::CancelOperation());
+}
+
+void tst_ConnectingPage::constructorNeedsARunningApplication() {
+    WorkflowPageHarness harness;
+    harness.page.reset();
+    harness.application.reset();
+    QVERIFY_THROWS_EXCEPTION(Services::InvalidOperationError, ConnectingPage(QString(), QString()));
+}
+
+// Each row drives the real workflow into one state (the simulator hangs where a busy state must last)
+// and lists what the page then shows and what it disables.
+void tst_ConnectingPage::refreshFollowsTheWorkflow_data() {
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("disabled");
+    const QStringList factoryOnly{"ExportButton", "DeleteButton"};
+    const QStringList notReady = QStringList{"DownloadButton", "UploadButton"} + factoryOnly;
+
+    QTest::newRow("no port") << "no port"
+                             << "WaitingForDevice" << QStringList{"ScanIndicator"}
+                             << QStringList{"CheckConnectionButton"} + notReady;
+    QTest::newRow("port selected") << "port selected"
+                                   << "DeviceSelected" << QStringList{} << notReady;
+    QTest::newRow("probing") << "probing"
+                             << "Probing" << QStringList{"ProbeIndicator", "BusyIndicator", "CancelButton"}
+                             << EverythingButCancelling;
+    QTest::newRow("ready") << "ready"
+                           << "Ready" << QStringList{"CopyDiagnosticButton"} + DeviceFacts << factoryOnly;
+    QTest::newRow("backing up") << "backing up"
+                                << "BackingUp"
+                                << QStringList{"BusyIndicator", "CancelButton", "CopyDiagnosticButton",
+                                               "BackupProgressBar"} +
+                                       DeviceFacts
+                                << EverythingButCancelling;
+    QTest::newRow("writing") << "writing"
+                             << "Flashing"
+                             << QStringList{"BusyIndicator", "CancelButton", "CopyDiagnosticButton",
+                                            "FlashProgressBar"} +
+                                    DeviceFacts
+                             << EverythingButCancelling;
+    QTest::newRow("written") << "written"
+                             << "Flashed" << QStringList{"CopyDiagnosticButton", "SuccessLabel"} + DeviceFacts
+                             << notReady;
+    QTest::newRow("downloading") << "downloading"
+                                 << "Downloading"
+                                 << QStringList{"BusyIndicator", "CancelButton", "CopyDiagnosticButton"} +
+                                        DeviceFacts
+                                 << EverythingButCancelling;
+    QTest::newRow("unplugged") << "unplugged"
+                               << "DeviceDisconnected" << QStringList{"CopyDiagnosticButton"} << notReady;
+    QTest::newRow("write failed") << "write failed" << ConnectingPage::VerificationMissingText
+                                  << QStringList{"CopyDiagnosticButton"} + DeviceFacts << notReady;
+    QTest::newRow("backup selected") << "backup selected"
+                                     << "Ready" << QStringList{"CopyDiagnosticButton"} + DeviceFacts
+                                     << QStringList{};
+}
+
+void tst_ConnectingPage::refreshFollowsTheWorkflow() {
+    QFETCH(QString, scenario);
+    QFETCH(QString, status);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, disabled);
+    WorkflowPageHarness harness;
+    ViewModels::ConnectingViewModel& workflow = harness.Workflow();
+    const auto waitFor = [&](State state) {
+        return QTest::qWaitFor([&] { return workflow.State() == state; }, WaitTimeout);
+    };
+
+    if (scenario == "no port") {
+        QVERIFY(harness.Appear());
+    } else if (scenario == "port selected" || scenario == "probing") {
+        WorkflowPageHarness::CreateDevice(Port);
+        if (scenario == "probing")
+            WorkflowPageHarness::SetDevice(Port, "fault.flash_id=hang");
+        harness.SetPorts({Port});
+        QVERIFY(harness.Appear());
+        QVERIFY(waitFor(State::DeviceSelected));
+        if (scenario == "probing") {
+            harness.page->OnCheckConnectionClicked();
+            QVERIFY(waitFor(State::Probing));
+        }
+    } else {
+        QVERIFY(harness.MakeReady());
+    }
+
+    if (scenario == "backing up" || scenario == "writing") {
+        WorkflowPageHarness::SetDevice(Port, scenario == "writing" ? "fault.write_flash=hang"
+                                                                   : "fault.read_flash=hang");
+        if (scenario == "writing")
+            harness.page->OnUploadFirmwareClicked();
+        else
+            harness.page->OnDownloadFirmwareClicked();
+        QVERIFY(waitFor(scenario == "writing" ? State::Flashing : State::BackingUp));
+    } else if (scenario == "written") {
+        QVERIFY(harness.RunFlow([&] { harness.page->OnUploadFirmwareClicked(); }));
+    } else if (scenario == "write failed") {
+        WorkflowPageHarness::SetDevice(Port, "fault.write_flash=no_verify");
+        QVERIFY(harness.RunFlow([&] { harness.page->OnUploadFirmwareClicked(); }));
+    } else if (scenario == "downloading") {
+        harness.standIn.SetFault(QJsonObject{{"route", "latest"}, {"fault", "stall"}});
+        harness.page->OnBackendFirmwareClicked();
+        QVERIFY(waitFor(State::Downloading));
+    } else if (scenario == "unplugged") {
+        harness.SetPorts({});
+        QVERIFY(waitFor(State::DeviceDisconnected));
+    } else if (scenario == "backup selected") {
+        QVERIFY(harness.RunFlow([&] { harness.page->OnDownloadFirmwareClicked(); }));
+        const auto& packages = workflow.FirmwarePackages();
+        const auto backup = std::find_if(packages.cbegin(), packages.cend(),
+                                         [](const auto& package) { return !package.IsFactory(); });
+        QVERIFY(backup != packages.cend());
+        harness.page->OnFirmwareSelectedIndexChanged(int(backup - packages.cbegin()));
+    }
+
+    QCOMPARE(harness.Control("ConnectionStatusLabel").Text(), status);
+    QCOMPARE(Sorted(Shown(harness)), Sorted(shown));
+    QCOMPARE(Sorted(Disabled(harness)), Sorted(disabled));
+    QCOMPARE(harness.Control("ScanIndicator").Running(), harness.Control("ScanIndicator").Visible());
+    QCOMPARE(harness.Control("ProbeIndicator").Running(), harness.Control("ProbeIndicator").Visible());
+    QCOMPARE(harness.Control("BusyIndicator").Running(), harness.Control("BusyIndicator").Visible());
+    QCOMPARE(harness.Control("SuccessLabel").Text(), scenario == "written" ? Lang::Success() : QString());
+    QVERIFY(harness.Control("RetryScanButton").Enabled());
+    workflow.CancelOperation();
+}
+
+void tst_ConnectingPage::deviceFactsShowMaskedMacAndWholeMebibytes() {
+    WorkflowPageHarness harness;
+    QVERIFY(harness.MakeReady(Port, {"flash_size=4MB", "mac=24:6f:28:aa:bb:cc"}));
+    const auto& facts = *harness.Workflow().DeviceInfo();
+    QCOMPARE(harness.Control("MacLabel").Text(),
+             ConnectingPage::MacLabelPrefix + Services::EspToolOutputParser::MaskMac(facts.MacAddress()));
+    QVERIFY(!harness.Control("MacLabel").Text().contains(QStringLiteral("28:AA"), Qt::CaseInsensitive));
+    QCOMPARE(harness.Control("ChipInfoLabel").Text(),
+             Lang::ChipInfoLabel() + ConnectingPage::ValueSeparator + facts.Chip());
+    QCOMPARE(harness.Control("FlashSizeLabel").Text(), Lang::FlashSizeLabel() +
+                                                           ConnectingPage::ValueSeparator + "4" +
+                                                           ConnectingPage::FlashSizeUnitSuffix);
+    QCOMPARE(harness.Control("BaudrateLabel").Text(),
+             Lang::BaudrateLabel() + ConnectingPage::ValueSeparator + QString::number(facts.BaudRate()));
+
+    // Another port hides the facts; the hidden labels keep their texts.
+    harness.page->OnPortNameEdited(QStringLiteral("/dev/ttySIM9"));
+    harness.Workflow().SelectManualPort(QStringLiteral("/dev/ttySIM9"));
+    QVERIFY(!harness.Control("MacLabel").Visible());
+    QVERIFY(harness.Control("MacLabel").Text().startsWith(ConnectingPage::MacLabelPrefix));
+}
+
+void tst_ConnectingPage::selectedPortFillsPickerAndEntry() {
+    WorkflowPageHarness harness;
+    WorkflowPageHarness::CreateDevice(Port);
+    harness.SetPorts({Port});
+    QVERIFY(harness.Appear());
+    QTRY_COMPARE_WITH_TIMEOUT(harness.Control("DevicePicker").CurrentIndex(), 0, WaitTimeout);
+    QCOMPARE(
+        harness.Control("DevicePicker").Items(),
+        QStringList{"CP2102 USB to UART Bridge Controller" + ConnectingPage::DeviceItemSeparator + Port});
+    QCOMPARE(harness.Control("PortNameEntry").Text(), Port);
+    QCOMPARE(harness.Control("FirmwarePicker").CurrentIndex(), 0);
+    QVERIFY(harness.Control("CheckConnectionButton").Enabled());
+
+    // A second port rebuilds the list and selects the same port again, over whatever was typed.
+    harness.page->OnPortNameEdited(QStringLiteral("typed"));
+    harness.SetPorts({Port, QStringLiteral("/dev/ttySIM2")});
+    QTRY_COMPARE_WITH_TIMEOUT(harness.Control("DevicePicker").Items().size(), 2, WaitTimeout);
+    QCOMPARE(harness.Control("PortNameEntry").Text(), Port);
+
+    harness.page->OnDeviceSelected(1);
+    QCOMPARE(harness.Workflow().SelectedDevice()->PortName(), QStringLiteral("/dev/ttySIM2"));
+    QCOMPARE(harness.Control("PortNameEntry").Text(), QStringLiteral("/dev/ttySIM2"));
+    harness.page->OnDeviceSelected(7);
+    QCOMPARE(harness.Control("PortNameEntry").Text(), QStringLiteral("/dev/ttySIM2"));
+}
+
+void tst_ConnectingPage::typedPortReplacesTheSelectionBeforeTheProbe() {
+    WorkflowPageHarness harness;
+    QVERIFY(harness.MakeReady());
+    WorkflowPageHarness::CreateDevice(QStringLiteral("/dev/ttySIM5"));
+    harness.page->OnPortNameEdited(QStringLiteral(" /dev/ttySIM5 "));
+    QVERIFY(harness.RunFlow([&] { harness.page->OnCheckConnectionClicked(); }));
+    QCOMPARE(harness.Workflow().SelectedDevice()->PortName(), QStringLiteral("/dev/ttySIM5"));
+    QCOMPARE(harness.Workflow().State(), State::Ready);
+    QVERIFY(harness.ui.dialogs.isEmpty());
+}
+
+void tst_ConnectingPage::probeFailureShowsWhatToDo_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("busy port") << "fault.flash_id=busy" << ConnectingPage::PortBusyText;
+    QTest::newRow("no permission") << "fault.flash_id=permission" << ConnectingPage::PortPermissionDeniedText;
+    QTest::newRow("no answer") << "fault.flash_id=no_answer" << ConnectingPage::ConnectionFailedText;
+}
+
+// The probe shows no alert: its outcome is the status line.
+void tst_ConnectingPage::probeFailureShowsWhatToDo() {
+    QFETCH(QString, fault);
+    QFETCH(QString, status);
+    WorkflowPageHarness harness;
+    WorkflowPageHarness::CreateDevice(Port, {fault});
+    harness.SetPorts({Port});
+    QVERIFY(harness.Appear());
+    QTRY_COMPARE_WITH_TIMEOUT(harness.Workflow().State(), State::DeviceSelected, WaitTimeout);
+    QVERIFY(harness.RunFlow([&] { harness.page->OnCheckConnectionClicked(); }));
+    QCOMPARE(harness.Control("ConnectionStatusLabel").Text(), status);
+    QVERIFY(harness.ui.dialogs.isEmpty());
+    QVERIFY(harness.Control("CopyDiagnosticButton").Visible());
+}
+
+void tst_ConnectingPage::errorTexts_data() {
+    QTest::addColumn<std::optional<QString>>("code");
+    QTest::addColumn<QString>("text");
+    const auto row = [](const char* name, std::optional<QString> code, QString text) {
+        QTest::newRow(name) << code << text;
+    };
+    row("unconfirmed full image", "unconfirmed_full_image", ConnectingPage::UnconfirmedImageText);
+    row("backup size mismatch", "backup_size_mismatch", ConnectingPage::BackupSizeMismatchText);
+    row("verification missing", "verification_missing", ConnectingPage::VerificationMissingText);
+    row("cancelled", "cancelled", ConnectingPage::CancelledText);
+    row("timeout", "timeout", ConnectingPage::TimeoutText);
+    row("integrity", "firmware_integrity_failed", ConnectingPage::FirmwareIntegrityText);
+    row("support images", "factory_support_invalid", ConnectingPage::FirmwareIntegrityText);
+    row("busy port", "port_busy", ConnectingPage::PortBusyText);
+    row("no permission", "port_permission_denied", ConnectingPage::PortPermissionDeniedText);
+    row("no answer", "connection_failed", ConnectingPage::ConnectionFailedText);
+    row("letter case counts", "Timeout",
+        ConnectingPage::UnknownErrorPrefix + "Timeout" + ConnectingPage::UnknownErrorSuffix);
+    row("not ready", "not_ready",
+        ConnectingPage::UnknownErrorPrefix + "not_ready" + ConnectingPage::UnknownErrorSuffix);
+    row("http status", "http_503",
+        ConnectingPage::UnknownErrorPrefix + "http_503" + ConnectingPage::UnknownErrorSuffix);
+    row("no code", std::nullopt,
+        ConnectingPage::UnknownErrorPrefix + ConnectingPage::UnknownErrorMissingCode +
+            ConnectingPage::UnknownErrorSuffix);
+    QVERIFY(ConnectingPage::PortPermissionDeniedText.contains(QStringLiteral("dialout")));
+}
+
+void tst_ConnectingPage::errorTexts() {
+    QFETCH(std::optional<QString>, code);
+    QFETCH(QString, text);
+    QCOMPARE(ConnectingPage::ErrorText(code), text);
+}
+
+void tst_ConnectingPage::backupShowsTheSavedFileNameAlone() {
+    WorkflowPageHarness harness;
+    QVERIFY(harness.MakeReady());
+    QVERIFY(harness.RunFlow([&] { harness.page->OnDownloadFirmwareClicked(); }));
+    const auto& packages = harness.Workflow().FirmwarePackages();
+    const auto stored = std::find_if(packages.cbegin(), packages.cend(),
+                                     [](const auto& package) { return !package.IsFactory(); });
+    QVERIFY(stored != packages.cend());
+    const QString backup = stored->Images()->front().Path();
+
+    QCOMPARE(harness.ui.dialogs.size(), 1);
+    const auto alert = harness.ui.dialogs.front();
+    QCOMPARE(alert.title, Lang::Success());
+    QCOMPARE(alert.message, Filled(Lang::firmwareSavedMessageTemplate(), QFileInfo(backup).fileName()));
+    QVERIFY(!alert.message.contains(QLatin1Char('/')));
+    QCOMPARE(alert.buttons, QStringList{Lang::OK()});
+}
+
+void tst_ConnectingPage::declinedConfirmationChangesNothing_data() {
+    QTest::addColumn<QString>("action");
+    QTest::newRow("write") << "write";
+    QTest::newRow("delete") << "delete";
+}
+
+void tst_ConnectingPage::declinedConfirmationChangesNothing() {
+    QFETCH(QString, action);
+    WorkflowPageHarness harness;
+    QVERIFY(harness.MakeReady());
+    // The imported package can be deleted; the write goes back to the factory package.
+    const QString imported = WriteImageFile(harness, "app.bin");
+    harness.ui.pickerReplies.push_back(imported);
+    QVERIFY(harness.RunFlow([&] { harness.page->OnImportClicked(); }));
+    if (action == "write")
+        harness.page->OnFirmwareSelectedIndexChanged(0);
+    const auto packages = harness.Workflow().FirmwarePackages();
+    const auto selected = harness.Workflow().SelectedFirmware();
+    const QStringList commands = harness.ToolCommands(Port);
+    harness.ui.dialogs.clear();
+    harness.ui.confirmationReplies.push_back(false);
+
+    QVERIFY(harness.RunFlow([&] {
+        if (action == "write")
+            harness.page->OnUploadFirmwareClicked();
+        else
+            harness.page->OnDeleteFirmwareClicked();
+    }));
+
+    QCOMPARE(harness.ui.dialogs.size(), 1);
+    QCOMPARE(harness.ui.dialogs.front().kind, QStringLiteral("confirmation"));
+    if (action == "write") {
+        QCOMPARE(harness.ui.dialogs.front().title, Lang::infoTitle());
+        QCOMPARE(harness.ui.dialogs.front().message, Lang::DisconnectWarning());
+    } else {
+        QCOMPARE(harness.ui.dialogs.front().title, Lang::ConfirmationTitle());
+        QCOMPARE(harness.ui.dialogs.front().message,
+                 Filled(Lang::ConfirmFileDeletionTemplate(), selected->DisplayName()));
+        QCOMPARE(harness.ui.dialogs.front().buttons,
+                 (QStringList{Lang::YesButtonText(), Lang::NoButtonText()}));
+    }
+    QCOMPARE(harness.Workflow().State(), State::Ready);
+    QCOMPARE(harness.Workflow().FirmwarePackages().size(), packages.size());
+    QCOMPARE(harness.Workflow().SelectedFirmware(), selected);
+    QCOMPARE(harness.ToolCommands(Port), commands);
+}
+
+void tst_ConnectingPage::confirmedWriteShowsSuccess() {
+    WorkflowPageHarness harness;
+    QVERIFY(harness.MakeReady());
+    QVERIFY(harness.Workflow().SelectedFirmware()->IsFactory());
+    QVERIFY(harness.RunFlow([&] { harness.page->OnUploadFirmwareClicked(); }));
+    QCOMPARE(harness.ui.dialogs.size(), 1);
+    QCOMPARE(harness.ui.dialogs.front().buttons, (QStringList{Lang::OK(), Lang::CancelOperation()}));
+    QVERIFY(harness.ToolCommands(Port).contains(QStringLiteral("write_flash")));
+    QVERIFY(harness.Control("SuccessLabel").Visible());
+    QTRY_COMPARE_WITH_TIMEOUT(harness.Control("FlashProgressBar").Value(), 1.0, WaitTimeout);
+}
+
+void tst_ConnectingPage::noUpdateIsInformation() {
+    WorkflowPageHarness harness;
+    QVERIFY(harness.MakeReady());
+    QVERIFY(harness.RunFlow([&] { harness.page->OnBackendFirmwareClicked(); }));
+    QCOMPARE(harness.Workflow().ErrorCode(), ConnectingPage::NoUpdateCode);
+    QCOMPARE(harness.ui.dialogs.size(), 1);
+    QCOMPARE(harness.ui.dialogs.front().title, Lang::infoTitle());
+    QCOMPARE(harness.ui.dialogs.front().message, Lang::FirmwareUpToDate());
+    QCOMPARE(harness.Control("ConnectionStatusLabel").Text(), ConnectingPage::ErrorText("no_update"));
+}
+
+void tst_ConnectingPage::factoryPackageIsRefusedForDelete() {
+    WorkflowPageHarness harness;
+    QVERIFY(harness.Appear());
+    QVERIFY(harness.Workflow().SelectedFirmware()->IsFactory());
+    QVERIFY(!harness.Control("DeleteButton").Enabled());
+    QVERIFY(harness.RunFlow([&] { harness.page->OnDeleteFirmwareClicked(); }));
+    QCOMPARE(harness.ui.dialogs.size(), 1);
+    QCOMPARE(harness.ui.dialogs.front().kind, QStringLiteral("alert"));
+    QCOMPARE(harness.ui.dialogs.front().title, Lang::DeniedTitle());
+    QCOMPARE(harness.ui.dialogs.front().message, Lang::CannotDeleteSystemFileMessage());
+    QVERIFY(harness.Workflow().SelectedFirmware()->IsFactory());
+}
+
+void tst_ConnectingPage::exportNeedsExactlyOneImage() {
+    WorkflowPageHarness harness;
+    QVERIFY(harness.Appear());
+    QVERIFY(harness.Workflow().SelectedFirmware()->Images()->size() > 1);
+    QVERIFY(!harness.Control("ExportButton").Enabled());
+    QVERIFY(harness.RunFlow([&] { harness.page->OnExportClicked(); }));
+    QCOMPARE(harness.ui.dialogs.size(), 1);
+    QCOMPARE(harness.ui.dialogs.front().title, Lang::Error());
+    QCOMPARE(harness.ui.dialogs.front().message, Lang::SelectBackupExport());
+
+    harness.ui.pickerReplies.push_back(WriteImageFile(harness, "app.bin"));
+    QVERIFY(harness.RunFlow([&] { harness.page->OnImportClicked(); }));
+    QVERIFY(harness.Control("ExportButton").Enabled());
+    harness.ui.dialogs.clear();
+    QVERIFY(harness.RunFlow([&] { harness.page->OnExportClicked(); }));
+    const auto& package = *harness.Workflow().SelectedFirmware();
+    QCOMPARE(harness.ui.dialogs.size(), 1);
+    QCOMPARE(harness.ui.dialogs.front().kind, QStringLiteral("share"));
+    QCOMPARE(harness.ui.dialogs.front().title, package.DisplayName());
+    QCOMPARE(harness.ui.dialogs.front().message, package.Images()->front().Path());
+}
+
+void tst_ConnectingPage::cancelledPickerShowsNothing() {
+    WorkflowPageHarness harness;
+    QVERIFY(harness.Appear());
+    QVERIFY(harness.RunFlow([&] { harness.page->OnImportClicked(); }));
+    QCOMPARE(harness.ui.dialogs.size(), 1);
+    QCOMPARE(harness.ui.dialogs.front().kind, QStringLiteral("picker"));
+    QCOMPARE(harness.ui.dialogs.front().title, Lang::ImportFirmware());
+    QCOMPARE(harness.ui.dialogs.front().message, ConnectingPage::ImportFileTypes.join(QLatin1Char(';')));
+}
+
+void tst_ConnectingPage::importOutcomes_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("blockImportsFolder");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("imported") << "app.bin" << false << Lang::Success() << Lang::ImportFirmwareSuccess();
+    QTest::newRow("refused by the store")
+        << "notes.txt" << false << Lang::Error() << ConnectingPage::ErrorText("import_invalid");
+    QTest::newRow("store raises") << "app.bin" << true << Lang::Error() << Lang::ImportPickerError();
+}
+
+// A store error is no device failure: the workflow stays Ready, backup and write stay offered.
+void tst_ConnectingPage::importOutcomes() {
+    QFETCH(QString, file);
+    QFETCH(bool, blockImportsFolder);
+    QFETCH(QString, title);
+    QFETCH(QString, message);
+    WorkflowPageHarness harness;
+    QVERIFY(harness.MakeReady());
+    if (blockImportsFolder) {
+        const QString importsFolder =
+            Services::FirmwareRepository(WorkflowPageHarness::FactoryFolder(), harness.DataFolder())
+                .ImportsFolder();
+        QDir().rmdir(importsFolder);
+        QVERIFY(QDir().mkpath(QFileInfo(importsFolder).path()));
+        QFile blocker(importsFolder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    harness.ui.pickerReplies.push_back(WriteImageFile(harness, file));
+
+    QVERIFY(harness.RunFlow([&] { harness.page->OnImportClicked(); }));
+
+    QCOMPARE(harness.ui.dialogs.size(), 2);
+    QCOMPARE(harness.ui.dialogs.at(1).title, title);
+    QCOMPARE(harness.ui.dialogs.at(1).message, message);
+    QCOMPARE(harness.Workflow().State(), State::Ready);
+    QCOMPARE(harness.Control("ConnectionStatusLabel").Text(), QStringLiteral("Ready"));
+    QVERIFY(harness.Control("DownloadButton").Enabled() && harness.Control("UploadButton").Enabled());
+    QCOMPARE(harness.Control("FirmwarePicker").Items().size(), harness.Workflow().FirmwarePackages().size());
+}
+
+// A delete the store cannot do raises; the page shows it and stays usable.
+void tst_ConnectingPage::errorRaisedInAFlowIsShownAndThePageStaysUsable() {
+    using namespace Tests;
+    ServiceContainer services;
+    const auto store = std::make_shared<FakeFirmwareRepository>();
+    store->packages = {Models::FirmwarePackage(
+        "import-a", "a.bin", "1", "ESP32", false, true,
+        std::make_shared<const QList<Models::FirmwareImage>>(
+            QList<Models::FirmwareImage>{Models::FirmwareImage("/data/a.bin", 0, 4096, "00")}))};
+    store->deleteError = QStringLiteral("read-only folder");
+    services.AddSingleton<Services::ISerialDeviceDiscovery>(
+        [](ServiceContainer&) { return std::make_shared<FakeDeviceDiscovery>(); });
+    services.AddSingleton<Services::IEspToolService>(
+        [](ServiceContainer&) { return std::make_shared<FakeEspToolService>(); });
+    services.AddSingleton<Services::IFirmwareRepository>([store](ServiceContainer&) { return store; });
+    services.AddSingleton<Services::IRemoteFirmwareService>(
+        [](ServiceContainer&) { return std::make_shared<FakeRemoteFirmwareService>(); });
+    services.AddSingleton<Services::IUploadReportQueue>(
+        [](ServiceContainer&) { return std::make_shared<FakeUploadReportQueue>(); });
+    RecordingUiServices ui;
+    RunningApplication application(services, ui);
+    ConnectingPage page{QString(), QString()};
+    QSignalSpy finished(&page, &ConnectingPage::flowFinished);
+    page.OnAppearing();
+    QVERIFY(!finished.isEmpty() || finished.wait(WaitTimeout));
+
+    page.OnDeleteFirmwareClicked();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, WaitTimeout);
+
+    QCOMPARE(ui.dialogs.size(), 2);
+    QCOMPARE(ui.dialogs.at(1).title, Lang::Error());
+    QVERIFY(ui.dialogs.at(1).message.contains(QStringLiteral("read-only folder")));
+    QCOMPARE(page.ViewModel().State(), State::WaitingForDevice);
+    QVERIFY(page.control("DeleteButton")->Enabled());
+    QVERIFY(page.control("ImportButton")->Enabled());
+}
+
+void tst_ConnectingPage::initialisesOnceAndLeavingCancels() {
+    WorkflowPageHarness harness;
+    QVERIFY(harness.MakeReady());
+    QSignalSpy refreshed(harness.page.get(), &ConnectingPage::stateRefreshed);
+    QSignalSpy finished(harness.page.get(), &ConnectingPage::flowFinished);
+    harness.page->OnAppearing();
+    QVERIFY(finished.isEmpty() && refreshed.isEmpty());
+
+    WorkflowPageHarness::SetDevice(Port, "fault.read_flash=hang");
+    harness.page->OnDownloadFirmwareClicked();
+    QTRY_COMPARE_WITH_TIMEOUT(harness.Workflow().State(), State::BackingUp, WaitTimeout);
+    harness.page->OnDisappearing();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, WaitTimeout);
+    // The tool run was cancelled: a failure result of the engine like any other.
+    QCOMPARE(harness.Workflow().State(), State::Failed);
+    QCOMPARE(harness.Control("ConnectionStatusLabel").Text(), ConnectingPage::CancelledText);
+    QCOMPARE(harness.ui.dialogs.back().message, ConnectingPage::CancelledText);
+
+    // Coming back refreshes and initialises nothing; the port watch ran on.
+    refreshed.clear();
+    harness.page->OnAppearing();
+    QVERIFY(refreshed.isEmpty());
+    harness.SetPorts({Port, QStringLiteral("/dev/ttySIM2")});
+    QTRY_COMPARE_WITH_TIMEOUT(harness.Control("DevicePicker").Items().size(), 2, WaitTimeout);
+}
+
+void tst_ConnectingPage::retryScanMovesTheFocusToThePortEntry() {
+    WorkflowPageHarness harness;
+    QObject entry;
+    harness.page->setProperty("portNameEntryItem", QVariant::fromValue(&entry));
+    harness.page->OnRetryScanClicked();
+    QCOMPARE(harness.ui.focused, QList<QObject*>{&entry});
+    QVERIFY(harness.ui.dialogs.isEmpty());
+}
+
+void tst_ConnectingPage::copyDiagnosticCopiesTheRedactedOutput() {
+    WorkflowPageHarness harness;
+    QVERIFY(harness.MakeReady(Port, {"mac=24:6f:28:aa:bb:cc"}));
+    harness.page->OnCopyDiagnosticClicked();
+    QCOMPARE(harness.ui.clipboard, QStringList{harness.Workflow().Diagnostic()});
+    QVERIFY(!harness.ui.clipboard.front().contains(QStringLiteral("28:aa"), Qt::CaseInsensitive));
+}
+
+QTEST_MAIN(tst_ConnectingPage)
+#include "tst_ConnectingPage.moc"

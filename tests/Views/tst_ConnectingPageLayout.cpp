@@ -1,0 +1,261 @@
+#include "LiveAppearance.h"
+#include "Support/QmlPageHarness.h"
+#include "Theme/ApplicationResources.h"
+#include "Views/ConnectingPage.h"
+#include "Views/WorkflowPageHarness.h"
+
+#include <QColor>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSet>
+#include <QTest>
+
+using namespace Tarnwick;
+using Tarnwick::Tests::QmlPageHarness;
+using Tarnwick::Tests::WorkflowPageHarness;
+
+namespace {
+
+constexpr int WaitTimeout = WorkflowPageHarness::WaitTimeout;
+
+const QStringList NamedControls{"uploadFirmwareToDeviceLabel",
+                                "ConnectionStatusLabel",
+                                "ScanIndicator",
+                                "DevicePicker",
+                                "PortNameEntry",
+                                "RetryScanButton",
+                                "Step1Label",
+                                "CheckConnectionButton",
+                                "ProbeIndicator",
+                                "CheckConnectionLabel",
+                                "MacLabel",
+                                "ChipInfoLabel",
+                                "FlashSizeLabel",
+                                "BaudrateLabel",
+                                "Step2Label",
+                                "DownloadButton",
+                                "BackupProgressBar",
+                                "SelectFirmwareLabel",
+                                "FirmwarePicker",
+                                "DownloadLatestButton",
+                                "ImportButton",
+                                "ExportButton",
+                                "DeleteButton",
+                                "BackupFirmware",
+                                "Step3Label",
+                                "UploadButton",
+                                "FlashProgressBar",
+                                "ProgressMessageLabel",
+                                "BusyIndicator",
+                                "CancelButton",
+                                "CopyDiagnosticButton",
+                                "SuccessLabel"};
+
+// The 30 children of the page's stack, each as its kind and the named controls it holds.
+const QStringList Children{"Image",
+                           "Label",
+                           "Label uploadFirmwareToDeviceLabel",
+                           "Image",
+                           "Label ConnectionStatusLabel",
+                           "BusyIndicator ScanIndicator",
+                           "ComboBox DevicePicker",
+                           "TextField PortNameEntry",
+                           "Button RetryScanButton",
+                           "GridLayout Step1Label CheckConnectionButton",
+                           "BusyIndicator ProbeIndicator",
+                           "Label CheckConnectionLabel",
+                           "Label MacLabel",
+                           "Label ChipInfoLabel",
+                           "Label FlashSizeLabel",
+                           "Label BaudrateLabel",
+                           "GridLayout Step2Label DownloadButton",
+                           "Rectangle BackupProgressBar",
+                           "Label SelectFirmwareLabel",
+                           "ComboBox FirmwarePicker",
+                           "Button DownloadLatestButton",
+                           "GridLayout ImportButton ExportButton DeleteButton",
+                           "Label BackupFirmware",
+                           "GridLayout Step3Label UploadButton",
+                           "Rectangle FlashProgressBar",
+                           "Label ProgressMessageLabel",
+                           "BusyIndicator BusyIndicator",
+                           "Button CancelButton",
+                           "Button CopyDiagnosticButton",
+                           "Label SuccessLabel"};
+
+QString KindOf(QObject* item) {
+    for (const char* kind :
+         {"QQuickImage", "QQuickLabel", "QQuickBusyIndicator", "QQuickComboBox", "QQuickTextField",
+          "QQuickButton", "QQuickGridLayout", "QQuickRectangle", "QQuickProgressBar"})
+        if (item->inherits(kind))
+            return QString::fromLatin1(kind).mid(6);
+    return QString::fromLatin1(item->metaObject()->className());
+}
+
+// The kind of a child of the stack and the names of the named controls in it (itself first).
+QString Describe(QQuickItem* child) {
+    QStringList parts{KindOf(child)};
+    QList<QObject*> pending{child};
+    while (!pending.isEmpty()) {
+        QObject* object = pending.takeFirst();
+        if (NamedControls.contains(object->objectName()))
+            parts.append(object->objectName());
+        if (auto* item = qobject_cast<QQuickItem*>(object))
+            for (QQuickItem* inner : item->childItems())
+                pending.append(inner);
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+QString AccessibleName(QObject* control) {
+    for (QObject* child : control->children())
+        if (child->inherits("QQuickAccessibleAttached"))
+            return child->property("name").toString();
+    return {};
+}
+
+// Waits for the page's first refresh, which follows the initialisation of its workflow: a page must not be
+// torn down while that still reads the store.
+bool FirstRefreshDone(const QmlPageHarness& harness) {
+    return QTest::qWaitFor(
+        [&] {
+            return !harness.Find<QObject>(QStringLiteral("ConnectionStatusLabel"))
+                        ->property("text")
+                        .toString()
+                        .isEmpty();
+        },
+        WaitTimeout);
+}
+
+} // namespace
+
+class tst_ConnectingPageLayout : public QObject {
+    Q_OBJECT
+
+private slots:
+    void stackHoldsThirtyChildrenInOrder();
+    void namedControlsHaveUniqueAccessibleNames();
+    void startStateBeforeTheFirstRefresh();
+    void keyboardReachesTheControlsInPageOrder();
+    void progressFramesFollowTheAppearance();
+    void controlsFollowThePageCode();
+};
+
+void tst_ConnectingPageLayout::stackHoldsThirtyChildrenInOrder() {
+    WorkflowPageHarness services(false);
+    QmlPageHarness harness;
+    QVERIFY(harness.Load(QStringLiteral("ConnectingPage")));
+    QVERIFY(FirstRefreshDone(harness));
+    auto* stack = harness.Find<QQuickItem>(QStringLiteral("ConnectingPageStack"));
+    QVERIFY(stack);
+    QStringList children;
+    for (QQuickItem* child : stack->childItems())
+        children.append(Describe(child));
+    QCOMPARE(children, Children);
+}
+
+void tst_ConnectingPageLayout::namedControlsHaveUniqueAccessibleNames() {
+    WorkflowPageHarness services(false);
+    QmlPageHarness harness;
+    QVERIFY(harness.Load(QStringLiteral("ConnectingPage")));
+    QVERIFY(FirstRefreshDone(harness));
+    QSet<QString> names;
+    for (const QString& control : NamedControls) {
+        const QList<QObject*> found = harness.Window()->findChildren<QObject*>(control);
+        QVERIFY2(found.size() == 1, qPrintable(control));
+        const QString name = AccessibleName(found.front());
+        QVERIFY2(!name.isEmpty(), qPrintable(control));
+        QVERIFY2(!names.contains(name), qPrintable(control + ": " + name));
+        names.insert(name);
+    }
+}
+
+void tst_ConnectingPageLayout::startStateBeforeTheFirstRefresh() {
+    WorkflowPageHarness services(false);
+    QmlPageHarness harness;
+    QVERIFY(harness.Load(QStringLiteral("ConnectingPage")));
+    const auto property = [&](const char* name, const char* what) {
+        return harness.Find<QObject>(QLatin1String(name))->property(what).toBool();
+    };
+    QVERIFY(property("ScanIndicator", "running") && property("ScanIndicator", "visible"));
+    QVERIFY(!property("DownloadButton", "enabled") && !property("UploadButton", "enabled"));
+    QVERIFY(property("CheckConnectionButton", "enabled"));
+    for (const char* hidden : {"ProbeIndicator", "CheckConnectionLabel", "MacLabel", "ChipInfoLabel",
+                               "FlashSizeLabel", "BaudrateLabel", "BackupProgressBar", "FlashProgressBar",
+                               "BusyIndicator", "CancelButton", "CopyDiagnosticButton", "SuccessLabel"})
+        QVERIFY2(!property(hidden, "visible"), hidden);
+    QCOMPARE(harness.Find<QObject>("ConnectionStatusLabel")->property("text").toString(), QString());
+    QVERIFY(FirstRefreshDone(harness));
+}
+
+void tst_ConnectingPageLayout::keyboardReachesTheControlsInPageOrder() {
+    WorkflowPageHarness services(false);
+    QmlPageHarness harness;
+    QVERIFY(harness.Load(QStringLiteral("ConnectingPage")));
+    QVERIFY(FirstRefreshDone(harness));
+    // After the first refresh: no port, the factory package selected.
+    QTRY_COMPARE_WITH_TIMEOUT(harness.Find<QObject>("ConnectionStatusLabel")->property("text").toString(),
+                              QStringLiteral("WaitingForDevice"), WaitTimeout);
+    harness.Find<QQuickItem>("DevicePicker")->forceActiveFocus(Qt::TabFocusReason);
+    QStringList reached;
+    for (int press = 0; press < 12; ++press) {
+        QQuickItem* focused = harness.Window()->activeFocusItem();
+        while (focused && !NamedControls.contains(focused->objectName()))
+            focused = focused->parentItem();
+        if (focused && !reached.contains(focused->objectName()))
+            reached.append(focused->objectName());
+        harness.PressKey(Qt::Key_Tab);
+    }
+    QCOMPARE(reached.mid(0, 5), (QStringList{"DevicePicker", "PortNameEntry", "RetryScanButton",
+                                             "FirmwarePicker", "DownloadLatestButton"}));
+    QVERIFY(reached.contains(QStringLiteral("ImportButton")));
+    QCOMPARE(reached.indexOf(QStringLiteral("ImportButton")), 5);
+}
+
+void tst_ConnectingPageLayout::progressFramesFollowTheAppearance() {
+    WorkflowPageHarness services(false);
+    QmlPageHarness harness;
+    QVERIFY(harness.Load(QStringLiteral("ConnectingPage")));
+    QVERIFY(FirstRefreshDone(harness));
+    const Theme::ApplicationResources resources;
+    const auto palette = [&](const char* name) {
+        return QColor::fromRgba(resources.Colors().Color(QLatin1String(name)).ToArgb32());
+    };
+    auto& appearance = Theme::LiveAppearance::Instance();
+    for (const bool dark : {false, true, false}) {
+        appearance.SetDark(dark);
+        for (const char* bar : {"BackupProgressBar", "FlashProgressBar"}) {
+            auto* frame = harness.Find<QQuickItem>(QLatin1String(bar))->parentItem();
+            QVERIFY(frame->inherits("QQuickRectangle"));
+            // The bar is hidden, its frame stays.
+            QVERIFY(frame->isVisible());
+            QVERIFY(!harness.Find<QQuickItem>(QLatin1String(bar))->isVisible());
+            QCOMPARE(frame->property("radius").toDouble(), 4.0);
+            QCOMPARE(frame->property("color").value<QColor>(), palette(dark ? "Grey64" : "Grey200"));
+        }
+        harness.SaveScreenshot(dark ? QStringLiteral("ConnectingPage-start-dark")
+                                    : QStringLiteral("ConnectingPage-start-light"));
+    }
+}
+
+// The layout shows what the page code decides: after a refresh the scan spinner stops once a port is
+// selected, and the picker shows the port.
+void tst_ConnectingPageLayout::controlsFollowThePageCode() {
+    WorkflowPageHarness services(false);
+    WorkflowPageHarness::CreateDevice(QStringLiteral("/dev/ttySIM1"));
+    services.SetPorts({QStringLiteral("/dev/ttySIM1")});
+    QmlPageHarness harness;
+    QVERIFY(harness.Load(QStringLiteral("ConnectingPage")));
+    QVERIFY(FirstRefreshDone(harness));
+    QTRY_COMPARE_WITH_TIMEOUT(harness.Find<QObject>("ConnectionStatusLabel")->property("text").toString(),
+                              QStringLiteral("DeviceSelected"), WaitTimeout);
+    QVERIFY(!harness.Find<QObject>("ScanIndicator")->property("visible").toBool());
+    QCOMPARE(harness.Find<QObject>("DevicePicker")->property("currentIndex").toInt(), 0);
+    QCOMPARE(harness.Find<QObject>("PortNameEntry")->property("text").toString(),
+             QStringLiteral("/dev/ttySIM1"));
+    QCOMPARE(harness.Find<QObject>("FirmwarePicker")->property("currentIndex").toInt(), 0);
+    QVERIFY(harness.Find<QObject>("CheckConnectionButton")->property("enabled").toBool());
+}
+
+TARNWICK_GUI_TEST_MAIN(tst_ConnectingPageLayout)
+#include "tst_ConnectingPageLayout.moc"
