@@ -6,6 +6,7 @@
 #include "Resources/Strings/Lang.h"
 #include "RunningApplication.h"
 #include "Services/DetachedTask.h"
+#include "Views/ConnectingPage.h"
 
 #include <QtDebug>
 
@@ -34,6 +35,10 @@ MainPage::MainPage(QObject* parent)
         AppPreferences::Get(AppPreferences::AppLanguageKey, AppPreferences::EnglishLanguageCode));
     viewModel_ = new LanguagePickerViewModel(this);
     ApplyLocalization();
+}
+
+QUrl MainPage::LogoImage() {
+    return Views::ConnectingPage::LogoImage();
 }
 
 QString MainPage::AppTitleText() const {

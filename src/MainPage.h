@@ -6,6 +6,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 #include <QtQmlIntegration/qqmlintegration.h>
 
 namespace Tarnwick {
@@ -19,6 +20,7 @@ class MainPage : public QObject {
     QML_NAMED_ELEMENT(MainPageCode)
     Q_PROPERTY(Tarnwick::LanguagePickerViewModel* viewModel READ ViewModel CONSTANT)
     Q_PROPERTY(QString appTitle READ AppTitleText CONSTANT)
+    Q_PROPERTY(QUrl logoImage READ LogoImage CONSTANT)
     Q_PROPERTY(QString titleNameText READ TitleNameText NOTIFY localizationChanged)
     Q_PROPERTY(QString selectLanguageText READ SelectLanguageText NOTIFY localizationChanged)
     Q_PROPERTY(QString confirmButtonText READ ConfirmButtonText NOTIFY localizationChanged)
@@ -33,6 +35,8 @@ public:
 
     LanguagePickerViewModel* ViewModel() const { return viewModel_; }
     QString AppTitleText() const;
+    // The logo the workflow page shows too.
+    static QUrl LogoImage();
     const QString& TitleNameText() const { return titleNameText_; }
     const QString& SelectLanguageText() const { return selectLanguageText_; }
     const QString& ConfirmButtonText() const { return confirmButtonText_; }

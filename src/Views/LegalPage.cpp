@@ -8,6 +8,7 @@
 #include "Services/BackgroundWork.h"
 #include "Services/DetachedTask.h"
 #include "Services/FileAccess.h"
+#include "Views/ConnectingPage.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -66,6 +67,10 @@ LegalPage::LegalPage(QString documentFolder, QObject* parent)
     , acceptPrivacyText_(Lang::AcceptPrivacyButton())
     , acceptEulaText_(Lang::AcceptEULAButton()) {
     StartLoadingLegalText();
+}
+
+QUrl LegalPage::LogoImage() {
+    return ConnectingPage::LogoImage();
 }
 
 QString LegalPage::AppTitleText() const {

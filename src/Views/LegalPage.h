@@ -21,6 +21,7 @@ class LegalPage : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(LegalPageCode)
     Q_PROPERTY(QString appTitle READ AppTitleText CONSTANT)
+    Q_PROPERTY(QUrl logoImage READ LogoImage CONSTANT)
     Q_PROPERTY(QString pageTitle READ PageTitleText CONSTANT)
     Q_PROPERTY(QString legalLabelText READ LegalLabelText CONSTANT)
     Q_PROPERTY(QString legalInfoText READ LegalInfoText CONSTANT)
@@ -86,6 +87,8 @@ public:
     LegalPage(QString documentFolder, QObject* parent);
 
     QString AppTitleText() const;
+    // The logo the workflow page shows too.
+    static QUrl LogoImage();
     QString PageTitleText() const { return LegalPageTitle; }
     const QString& LegalLabelText() const { return legalLabelText_; }
     const QString& LegalInfoText() const { return legalInfoText_; }

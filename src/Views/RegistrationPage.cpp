@@ -7,6 +7,7 @@
 #include "Services/DetachedTask.h"
 #include "Services/OperationCanceledException.h"
 #include "Services/TarnwickApiClient.h"
+#include "Views/ConnectingPage.h"
 
 #include <QLocale>
 #include <QtDebug>
@@ -96,6 +97,10 @@ QString RegistrationPage::ApiErrorText(const std::optional<QString>& code) {
     if (code == TarnwickApiClient::TokenStoreUnavailableCode)
         return KeyStoreUnavailableText;
     return Lang::ServerErrorReturn() + ValueSeparator + code.value_or(QString());
+}
+
+QUrl RegistrationPage::LogoImage() {
+    return ConnectingPage::LogoImage();
 }
 
 QString RegistrationPage::AppTitleText() const {

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <QUrl>
 #include <QtQmlIntegration/qqmlintegration.h>
 
 #include <chrono>
@@ -25,6 +26,7 @@ class RegistrationPage : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(RegistrationPageCode)
     Q_PROPERTY(QString appTitle READ AppTitleText CONSTANT)
+    Q_PROPERTY(QUrl logoImage READ LogoImage CONSTANT)
     Q_PROPERTY(QString pageTitle READ PageTitleText CONSTANT)
     Q_PROPERTY(QString registrationFormText READ RegistrationFormText CONSTANT)
     Q_PROPERTY(QString namePlaceholder READ NamePlaceholder CONSTANT)
@@ -81,6 +83,8 @@ public:
     static QString ApiErrorText(const std::optional<QString>& code);
 
     QString AppTitleText() const;
+    // The logo the workflow page shows too.
+    static QUrl LogoImage();
     QString PageTitleText() const { return RegistrationPageTitle; }
     const QString& RegistrationFormText() const { return registrationFormText_; }
     const QString& NamePlaceholder() const { return namePlaceholder_; }
