@@ -350,6 +350,26 @@ private slots:
                         .toBool());
     }
 
+    // Tab walks the registration page's controls in page order.
+    void registrationPageKeyboardOrder() {
+        AppPreferences::Set(AppPreferences::LegalAcceptedKey, AppPreferences::LegalAcceptedMarker);
+        auto app = StartApp();
+        QVERIFY(app);
+        QQuickWindow* window = app->Window();
+        QTRY_COMPARE(TopPageName(window), QStringLiteral("MainPage"));
+        Click(window, Find(window, QStringLiteral("LanguageItem_en")));
+        Click(window, Find(window, QStringLiteral("ConfirmLanguageButton")));
+        QTRY_COMPARE(TopPageName(window), QStringLiteral("RegistrationPage"));
+        QStringList order;
+        for (int step = 0; step < 5; ++step) {
+            QTest::keyClick(window, Qt::Key_Tab);
+            QQuickItem* focused = window->activeFocusItem();
+            order.append(focused == nullptr ? QString() : focused->objectName());
+        }
+        QCOMPARE(order, (QStringList{"BackButton", "NameOrCompany", "EmailAddress", "NewsletterCheckBox",
+                                     "SendActivationCode"}));
+    }
+
 private:
     static void SetAppearance(bool dark) {
         qputenv(Views::SystemAppearance::OverrideVariable.toUtf8(), dark ? "dark" : "light");

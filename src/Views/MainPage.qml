@@ -17,11 +17,9 @@ Page {
         id: code
     }
 
-    ScrollView {
+    PageScrollView {
         id: scroll
         anchors.fill: parent
-        padding: 20
-        contentWidth: availableWidth
 
         ColumnLayout {
             width: scroll.availableWidth

@@ -23,11 +23,9 @@ Page {
 
     StackView.onDeactivating: code.OnDisappearing()
 
-    ScrollView {
+    PageScrollView {
         id: scroll
         anchors.fill: parent
-        padding: 20
-        contentWidth: availableWidth
 
         ColumnLayout {
             width: scroll.availableWidth
