@@ -38,7 +38,8 @@ QColor Palette(const QString& name) {
 
 bool SameColour(const QColor& actual, const QColor& expected) {
     constexpr int tolerance = 2;
-    return qAbs(actual.red() - expected.red()) <= tolerance && qAbs(actual.green() - expected.green()) <= tolerance &&
+    return qAbs(actual.red() - expected.red()) <= tolerance &&
+           qAbs(actual.green() - expected.green()) <= tolerance &&
            qAbs(actual.blue() - expected.blue()) <= tolerance;
 }
 
@@ -64,10 +65,13 @@ private slots:
     void pageValuesOutrankTheStyle_data();
     void pageValuesOutrankTheStyle();
     void keyedStyleKeepsImplicitFontAndSize();
+    void listItemFrameTakesKeyedSizeAndSelection();
+    void bodyFontFollowsTheRegisteredFamily();
     void liveAppearanceSwitchRestyles();
     void unknownStyleKeyKeepsImplicitLook();
     void buttonPressActionAndProgressDescription();
     void screenshotSheet();
+    void pickerPopupScreenshots();
 
 private:
     QQuickItem* Control(const QString& objectName) const;
@@ -84,6 +88,8 @@ private:
 
 void ThemeControlsTest::initTestCase() {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // Controls follow the pointer on desktops; the offscreen platform reports no hover effects by default.
+    qputenv("QT_QUICK_CONTROLS_HOVER_ENABLED", "1");
     QQuickStyle::setStyle(QStringLiteral("TarnwickStyle"));
     engine_ = std::make_unique<QQmlApplicationEngine>();
     engine_->addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -108,10 +114,15 @@ void ThemeControlsTest::cleanup() {
 }
 
 QQuickItem* ThemeControlsTest::Control(const QString& objectName) const {
-    auto* item = window_->findChild<QQuickItem*>(objectName);
-    if (!item)
-        qFatal("The sheet has no control %s", qPrintable(objectName));
-    return item;
+    // Views create their delegates without a QObject parent, so the search follows the visual tree.
+    QList<QQuickItem*> pending{window_->contentItem()};
+    while (!pending.isEmpty()) {
+        QQuickItem* item = pending.takeFirst();
+        if (item->objectName() == objectName)
+            return item;
+        pending.append(item->childItems());
+    }
+    qFatal("The sheet has no control %s", qPrintable(objectName));
 }
 
 ThemeAttached* ThemeControlsTest::ThemeOf(QQuickItem* item) const {
@@ -142,10 +153,19 @@ QColor ThemeControlsTest::Probe(QQuickItem* control, const QString& probe) const
     if (probe == QLatin1String("text")) {
         if (control->property("color").isValid() && !ItemProperty(control, "contentItem"))
             return control->property("color").value<QColor>();
-        if (auto* content = ItemProperty(control, "contentItem"); content && content->property("color").isValid())
+        if (auto* content = ItemProperty(control, "contentItem");
+            content && content->property("color").isValid())
             return content->property("color").value<QColor>();
         return control->property("color").value<QColor>();
     }
+    if (probe == QLatin1String("panel"))
+        return PixelAt(control, QPointF(control->width() - 10, control->height() / 2));
+    if (probe == QLatin1String("thumb"))
+        return ThemeOf(control)->thumbColor();
+    if (probe == QLatin1String("onTrack"))
+        return ThemeOf(control)->onColor();
+    if (probe == QLatin1String("color"))
+        return control->property("color").value<QColor>();
     if (probe == QLatin1String("placeholder"))
         return control->property("placeholderTextColor").value<QColor>();
     if (probe == QLatin1String("box")) {
@@ -174,7 +194,7 @@ void ThemeControlsTest::controlsShowResolvedColours_data() {
     both("neutralButton", "background", "Grey200", "Grey200");
     both("neutralButton", "text", "Grey64", "Grey64");
     both("titleLabel", "text", "NightIndigo", "PureWhite");
-    both("label", "text", "PureBlack", "PureWhite");
+    both("plainLabel", "text", "PureBlack", "PureWhite");
     both("mutedLabel", "text", "Grey145", "Grey64");
     both("filledEntry", "text", "PureBlack", "PureWhite");
     both("entry", "placeholder", "Grey200", "Grey110");
@@ -184,6 +204,12 @@ void ThemeControlsTest::controlsShowResolvedColours_data() {
     both("progressBar", "fill", "Amber", "Amber");
     both("progressBar", "track", "Grey200", "Grey64");
     both("page", "background", "PureWhite", "NearBlack");
+    both("frame", "panel", "Grey225", "PureBlack");
+    both("listItem1", "panel", "PureWhite", "NearBlack");
+    both("switchOn", "thumb", "BrandNavy", "PureWhite");
+    both("switchOn", "onTrack", "LavenderMist", "Grey200");
+    both("switchOff", "thumb", "Grey145", "Grey110");
+    both("switchOff", "onTrack", "BrandNavy", "PureWhite");
 }
 
 void ThemeControlsTest::controlsShowResolvedColours() {
@@ -208,8 +234,10 @@ void ThemeControlsTest::conditionLooks_data() {
 
     const auto row = [](const char* control, const char* condition, const char* probe, const char* light,
                         const char* dark) {
-        QTest::addRow("%s %s %s light", control, condition, probe) << control << condition << probe << false << light;
-        QTest::addRow("%s %s %s dark", control, condition, probe) << control << condition << probe << true << dark;
+        QTest::addRow("%s %s %s light", control, condition, probe)
+            << control << condition << probe << false << light;
+        QTest::addRow("%s %s %s dark", control, condition, probe)
+            << control << condition << probe << true << dark;
     };
     row("button", "disabled", "background", "Grey200", "Grey200");
     row("button", "disabled", "text", "Grey145", "Grey145");
@@ -223,7 +251,7 @@ void ThemeControlsTest::conditionLooks_data() {
     row("neutralButton", "pressed", "text", "PureBlack", "PureBlack");
     row("highlightButton", "pressed", "background", "Amber", "Amber");
     row("titleLabel", "disabled", "text", "NightIndigo", "PureWhite");
-    row("label", "disabled", "text", "Grey172", "Grey64");
+    row("plainLabel", "disabled", "text", "Grey172", "Grey64");
     row("filledEntry", "disabled", "text", "Grey172", "Grey64");
     row("entry", "disabled", "placeholder", "Grey200", "Grey110");
     row("filledEntry", "hovered", "text", "PureBlack", "PureWhite");
@@ -317,6 +345,28 @@ void ThemeControlsTest::keyedStyleKeepsImplicitFontAndSize() {
     QCOMPARE(title->property("horizontalAlignment").toInt(), int(Qt::AlignHCenter));
 }
 
+// A frame naming ListItemFrameStyle is 44 high inside its margin of 5, and the list's current item is
+// selected.
+void ThemeControlsTest::listItemFrameTakesKeyedSizeAndSelection() {
+    QQuickItem* current = Control(QStringLiteral("listItem0"));
+    QQuickItem* other = Control(QStringLiteral("listItem1"));
+    QCOMPARE(other->height(), 44.0 + 2 * 5.0);
+    QCOMPARE(ThemeOf(current)->visualState(), QStringLiteral("SelectedState"));
+    QCOMPARE(ThemeOf(other)->visualState(), QStringLiteral("BaseState"));
+    QCOMPARE(Control(QStringLiteral("frame"))->property("leftPadding").toDouble(), 0.0);
+}
+
+// The BodyFont alias stands for whatever family start-up registered, and controls follow a late registration.
+void ThemeControlsTest::bodyFontFollowsTheRegisteredFamily() {
+    QQuickItem* label = Control(QStringLiteral("plainLabel"));
+    QQuickItem* button = Control(QStringLiteral("button"));
+    LiveAppearance::Instance().SetBodyFontFamily(QStringLiteral("DejaVu Serif"));
+    QTRY_COMPARE(label->property("font").value<QFont>().family(), QStringLiteral("DejaVu Serif"));
+    QCOMPARE(button->property("font").value<QFont>().family(), QStringLiteral("DejaVu Serif"));
+    LiveAppearance::Instance().SetBodyFontFamily(QString());
+    QTRY_COMPARE(label->property("font").value<QFont>().family(), QGuiApplication::font().family());
+}
+
 // One switch of the appearance restyles the controls already on screen, without reloading anything.
 void ThemeControlsTest::liveAppearanceSwitchRestyles() {
     struct Expectation {
@@ -326,15 +376,15 @@ void ThemeControlsTest::liveAppearanceSwitchRestyles() {
         const char* dark;
     };
     const QList<Expectation> expectations{
-        {"label", "text", "PureBlack", "PureWhite"},       {"filledEntry", "text", "PureBlack", "PureWhite"},
-        {"checkBox", "box", "BrandNavy", "PureWhite"},     {"picker", "text", "Grey33", "PureWhite"},
-        {"progressBar", "track", "Grey200", "Grey64"},     {"page", "background", "PureWhite", "NearBlack"},
-        {"button", "background", "BrandNavy", "BrandNavy"}, {"progressFrame", "background", "Grey200", "Grey64"},
+        {"plainLabel", "text", "PureBlack", "PureWhite"},   {"filledEntry", "text", "PureBlack", "PureWhite"},
+        {"checkBox", "box", "BrandNavy", "PureWhite"},      {"picker", "text", "Grey33", "PureWhite"},
+        {"progressBar", "track", "Grey200", "Grey64"},      {"page", "background", "PureWhite", "NearBlack"},
+        {"button", "background", "BrandNavy", "BrandNavy"}, {"progressFrame", "color", "Grey200", "Grey64"},
     };
-    QQuickItem* label = Control(QStringLiteral("label"));
+    QQuickItem* label = Control(QStringLiteral("plainLabel"));
     for (bool dark : {true, false, true}) {
         SetDark(dark);
-        QCOMPARE(Control(QStringLiteral("label")), label);
+        QCOMPARE(Control(QStringLiteral("plainLabel")), label);
         for (const auto& expectation : expectations) {
             const QString expected = QString::fromLatin1(dark ? expectation.dark : expectation.light);
             QQuickItem* item = Control(QString::fromLatin1(expectation.control));
@@ -350,7 +400,7 @@ void ThemeControlsTest::unknownStyleKeyKeepsImplicitLook() {
     QQmlComponent component(engine_.get());
     component.setData("import QtQuick.Controls\nimport Tarnwick.Theme\n"
                       "Button { text: \"x\"; Theme.style: \"NoSuchButtonStyle\" }",
-                      QUrl(QStringLiteral("memory:UnknownStyle.qml")));
+                      QUrl(QStringLiteral("file:///UnknownStyle.qml")));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("NoSuchButtonStyle")));
     std::unique_ptr<QObject> object(component.create());
     QVERIFY2(object, qPrintable(component.errorString()));
@@ -366,7 +416,8 @@ void ThemeControlsTest::buttonPressActionAndProgressDescription() {
     accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(clicked.size(), 1);
 
-    QAccessibleInterface* progress = QAccessible::queryAccessibleInterface(Control(QStringLiteral("progressBar")));
+    QAccessibleInterface* progress =
+        QAccessible::queryAccessibleInterface(Control(QStringLiteral("progressBar")));
     QVERIFY(progress);
     QCOMPARE(progress->text(QAccessible::Description), QStringLiteral("60 %"));
 }
@@ -380,6 +431,23 @@ void ThemeControlsTest::screenshotSheet() {
         const QString path = QStringLiteral(TARNWICK_SCREENSHOT_DIR "/theme-sheet-%1.png")
                                  .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
         QVERIFY(window_->grabWindow().save(path));
+    }
+}
+
+// The picker's list, open over the sheet, in both appearances.
+void ThemeControlsTest::pickerPopupScreenshots() {
+    QDir().mkpath(QStringLiteral(TARNWICK_SCREENSHOT_DIR));
+    QObject* popup = Control(QStringLiteral("picker"))->property("popup").value<QObject*>();
+    QVERIFY(popup);
+    for (bool dark : {false, true}) {
+        SetDark(dark);
+        QMetaObject::invokeMethod(popup, "open");
+        QTRY_VERIFY(popup->property("opened").toBool());
+        const QString path = QStringLiteral(TARNWICK_SCREENSHOT_DIR "/theme-picker-popup-%1.png")
+                                 .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        QVERIFY(window_->grabWindow().save(path));
+        QMetaObject::invokeMethod(popup, "close");
+        QTRY_VERIFY(!popup->property("visible").toBool());
     }
 }
 

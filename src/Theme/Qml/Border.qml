@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Templates as T
 import Tarnwick.Theme
 
-// An outline around one piece of content: a background colour, an outline (stroke colour and thickness) and
+// An outline around its content: a background colour, an outline (stroke colour and thickness) and
 // a rectangle shape with rounded corners. Unset values come from the theme's border style.
 T.Pane {
     id: control

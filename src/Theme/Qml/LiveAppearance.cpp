@@ -10,8 +10,9 @@ namespace Tarnwick::Theme {
 namespace {
 
 bool DarkFromEnvironment() {
-    return qEnvironmentVariable("TARNWICK_APPEARANCE").trimmed().compare(QStringLiteral("dark"),
-                                                                          Qt::CaseInsensitive) == 0;
+    return qEnvironmentVariable("TARNWICK_APPEARANCE")
+               .trimmed()
+               .compare(QStringLiteral("dark"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace

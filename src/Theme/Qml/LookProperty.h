@@ -45,7 +45,8 @@ enum class LookProperty {
     ShellUnselectedColor,
 };
 
-inline constexpr std::size_t LookPropertyCount = static_cast<std::size_t>(LookProperty::ShellUnselectedColor) + 1;
+inline constexpr std::size_t LookPropertyCount =
+    static_cast<std::size_t>(LookProperty::ShellUnselectedColor) + 1;
 
 // The dictionary's name of a property.
 QString LookPropertyName(LookProperty property);

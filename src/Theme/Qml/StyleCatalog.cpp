@@ -7,8 +7,8 @@ namespace Tarnwick::Theme {
 namespace {
 
 QString LookKey(const ThemedElement& element, Appearance appearance) {
-    return element.typeChain.join(QLatin1Char('/')) + QLatin1Char('|') + element.styleKey.value_or(QString()) +
-           QLatin1Char('|') + element.currentState +
+    return element.typeChain.join(QLatin1Char('/')) + QLatin1Char('|') +
+           element.styleKey.value_or(QString()) + QLatin1Char('|') + element.currentState +
            (appearance == Appearance::Dark ? QLatin1String("|d") : QLatin1String("|l"));
 }
 
@@ -32,9 +32,8 @@ std::shared_ptr<const ResolvedLook> StyleCatalog::Look(const ThemedElement& elem
         return *cached;
     ResolvedLook::Values values;
     for (std::size_t index = 0; index < LookPropertyCount; ++index)
-        values.at(index) = resolver_.Resolve(element, LookPropertyName(static_cast<LookProperty>(index)),
-                                             appearance)
-                               .value;
+        values.at(index) =
+            resolver_.Resolve(element, LookPropertyName(static_cast<LookProperty>(index)), appearance).value;
     auto look = std::make_shared<const ResolvedLook>(std::move(values));
     looks_.insert(key, look);
     return look;

@@ -199,8 +199,7 @@ QString ThemeAttached::fontFamily() const {
 bool ThemeAttached::bold() const {
     const auto& value = Look().Value(LookProperty::FontAttributes);
     const auto* attributes = value ? value->As<FontAttributes>() : nullptr;
-    return attributes &&
-           (static_cast<int>(*attributes) & static_cast<int>(FontAttributes::Bold)) != 0;
+    return attributes && (static_cast<int>(*attributes) & static_cast<int>(FontAttributes::Bold)) != 0;
 }
 
 int ThemeAttached::layoutAlignment() const {

@@ -43,10 +43,10 @@ QJSValue ThemeFunctions::PairFunction(QJSEngine& engine) {
 QJSValue ThemeFunctions::ValueFunction(QJSEngine& engine) {
     QJSValue& value = functions_[&engine].value;
     if (value.isUndefined())
-        value = MakeFunction(engine,
-                             QStringLiteral("(function(theme) { return function(type, key, property, state) {"
-                                            " return theme.styleValue(type, key || '', property, state || ''); };"
-                                            " })"));
+        value = MakeFunction(
+            engine, QStringLiteral("(function(theme) { return function(type, key, property, state) {"
+                                   " return theme.styleValue(type, key || '', property, state || ''); };"
+                                   " })"));
     return value;
 }
 
@@ -63,16 +63,16 @@ QColor ThemeFunctions::pairColor(const QString& lightName, const QString& darkNa
     return paletteColor(LiveAppearance::Instance().IsDark() ? darkName : lightName);
 }
 
-QVariant ThemeFunctions::styleValue(const QString& typeName, const QString& styleKey, const QString& propertyName,
-                                    const QString& stateName) const {
+QVariant ThemeFunctions::styleValue(const QString& typeName, const QString& styleKey,
+                                    const QString& propertyName, const QString& stateName) const {
     ThemedElement element;
     element.typeChain = TypeChain::Of(typeName);
     if (!styleKey.isEmpty())
         element.styleKey = styleKey;
     element.currentState = stateName.isEmpty() ? VisualStateNames::BaseState : stateName;
     try {
-        const ResolvedValue resolved =
-            StyleCatalog::Shared().Resolver().Resolve(element, propertyName, LiveAppearance::Instance().Current());
+        const ResolvedValue resolved = StyleCatalog::Shared().Resolver().Resolve(
+            element, propertyName, LiveAppearance::Instance().Current());
         return resolved.value ? QmlValues::ToVariant(*resolved.value) : QVariant();
     } catch (const std::exception& error) {
         qCWarning(themeLog) << error.what();

@@ -29,8 +29,8 @@ public:
 
     Q_INVOKABLE QColor paletteColor(const QString& name) const;
     Q_INVOKABLE QColor pairColor(const QString& lightName, const QString& darkName) const;
-    Q_INVOKABLE QVariant styleValue(const QString& typeName, const QString& styleKey, const QString& propertyName,
-                                    const QString& stateName) const;
+    Q_INVOKABLE QVariant styleValue(const QString& typeName, const QString& styleKey,
+                                    const QString& propertyName, const QString& stateName) const;
 
 private:
     ThemeFunctions() = default;

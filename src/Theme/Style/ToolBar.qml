@@ -24,7 +24,7 @@ T.ToolBar {
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             height: 1
-            color: control.Theme.shellUnselectedColor
+            color: control.Theme.value("Border", "", "Stroke")
         }
     }
 }

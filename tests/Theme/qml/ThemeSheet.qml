@@ -71,7 +71,7 @@ ApplicationWindow {
                     Layout.fillWidth: true
                 }
                 Label {
-                    objectName: "label"
+                    objectName: "plainLabel"
                     text: "A plain label"
                 }
                 Label {
@@ -248,6 +248,8 @@ ApplicationWindow {
                     interactive: false
                     model: ["English", "Deutsch"]
                     delegate: Frame {
+                        id: languageItem
+
                         required property string modelData
                         required property int index
 
@@ -257,7 +259,7 @@ ApplicationWindow {
                         Theme.selected: ListView.isCurrentItem
 
                         Label {
-                            text: parent.modelData
+                            text: languageItem.modelData
                             Theme.style: "MutedLabelStyle"
                         }
                     }
