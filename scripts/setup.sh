@@ -20,6 +20,8 @@ packages=(
   fonts-open-sans
   # the SVG image plugin for the pages' artwork
   libqt6svg6
+  # the start-up test speaks to the X server
+  libxcb1-dev
   # tests: a display, a D-Bus session and the Secret Service, benchmark peers
   xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools curl openssl time
 )

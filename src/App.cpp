@@ -3,9 +3,12 @@
 #include "AppFonts.h"
 #include "CompositionRoot.h"
 #include "Services/InvalidOperationError.h"
+#include "Theme/Qml/LiveAppearance.h"
+#include "Theme/Qml/StyleCatalog.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFont>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlError>
@@ -37,12 +40,20 @@ App::App(std::unique_ptr<ServiceContainer> services)
     , shell_(appearance_)
     , running_(*services_, shell_)
     , engine_(std::make_unique<QQmlApplicationEngine>()) {
+    QGuiApplication::setFont(QFont(AppFonts::BodyFontAlias));
+    Theme::LiveAppearance::Instance().SetDark(appearance_.IsDark());
+    connect(&appearance_, &Views::SystemAppearance::DarkChanged, &Theme::LiveAppearance::Instance(),
+            &Theme::LiveAppearance::SetDark);
     InitializeComponent(*engine_);
 }
 
 App::~App() = default;
 
 void App::InitializeComponent(QQmlEngine& engine) {
+    // The theme's resources, built once for the process: the palette merged first, the style dictionary
+    // second, so the styles resolve their colours against the palette. A failure leaves here and the start
+    // fails before any window.
+    Theme::StyleCatalog::Shared();
     engine.addImportPath(QmlImportPath);
     ChooseControlsStyle();
 }

@@ -1,6 +1,7 @@
 #include "AppFonts.h"
 
 #include "Services/InvalidOperationError.h"
+#include "Theme/Qml/LiveAppearance.h"
 
 #include <QDir>
 #include <QFont>
@@ -11,6 +12,7 @@ namespace Tarnwick {
 void AppFonts::Register(const QString& resourceFolder) {
     RegisterFont(resourceFolder, BodyFontFileName, BodyFontAlias);
     RegisterFont(resourceFolder, SecondFontFileName, SecondFontAlias);
+    Theme::LiveAppearance::Instance().SetBodyFontFamily(QFont::substitute(BodyFontAlias));
 }
 
 void AppFonts::RegisterFont(const QString& resourceFolder, const QString& fileName, const QString& alias) {

@@ -15,8 +15,8 @@ public:
     static inline const QString SecondFontFileName = QStringLiteral("OpenSans-Semibold.ttf");
     static inline const QString SecondFontAlias = QStringLiteral("BodySemibold");
 
-    // Registers the body font, then the second font. Throws InvalidOperationError naming the file when a
-    // font cannot be loaded.
+    // Registers the body font, then the second font, and names the body family to the theme. Throws
+    // InvalidOperationError naming the file when a font cannot be loaded.
     static void Register(const QString& resourceFolder);
 
 private:

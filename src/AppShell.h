@@ -18,7 +18,7 @@ class SystemAppearance;
 
 // The C++ half of the window (AppShell.qml): the UI services the pages use. It asks the window for pages and
 // dialogs through its signals; the window answers through the finish calls, and the waiting page resumes.
-class AppShell final : public QObject, public Views::IUiServices {
+class AppShell : public QObject, public Views::IUiServices {
     Q_OBJECT
     QML_NAMED_ELEMENT(AppShellCode)
     QML_UNCREATABLE("The application makes its shell.")

@@ -34,8 +34,9 @@ void CompositionRoot::RegisterServices(ServiceContainer& services,
                                        const QUrl& backendBaseAddress) {
     const QString resources = RequireResourceFolder(resourceFolder);
 
-    services.AddSingleton<ISerialDeviceDiscovery>(
-        [resources](ServiceContainer&) { return std::make_shared<SerialDeviceDiscovery>(resources); });
+    services.AddSingleton<ISerialDeviceDiscovery>([resources](ServiceContainer&) {
+        return std::make_shared<SerialDeviceDiscovery>(PortSources(resources));
+    });
     services.AddSingleton<IProcessRunner, EspToolProcessRunner>();
     services.AddSingleton<IEspToolLocator>(
         [resources](ServiceContainer&) { return std::make_shared<EspToolLocator>(resources); });
@@ -56,6 +57,16 @@ void CompositionRoot::RegisterServices(ServiceContainer& services,
         return std::make_shared<UploadReportQueue>(container.GetRequiredService<ITarnwickApiClient>(),
                                                    DataFolder());
     });
+}
+
+SerialDeviceDiscovery::Sources CompositionRoot::PortSources(const QString& resourceFolder) {
+    const auto setting = [](const QString& variable, const QString& fallback) {
+        const QString value = qEnvironmentVariable(variable.toUtf8().constData());
+        return value.isEmpty() ? fallback : value;
+    };
+    return SerialDeviceDiscovery::SourcesFor(
+        resourceFolder, setting(DeviceFolderVariable, SerialDeviceDiscovery::DeviceFolder),
+        setting(SysfsRootVariable, SerialDeviceDiscovery::SysfsRoot));
 }
 
 std::optional<QString> CompositionRoot::FindResourceFolder() {

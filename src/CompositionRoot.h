@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ServiceContainer.h"
+#include "Services/SerialDeviceDiscovery.h"
 
 #include <QString>
 #include <QUrl>
@@ -22,6 +23,10 @@ public:
     // The resource folder as installed (share/tarnwick under the prefix) and as staged in the build tree.
     static inline const QString ResourceFolderBesideBinaries = QStringLiteral("../share/tarnwick");
     static constexpr std::chrono::seconds HttpTimeout{60};
+    // Development settings of the port watch: the sysfs tree and the device folder it reads, by default the
+    // machine's own /sys and /dev. scripts/run.sh points them at a simulated device.
+    static inline const QString SysfsRootVariable = QStringLiteral("TARNWICK_SYSFS_ROOT");
+    static inline const QString DeviceFolderVariable = QStringLiteral("TARNWICK_DEVICE_FOLDER");
 
     // Reads the resource folder and the backend address, then registers the services. Throws
     // InvalidOperationError with ResourcePathMissingMessage when the resource folder is missing.
@@ -38,6 +43,9 @@ public:
     static QString FactoryFolder(const QString& resourceFolder);
     // The per-user data folder, read anew at every call.
     static QString DataFolder();
+
+    // Where the port watch reads the ports: the development settings above, or /sys and /dev.
+    static Services::SerialDeviceDiscovery::Sources PortSources(const QString& resourceFolder);
 
 private:
     static QString RequireResourceFolder(const std::optional<QString>& resourceFolder);

@@ -4,6 +4,7 @@
 #include "Support/QmlPageHarness.h"
 
 #include <QCoroTask>
+#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QQmlContext>
@@ -12,6 +13,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <optional>
 
@@ -52,6 +54,7 @@ QObject* OpenDialog(QQuickWindow* window, const QString& objectName) {
 }
 
 void PressOn(QQuickWindow* window, QQuickItem* item) {
+    QVERIFY(Tarnwick::Tests::QmlPageHarness::WaitUntilSettled(window, item));
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
@@ -85,11 +88,14 @@ private slots:
     void backPopsToThePageBelowAndDestroysThePoppedPage_data();
     void backPopsToThePageBelowAndDestroysThePoppedPage();
     void backOnTheFirstPageKeepsIt();
+    void escapeWithADialogOpenClosesOnlyTheDialog();
     void messageDialogsAnswerEnterEscapeAndTheirButtons_data();
     void messageDialogsAnswerEnterEscapeAndTheirButtons();
     void shareDialogCompletesWhenClosed();
     void cancelledFilePickerGivesNoFile();
     void savedCopyReplacesAFileOfTheSameName();
+    void dialogScreenshotsInBothAppearances_data();
+    void dialogScreenshotsInBothAppearances();
     void appearanceOverrideReachesTheWindow_data();
     void appearanceOverrideReachesTheWindow();
 
@@ -188,6 +194,24 @@ void tst_App::backOnTheFirstPageKeepsIt() {
     QCoreApplication::processEvents();
     QCOMPARE(Depth(app->Window()), 1);
     QVERIFY(!first.isNull());
+}
+
+void tst_App::escapeWithADialogOpenClosesOnlyTheDialog() {
+    auto app = StartApp();
+    QVERIFY(app);
+    QQuickWindow* window = app->Window();
+    app->Shell().PushPage(PageKind::Registration);
+    QTRY_COMPARE(Depth(window), 2);
+    Outcome<bool> confirmed;
+    auto running = Keep(app->Shell().ShowConfirmationAsync(QStringLiteral("Leave?"), QStringLiteral("Sure?"),
+                                                           QStringLiteral("Leave"), QStringLiteral("Stay")),
+                        confirmed);
+    QTRY_VERIFY(OpenDialog(window, QStringLiteral("MessageDialog")));
+
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(confirmed.value.has_value());
+    QCOMPARE(*confirmed.value, false);
+    QCOMPARE(Depth(window), 2);
 }
 
 void tst_App::messageDialogsAnswerEnterEscapeAndTheirButtons_data() {
@@ -291,6 +315,49 @@ void tst_App::savedCopyReplacesAFileOfTheSameName() {
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QCOMPARE(copy.readAll(), QByteArray("new"));
     QVERIFY(!app->Shell().saveCopy(source, QUrl::fromLocalFile(source)));
+}
+
+void tst_App::dialogScreenshotsInBothAppearances_data() {
+    QTest::addColumn<QByteArray>("appearance");
+    QTest::newRow("light") << QByteArray("light");
+    QTest::newRow("dark") << QByteArray("dark");
+}
+
+void tst_App::dialogScreenshotsInBothAppearances() {
+    QFETCH(QByteArray, appearance);
+    qputenv("TARNWICK_APPEARANCE", appearance);
+    auto app = StartApp();
+    QVERIFY(app);
+    QQuickWindow* window = app->Window();
+    QDir().mkpath(QStringLiteral(TARNWICK_SCREENSHOT_DIR));
+    const QString suffix = QStringLiteral("-%1.png").arg(QString::fromLatin1(appearance));
+
+    Outcome<bool> confirmed;
+    auto confirming =
+        Keep(app->Shell().ShowConfirmationAsync(QStringLiteral("Delete the backup?"),
+                                                QStringLiteral("The file cannot be restored."),
+                                                QStringLiteral("Delete"), QStringLiteral("Keep")),
+             confirmed);
+    QTRY_VERIFY(OpenDialog(window, QStringLiteral("MessageDialog")));
+    QVERIFY(Tarnwick::Tests::QmlPageHarness::WaitUntilSettled(
+        window, OpenDialog(window, QStringLiteral("MessageDialog"))
+                    ->findChild<QQuickItem*>(QStringLiteral("MessageDialogAcceptButton"))));
+    QVERIFY(
+        window->grabWindow().save(QStringLiteral(TARNWICK_SCREENSHOT_DIR "/dialog-confirmation") + suffix));
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(confirmed.value.has_value());
+
+    bool shared = false;
+    auto sharing = KeepDone(app->Shell().ShareFileAsync(QStringLiteral("Backup"),
+                                                        home_.filePath(QStringLiteral("backup-2026.bin"))),
+                            shared);
+    QTRY_VERIFY(OpenDialog(window, QStringLiteral("ShareDialog")));
+    QVERIFY(Tarnwick::Tests::QmlPageHarness::WaitUntilSettled(
+        window, OpenDialog(window, QStringLiteral("ShareDialog"))
+                    ->findChild<QQuickItem*>(QStringLiteral("ShareCloseButton"))));
+    QVERIFY(window->grabWindow().save(QStringLiteral(TARNWICK_SCREENSHOT_DIR "/dialog-share") + suffix));
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(shared);
 }
 
 void tst_App::appearanceOverrideReachesTheWindow_data() {

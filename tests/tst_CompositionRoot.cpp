@@ -11,6 +11,7 @@
 #include "Services/ITarnwickApiClient.h"
 #include "Services/IUploadReportQueue.h"
 #include "Services/InvalidOperationError.h"
+#include "Services/SerialDeviceDiscovery.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -56,6 +57,8 @@ private slots:
     void backendClientAndReleaseDownloadShareOneHttpClient();
     void storeUsesTheFactoryFolderAndTheDataFolder();
     void findsTheResourceFolderBesideTheExecutable();
+    void portWatchReadsTheMachineUnlessTheDevelopmentSettingsSayOtherwise_data();
+    void portWatchReadsTheMachineUnlessTheDevelopmentSettingsSayOtherwise();
 
 private:
     QTemporaryDir folder_;
@@ -119,6 +122,36 @@ void tst_CompositionRoot::findsTheResourceFolderBesideTheExecutable() {
     qunsetenv("TARNWICK_BACKEND_URL");
     const auto services = CompositionRoot::ComposeServices();
     QCOMPARE(services->GetRequiredService<HttpClient>()->BaseAddress(), BackendAddress::BackendBaseAddress);
+}
+
+void tst_CompositionRoot::portWatchReadsTheMachineUnlessTheDevelopmentSettingsSayOtherwise_data() {
+    QTest::addColumn<QString>("sysfsSetting");
+    QTest::addColumn<QString>("deviceSetting");
+    QTest::addColumn<QString>("sysfsRoot");
+    QTest::addColumn<QString>("deviceFolder");
+    QTest::newRow("nothing set") << QString() << QString() << QStringLiteral("/sys")
+                                 << QStringLiteral("/dev");
+    QTest::newRow("simulated device") << QStringLiteral("/tmp/sim/sys") << QStringLiteral("/tmp/sim/dev")
+                                      << QStringLiteral("/tmp/sim/sys") << QStringLiteral("/tmp/sim/dev");
+}
+
+void tst_CompositionRoot::portWatchReadsTheMachineUnlessTheDevelopmentSettingsSayOtherwise() {
+    QFETCH(QString, sysfsSetting);
+    QFETCH(QString, deviceSetting);
+    QFETCH(QString, sysfsRoot);
+    QFETCH(QString, deviceFolder);
+    qputenv(CompositionRoot::SysfsRootVariable.toUtf8().constData(), sysfsSetting.toUtf8());
+    qputenv(CompositionRoot::DeviceFolderVariable.toUtf8().constData(), deviceSetting.toUtf8());
+
+    const auto sources = CompositionRoot::PortSources(folder_.filePath(QStringLiteral("resources")));
+    qunsetenv(CompositionRoot::SysfsRootVariable.toUtf8().constData());
+    qunsetenv(CompositionRoot::DeviceFolderVariable.toUtf8().constData());
+
+    QCOMPARE(sources.deviceFolder, deviceFolder);
+    QCOMPARE(sources.portPathPrefix, deviceFolder + QStringLiteral("/tty"));
+    const QStringList& arguments = sources.registryDumpArguments;
+    QCOMPARE(arguments.value(arguments.indexOf(SerialDeviceDiscovery::SysfsRootOption) + 1), sysfsRoot);
+    QCOMPARE(arguments.value(arguments.indexOf(SerialDeviceDiscovery::DeviceFolderOption) + 1), deviceFolder);
 }
 
 QTEST_GUILESS_MAIN(tst_CompositionRoot)

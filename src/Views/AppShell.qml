@@ -22,7 +22,6 @@ ApplicationWindow {
     minimumWidth: 480
     minimumHeight: 400
     title: shell.title
-    color: shell.darkAppearance ? "#1f1f1f" : "#ffffff"
 
     function goBack() {
         if (stack.depth > 1 && !dialogOpen)
@@ -127,19 +126,26 @@ ApplicationWindow {
                 wrapMode: Label.Wrap
                 Accessible.name: text
             }
-            footer: DialogButtonBox {
+            footer: RowLayout {
+                spacing: 8
+                Item {
+                    Layout.fillWidth: true
+                }
                 Button {
                     objectName: "MessageDialogCancelButton"
                     visible: dialog.cancelText.length > 0
                     text: dialog.cancelText
                     Accessible.name: text
-                    DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                    Layout.bottomMargin: 12
+                    onClicked: dialog.reject()
                 }
                 Button {
                     objectName: "MessageDialogAcceptButton"
                     text: dialog.acceptText
                     Accessible.name: text
-                    DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                    Layout.rightMargin: 12
+                    Layout.bottomMargin: 12
+                    onClicked: dialog.accept()
                 }
             }
             Shortcut {
@@ -214,8 +220,18 @@ ApplicationWindow {
                     }
                 }
             }
-            footer: DialogButtonBox {
-                standardButtons: DialogButtonBox.Close
+            footer: RowLayout {
+                Item {
+                    Layout.fillWidth: true
+                }
+                Button {
+                    objectName: "ShareCloseButton"
+                    text: qsTr("Close")
+                    Accessible.name: text
+                    Layout.rightMargin: 12
+                    Layout.bottomMargin: 12
+                    onClicked: share.close()
+                }
             }
             Shortcut {
                 sequences: ["Return", "Enter"]

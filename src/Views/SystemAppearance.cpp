@@ -20,14 +20,15 @@ QVariant Unwrap(QVariant value) {
 
 SystemAppearance::SystemAppearance(QDBusConnection bus, QObject* parent)
     : QObject(parent)
-    , bus_(std::move(bus)) {
+    , bus_(std::move(bus))
+    , paletteDark_(DarkFromPalette()) {
     if (const std::optional<bool> forced = DarkFromOverride()) {
         overridden_ = true;
         dark_ = *forced;
         return;
     }
     const std::optional<uint> scheme = ReadColorScheme();
-    dark_ = scheme ? DarkFromColorScheme(*scheme).value_or(DarkFromPalette()) : DarkFromPalette();
+    dark_ = scheme ? DarkFromColorScheme(*scheme).value_or(paletteDark_) : paletteDark_;
     if (bus_.isConnected())
         bus_.connect(PortalService, PortalPath, SettingsInterface, QStringLiteral("SettingChanged"), this,
                      SLOT(OnSettingChanged(QString, QString, QDBusVariant)));
@@ -75,7 +76,7 @@ void SystemAppearance::OnSettingChanged(const QString& settingNamespace, const Q
     bool isNumber = false;
     const uint scheme = Unwrap(value.variant()).toUInt(&isNumber);
     if (isNumber)
-        SetDark(DarkFromColorScheme(scheme).value_or(DarkFromPalette()));
+        SetDark(DarkFromColorScheme(scheme).value_or(paletteDark_));
 }
 
 void SystemAppearance::SetDark(bool dark) {

@@ -45,6 +45,8 @@ private:
     void SetDark(bool dark);
 
     QDBusConnection bus_;
+    // Read once, before the application's palette follows the appearance.
+    bool paletteDark_;
     bool overridden_ = false;
     bool dark_ = false;
 };

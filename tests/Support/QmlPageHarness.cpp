@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QImage>
 #include <QQmlComponent>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
@@ -89,6 +90,20 @@ QQuickItem* QmlPageHarness::Load(const QString& pageName, const QVariantMap& pro
     return item;
 }
 
+bool QmlPageHarness::WaitUntilSettled(QQuickWindow* window, QQuickItem* item) {
+    QRectF previous;
+    for (int frame = 0; frame < 50; ++frame) {
+        QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+        window->update();
+        swapped.wait(200);
+        const QRectF now = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        if (frame > 0 && now == previous)
+            return true;
+        previous = now;
+    }
+    return false;
+}
+
 int QmlPageHarness::Depth() const {
     return stack_ == nullptr ? 0 : stack_->property("depth").toInt();
 }
@@ -96,6 +111,9 @@ int QmlPageHarness::Depth() const {
 void QmlPageHarness::Click(QQuickItem* item) {
     if (item == nullptr)
         return;
+    [&] {
+        QVERIFY(WaitUntilSettled(window_, item));
+    }();
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }

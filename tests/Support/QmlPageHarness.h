@@ -53,7 +53,11 @@ public:
     // How many pages are on the stack.
     int Depth() const;
 
-    // A left click in the middle of the item.
+    // Waits until the item stays where it is across rendered frames: some layouts settle a few frames late
+    // (a button box re-lays out once its buttons' looks are resolved). False when it never settles.
+    static bool WaitUntilSettled(QQuickWindow* window, QQuickItem* item);
+
+    // A left click in the middle of the item, once it has settled.
     void Click(QQuickItem* item);
     // Focuses the item and types the text into it.
     void Type(QQuickItem* item, const QString& text);

@@ -1,10 +1,8 @@
 #!/usr/bin/env bash
-# Runs a GUI test in the session's X display, or in a private Xvfb when there is none. The server picks a free
-# display number itself (-displayfd), so tests started side by side never race for one.
+# Runs a GUI test in a private Xvfb of its own: without a window manager, windows of tests running side by
+# side on one display would take the keyboard focus from each other. The server picks a free display number
+# itself (-displayfd), so tests started together never race for one.
 set -uo pipefail
-if [ -n "${DISPLAY:-}" ]; then
-  exec "$@"
-fi
 number_file=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" 2>/dev/null &
 server=$!

@@ -150,8 +150,9 @@ int EspToolSimulator::NotSimulated() const {
     const QString hint =
         SimulatedDevice::FolderOf(port_)
             ? QStringLiteral("no simulated device was created for it (esptool sim-create %1).").arg(port_)
-            : QStringLiteral("it is not a simulated port. This is the esptool simulator: it "
-                             "answers only on %1<n> and never talks to real hardware.")
+            : QStringLiteral(
+                  "it is not a simulated port. This is the esptool simulator: it "
+                  "answers only on %1<n> (or ttySIM<n> in its own folder) and never talks to real hardware.")
                   .arg(SimulatedDevice::PortPrefix);
     return Fatal(QStringLiteral("Failed to connect to ESP32: %1 cannot be reached: %2").arg(port_, hint));
 }

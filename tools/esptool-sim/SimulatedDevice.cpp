@@ -78,11 +78,15 @@ SimulatedDevice::SimulatedDevice(QString portName, QString folder)
 }
 
 std::optional<QString> SimulatedDevice::FolderOf(const QString& portName) {
-    static const QRegularExpression shape(QStringLiteral("^/dev/ttySIM(\\d{1,3})$"));
+    // A simulated port sits in /dev or, for a port watch pointed at the simulator, in its own folder.
+    static const QRegularExpression shape(QStringLiteral("^(?<folder>.*)/ttySIM(\\d{1,3})$"));
     const auto match = shape.match(portName);
     if (!match.hasMatch())
         return std::nullopt;
-    return QDir(Root()).filePath(QStringLiteral("ttySIM") + match.captured(1));
+    const QString folder = match.captured(QStringLiteral("folder"));
+    if (folder != QLatin1String("/dev") && QDir::cleanPath(folder) != QDir::cleanPath(Root()))
+        return std::nullopt;
+    return QDir(Root()).filePath(QStringLiteral("ttySIM") + match.captured(2));
 }
 
 std::unique_ptr<SimulatedDevice> SimulatedDevice::Open(const QString& portName) {
