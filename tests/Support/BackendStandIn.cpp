@@ -73,6 +73,21 @@ QJsonArray BackendStandIn::Requests() {
         .array();
 }
 
+QJsonObject BackendStandIn::Accounts() {
+    return QJsonDocument::fromJson(Call(QByteArrayLiteral("GET"), QStringLiteral("_test/accounts"), {}))
+        .object();
+}
+
+QString BackendStandIn::PendingCode(const QString& email) {
+    return Accounts()
+        .value(QStringLiteral("codes"))
+        .toObject()
+        .value(email.trimmed().toLower())
+        .toObject()
+        .value(QStringLiteral("code"))
+        .toString();
+}
+
 QByteArray BackendStandIn::Call(const QByteArray& method, const QString& path, const QByteArray& body) {
     QNetworkAccessManager manager;
     QNetworkRequest request(BaseUrl().resolved(QUrl(path)));

@@ -34,6 +34,10 @@ public:
     void Reset();
     // The requests the routes received so far, oldest first.
     QJsonArray Requests();
+    // The account state: users, pending codes, tokens and reports.
+    QJsonObject Accounts();
+    // The code last sent to the address, or an empty text when none is pending.
+    QString PendingCode(const QString& email);
 
 private:
     QByteArray Call(const QByteArray& method, const QString& path, const QByteArray& body);

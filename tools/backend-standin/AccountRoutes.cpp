@@ -140,6 +140,7 @@ AccountRoutes::Reply AccountRoutes::RegisterUser(const QJsonObject& request) {
     if (user && user->value(QStringLiteral("verified")).toBool())
         return {StatusCode::Conflict, Error(QStringLiteral("already_registered"))};
     store_.SaveUser(email, request);
+    IssueCode(email);
     return {StatusCode::Ok, {}};
 }
 
@@ -149,11 +150,16 @@ AccountRoutes::Reply AccountRoutes::SendCode(const QJsonObject& request) {
     const QString email = request.value(EmailMember).toString();
     if (!store_.User(email))
         return {StatusCode::NotFound, Error(QStringLiteral("unknown_user"))};
+    IssueCode(email);
+    return {StatusCode::Ok, {}};
+}
+
+// Stands in for the e-mail the service sends.
+void AccountRoutes::IssueCode(const QString& email) {
     const QString code = store_.IssueCode(email);
     std::printf("Verification code for %s: %s\n", qPrintable(AccountStore::Normalise(email)),
                 qPrintable(code));
     std::fflush(stdout);
-    return {StatusCode::Ok, {}};
 }
 
 AccountRoutes::Reply AccountRoutes::VerifyCode(const QJsonObject& request) {

@@ -19,7 +19,8 @@ class TestControl;
 //   /api/account/check        {email}                   200 {exists, verified, authenticated}
 //   /api/account/register     {email, name, selectedCountry, detectedCountry, newsletterConsent (a JSON
 //                             boolean), newsletterConsentVersion, appVersion, privacyPolicyVersion}
-//                                                       200; 409 when the address is verified already
+//                                                       200 and a code sent as by send-code; 409 when the
+//                                                       address is verified already
 //   /api/account/send-code    {email, selectedCountry}  200, the code printed on standard output; 404 for
 //                                                       an unknown address
 //   /api/account/verify-code  {email, code}             200 {accessToken, expiresAtUtc}; 400 for a wrong
@@ -61,6 +62,7 @@ private:
     Reply SendCode(const QJsonObject& request);
     Reply VerifyCode(const QJsonObject& request);
     Reply UploadReport(const QJsonObject& request, const QHttpServerRequest& raw);
+    void IssueCode(const QString& email);
 
     std::optional<QString> AccountOf(const QHttpServerRequest& raw) const;
 

@@ -1,0 +1,208 @@
+#include "Views/LegalPage.h"
+
+#include "App.h"
+#include "AppPreferences.h"
+#include "CompositionRoot.h"
+#include "Resources/Strings/Lang.h"
+#include "RunningApplication.h"
+#include "Services/Async/BackgroundWork.h"
+#include "Services/Async/DetachedTask.h"
+#include "Services/Files/FileAccess.h"
+#include "Views/ConnectingPage.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QLocale>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QtDebug>
+
+namespace Tarnwick::Views {
+
+using Resources::Strings::Lang;
+
+namespace {
+
+const QRegularExpression& SectionExpression() {
+    static const QRegularExpression expression(LegalPage::LegalSectionPattern,
+                                               QRegularExpression::CaseInsensitiveOption);
+    return expression;
+}
+
+const QRegularExpression& StripExpression() {
+    static const QRegularExpression expression(LegalPage::LegalStripPattern,
+                                               QRegularExpression::CaseInsensitiveOption |
+                                                   QRegularExpression::DotMatchesEverythingOption);
+    return expression;
+}
+
+QString DefaultDocumentFolder() {
+    const std::optional<QString> resources = CompositionRoot::FindResourceFolder();
+    return QDir(resources.value_or(QString())).filePath(LegalPage::LegalFolderName);
+}
+
+// UTF-8 unless the text starts with a byte-order mark of another encoding.
+QString DecodeText(const QByteArray& bytes) {
+    const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(bytes);
+    QStringDecoder decoder(marked.value_or(QStringConverter::Utf8));
+    return decoder.decode(bytes);
+}
+
+void WarnOfFailedFlow(const QString& message) {
+    qWarning("The legal page's flow failed: %s", qPrintable(message));
+}
+
+} // namespace
+
+LegalPage::LegalPage(QObject* parent)
+    : LegalPage(DefaultDocumentFolder(), parent) {}
+
+LegalPage::LegalPage(QString documentFolder, QObject* parent)
+    : QObject(parent)
+    , ui_(&RunningApplication::Require(NoApplicationMessage).Ui())
+    , documentFolder_(std::move(documentFolder))
+    , legalLabelText_(Lang::LegalLabel())
+    , legalInfoText_(Lang::LegalInfo())
+    , acceptPrivacyText_(Lang::AcceptPrivacyButton())
+    , acceptEulaText_(Lang::AcceptEULAButton()) {
+    StartLoadingLegalText();
+}
+
+QUrl LegalPage::LogoImage() {
+    return ConnectingPage::LogoImage();
+}
+
+QString LegalPage::AppTitleText() const {
+    return App::AppTitle;
+}
+
+void LegalPage::StartLoadingLegalText() {
+    Services::DetachedTask::Start(LoadLegalTextAsync(), WarnOfFailedFlow);
+}
+
+QCoro::Task<void> LegalPage::LoadLegalTextAsync() {
+    QPointer<LegalPage> self(this);
+    const bool licence = privacyAccepted_;
+    // End links followed while the next document loads count for neither document.
+    shownDocument_ = ShownDocument::None;
+    std::optional<QString> cleaned;
+    try {
+        if (licence)
+            cleaned = co_await EULALoadAndCleanHtmlAsync();
+        else
+            cleaned = co_await PrivacyLoadAndCleanHtmlAsync();
+    } catch (const std::exception& error) {
+        qWarning("The legal document could not be loaded: %s", error.what());
+    }
+    if (!self)
+        co_return;
+    if (!cleaned) {
+        SetHtml(LegalErrorHtmlPrefix + Lang::DownloadLegalError().toHtmlEscaped() + LegalErrorHtmlSuffix);
+        legalTextNotReady_ = true;
+        co_return;
+    }
+    SetHtml(*cleaned);
+    shownDocument_ = licence ? ShownDocument::Licence : ShownDocument::Privacy;
+    legalTextNotReady_ = false;
+}
+
+QCoro::Task<QString> LegalPage::PrivacyLoadAndCleanHtmlAsync() {
+    co_return co_await LoadAndCleanHtmlAsync(PrivacyHtmlFileName);
+}
+
+QCoro::Task<QString> LegalPage::EULALoadAndCleanHtmlAsync() {
+    co_return co_await LoadAndCleanHtmlAsync(EULAHtmlFileName);
+}
+
+QCoro::Task<QString> LegalPage::LoadAndCleanHtmlAsync(QString fileName) {
+    const QString legalLanguage =
+        AppPreferences::Get(AppPreferences::AppLanguageKey, AppPreferences::EnglishLanguageCode);
+    const QString html = co_await LoadBundledLegalHtmlAsync(fileName);
+    co_return CleanLegalHtml(html, legalLanguage);
+}
+
+QCoro::Task<QString> LegalPage::LoadBundledLegalHtmlAsync(QString fileName) {
+    // Named, not a temporary of the awaited expression: GCC 12 destroys such a temporary twice when the
+    // awaited work fails.
+    auto readDocument = [path = QDir(documentFolder_).filePath(fileName)] {
+        return DecodeText(Services::FileAccess::ReadAll(path));
+    };
+    QString text = co_await Services::BackgroundWork::RunAsync(std::move(readDocument));
+    co_return text;
+}
+
+QString LegalPage::CleanLegalHtml(const QString& html, const QString& legalLanguage) const {
+    QString cleaned;
+    qsizetype copiedUpTo = 0;
+    for (const QRegularExpressionMatch& match : SectionExpression().globalMatch(html)) {
+        cleaned += QStringView(html).sliced(copiedUpTo, match.capturedStart() - copiedUpTo);
+        cleaned += MarkLanguageSection(match, legalLanguage);
+        copiedUpTo = match.capturedEnd();
+    }
+    cleaned += QStringView(html).sliced(copiedUpTo);
+
+    cleaned.replace(LegalStyleAnchor, BuildLegalStyle() + LegalStyleAnchor);
+    cleaned.remove(StripExpression());
+    cleaned.replace(LegalReplaceFrom, LegalReplaceTo);
+    return cleaned;
+}
+
+QString LegalPage::MarkLanguageSection(const QRegularExpressionMatch& match, const QString& legalLanguage) {
+    const QString code = match.captured(1).toLower();
+    const bool shown = code == legalLanguage.toLower();
+    return LegalSectionPrefix + code + (shown ? LegalSectionShownSuffix : LegalSectionHiddenSuffix);
+}
+
+QString LegalPage::BuildLegalStyle() {
+    RunningApplication* application = RunningApplication::Current();
+    const bool dark = application != nullptr && application->Ui().IsDarkAppearance();
+    return LegalStyleText1 + (dark ? LegalColor1Dark : LegalColor1Light) + LegalStyleText2 +
+           (dark ? LegalColor2Dark : LegalColor2Light) + LegalStyleText3 +
+           (dark ? LegalColor3Dark : LegalColor3Light) + LegalStyleText4;
+}
+
+bool LegalPage::LegalWebView_Navigating(const QUrl& url) {
+    if (url.toString() != LegalEndReachedUrl)
+        return false;
+    if (shownDocument_ == ShownDocument::Privacy && !privacyAccepted_)
+        acceptPrivacyEnabled_ = true;
+    else if (shownDocument_ == ShownDocument::Licence)
+        acceptEulaEnabled_ = true;
+    emit buttonsChanged();
+    return true;
+}
+
+void LegalPage::AcceptPrivacyButton_Clicked() {
+    if (legalTextNotReady_)
+        return;
+    privacyAccepted_ = true;
+    acceptPrivacyVisible_ = false;
+    acceptEulaVisible_ = true;
+    emit buttonsChanged();
+    StartLoadingLegalText();
+}
+
+void LegalPage::AcceptEULAButton_Clicked() {
+    Services::DetachedTask::Start(AcceptEulaAsync(), WarnOfFailedFlow);
+}
+
+QCoro::Task<void> LegalPage::AcceptEulaAsync() {
+    privacyAccepted_ = true;
+    eulaAccepted_ = true;
+    if (legalTextNotReady_)
+        co_return;
+    AppPreferences::Set(AppPreferences::LegalAcceptedKey, AppPreferences::LegalAcceptedMarker);
+    // A time stamp for machines: written in the C locale, whatever the user's formatting settings.
+    AppPreferences::Set(
+        AppPreferences::LegalAcceptedAtKey,
+        QLocale::c().toString(QDateTime::currentDateTimeUtc(), AppPreferences::LegalAcceptedAtFormat));
+    ui_->PushPage(PageKind::Registration);
+}
+
+void LegalPage::SetHtml(QString html) {
+    html_ = std::move(html);
+    emit htmlChanged();
+}
+
+} // namespace Tarnwick::Views

@@ -1,0 +1,154 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tarnwick
+import Tarnwick.Theme
+
+// The language page: the three languages, each tap previews the page in that language, and the button
+// confirms the pick. The page code (MainPageCode) holds the texts, the list and the handlers.
+Page {
+    id: page
+
+    objectName: "MainPage"
+    title: code.appTitle
+    Accessible.name: code.appTitle
+
+    MainPageCode {
+        id: code
+    }
+
+    PageScrollView {
+        id: scroll
+        anchors.fill: parent
+
+        ColumnLayout {
+            width: scroll.availableWidth
+            spacing: 20
+
+            Image {
+                objectName: "LogoImage"
+                source: code.logoImage
+                sourceSize.height: 100
+                fillMode: Image.PreserveAspectFit
+                Layout.preferredHeight: 100
+                Layout.alignment: Qt.AlignHCenter
+                Accessible.ignored: true
+            }
+            Label {
+                objectName: "AppTitleLabel"
+                text: code.appTitle
+                font.pixelSize: 26
+                font.bold: true
+                Layout.alignment: Qt.AlignHCenter
+                Accessible.ignored: true
+            }
+            Label {
+                objectName: "TitleName"
+                Theme.style: "TitleLabelStyle"
+                text: code.titleNameText
+                font.pixelSize: 18
+                wrapMode: Label.Wrap
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                Accessible.name: text
+            }
+            Label {
+                objectName: "SelectLanguage"
+                Theme.style: "TitleLabelStyle"
+                text: code.selectLanguageText
+                font.pixelSize: 18
+                wrapMode: Label.Wrap
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                Accessible.name: text
+            }
+            ListView {
+                id: languageList
+                objectName: "LanguageList"
+                model: code.viewModel.languages
+                interactive: false
+                implicitHeight: contentHeight
+                Layout.fillWidth: true
+                Accessible.role: Accessible.List
+                Accessible.name: code.selectLanguageText + " \u2013 " + code.appTitle
+
+                delegate: Frame {
+                    id: entry
+                    required property LanguageItem modelData
+
+                    function tap() {
+                        code.viewModel.selectedLanguage = entry.modelData
+                        code.OnLanguageSelectionChanged(entry.modelData)
+                    }
+
+                    objectName: "LanguageItem_" + modelData.languageCode
+                    width: ListView.view.width
+                    Theme.style: "ListItemFrameStyle"
+                    Theme.selected: modelData.isSelected
+                    hoverEnabled: true
+                    focusPolicy: Qt.StrongFocus
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.RadioButton
+                    Accessible.name: modelData.name
+                    Accessible.checkable: true
+                    Accessible.checked: modelData.isSelected
+                    Accessible.onPressAction: entry.tap()
+                    Keys.onSpacePressed: entry.tap()
+                    Keys.onReturnPressed: entry.tap()
+                    Keys.onEnterPressed: entry.tap()
+
+                    TapHandler {
+                        onTapped: entry.tap()
+                    }
+
+                    Label {
+                        id: name
+                        objectName: "LanguageItemLabel_" + entry.modelData.languageCode
+                        anchors.centerIn: parent
+                        text: entry.modelData.name
+                        Theme.style: "MutedLabelStyle"
+                        // The two data triggers: the picked entry bold in 24, the others in 18 and muted.
+                        font.pixelSize: entry.modelData.isSelected ? 24 : 18
+                        font.bold: entry.modelData.isSelected
+                        color: entry.modelData.isSelected ? Theme.pair("PureBlack", "PureWhite")
+                                                          : Theme.pair("Grey145", "Grey64")
+                        Accessible.ignored: true
+
+                        HoverHandler {
+                            id: pointer
+                        }
+
+                        // The label's own visual states. The picked look wins over the hover look; keyboard
+                        // focus shows as hover does.
+                        state: (pointer.hovered || entry.activeFocus) && !entry.modelData.isSelected
+                               ? "HoverState" : "BaseState"
+                        states: [
+                            State {
+                                name: "BaseState"
+                            },
+                            State {
+                                name: "HoverState"
+                                PropertyChanges {
+                                    target: name
+                                    font.pixelSize: 24
+                                    color: name.Theme.pair("Grey20", "Grey225")
+                                }
+                            },
+                            State {
+                                name: "SelectedState"
+                            }
+                        ]
+                    }
+                }
+            }
+            Button {
+                objectName: "ConfirmLanguageButton"
+                text: code.confirmButtonText
+                Layout.alignment: Qt.AlignHCenter
+                Layout.margins: 20
+                Accessible.name: text
+                onClicked: code.OnConfirmLanguageClicked()
+            }
+        }
+    }
+}

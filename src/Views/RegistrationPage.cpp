@@ -1,0 +1,340 @@
+#include "Views/RegistrationPage.h"
+
+#include "App.h"
+#include "AppPreferences.h"
+#include "Models/ErrorCodes.h"
+#include "Resources/Strings/Lang.h"
+#include "RunningApplication.h"
+#include "Services/Async/DetachedTask.h"
+#include "Services/Async/OperationCanceledException.h"
+#include "Services/Backend/TarnwickApiClient.h"
+#include "Views/ConnectingPage.h"
+
+#include <QLocale>
+#include <QtDebug>
+
+namespace Tarnwick::Views {
+
+using Resources::Strings::Lang;
+using Services::CancellationToken;
+using Services::OperationCanceledException;
+using Services::TarnwickApiClient;
+
+const QString RegistrationPage::VerificationCodeExpiredCode =
+    Models::ErrorCodes::HttpStatusPrefix + QStringLiteral("410");
+
+namespace {
+
+bool IsBlank(const QString& text) {
+    return text.trimmed().isEmpty();
+}
+
+bool IsWhiteSpaceOrControl(QChar character) {
+    return character.isSpace() || character.category() == QChar::Other_Control;
+}
+
+bool IsValidDomain(const QString& domain) {
+    const QStringList labels = domain.split(QLatin1Char('.'));
+    return labels.size() >= 2 &&
+           std::none_of(labels.cbegin(), labels.cend(), [](const QString& label) { return label.isEmpty(); });
+}
+
+void WarnOfFailedFlow(const QString& message) {
+    qWarning("The registration page's flow failed: %s", qPrintable(message));
+}
+
+} // namespace
+
+RegistrationPage::RegistrationPage(QObject* parent)
+    : QObject(parent)
+    , ui_(RunningApplication::Require(NoApplicationMessage).Ui())
+    , apiClient_(RunningApplication::RequireService<Services::ITarnwickApiClient>(NoApplicationMessage))
+    , registrationFormText_(Lang::RegistrationForm())
+    , namePlaceholder_(Lang::NameOrCompany())
+    , emailPlaceholder_(Lang::EmailAddress())
+    , newsletterText_(Lang::NewsletterConsent())
+    , activationCodeLabelText_(Lang::ActivationCodeLabel())
+    , codePlaceholder_(Lang::CodeEntry())
+    , verifyButtonText_(Lang::VerifyCodeButton())
+    , name_(AppPreferences::Get(AppPreferences::RegisteredNameKey, QString()))
+    , email_(AppPreferences::Get(AppPreferences::RegisteredEmailKey, QString()))
+    , sendButtonText_(Lang::SendActivationCode()) {
+    resendTimer_.setInterval(ResendTickInterval);
+    connect(&resendTimer_, &QTimer::timeout, this, &RegistrationPage::OnResendTick);
+}
+
+RegistrationPage::~RegistrationPage() {
+    OnDisappearing();
+}
+
+bool RegistrationPage::IsValidEmailAddress(const QString& email) {
+    if (email.isEmpty() || email.size() > MaxEmailLength)
+        return false;
+    if (std::any_of(email.cbegin(), email.cend(), IsWhiteSpaceOrControl))
+        return false;
+    if (email.count(QLatin1Char('@')) != 1)
+        return false;
+    const qsizetype at = email.indexOf(QLatin1Char('@'));
+    return at > 0 && IsValidDomain(email.sliced(at + 1));
+}
+
+QString RegistrationPage::DetectedLanguage() {
+    const QString code = QLocale::languageToCode(QLocale::system().language(), QLocale::ISO639Part1);
+    // The C locale has no language of its own; it formats as English does.
+    return code.size() == 2 ? code : AppPreferences::EnglishLanguageCode;
+}
+
+QString RegistrationPage::AppVersion() {
+    return QStringLiteral(TARNWICK_APP_VERSION);
+}
+
+QString RegistrationPage::ApiErrorText(const std::optional<QString>& code) {
+    if (code == Models::ErrorCodes::NetworkTimeout)
+        return NetworkTimeoutText;
+    if (code == Models::ErrorCodes::ServerUnreachable)
+        return Lang::FailedConnect();
+    if (code == Models::ErrorCodes::InvalidResponse)
+        return InvalidResponseText;
+    if (code == Models::ErrorCodes::TokenStoreUnavailable)
+        return KeyStoreUnavailableText;
+    return Lang::ServerErrorReturn() + ValueSeparator + code.value_or(QString());
+}
+
+QUrl RegistrationPage::LogoImage() {
+    return ConnectingPage::LogoImage();
+}
+
+QString RegistrationPage::AppTitleText() const {
+    return App::AppTitle;
+}
+
+void RegistrationPage::SetName(const QString& name) {
+    if (name_ == name)
+        return;
+    name_ = name;
+    emit nameChanged();
+}
+
+void RegistrationPage::SetEmail(const QString& email) {
+    if (email_ == email)
+        return;
+    email_ = email;
+    emit emailChanged();
+}
+
+void RegistrationPage::SetNewsletterConsent(bool consent) {
+    if (newsletterConsent_ == consent)
+        return;
+    newsletterConsent_ = consent;
+    emit newsletterConsentChanged();
+}
+
+void RegistrationPage::SetCode(const QString& code) {
+    if (code_ == code)
+        return;
+    code_ = code;
+    emit codeChanged();
+}
+
+void RegistrationPage::SetResendTickInterval(std::chrono::milliseconds interval) {
+    resendTimer_.setInterval(interval);
+}
+
+void RegistrationPage::OnSendCodeClicked() {
+    Services::DetachedTask::Start(SendCodeAsync(), WarnOfFailedFlow);
+}
+
+void RegistrationPage::OnVerifyCodeClicked() {
+    Services::DetachedTask::Start(VerifyCodeAsync(), WarnOfFailedFlow);
+}
+
+void RegistrationPage::OnDisappearing() {
+    if (requestCancellation_)
+        requestCancellation_->Cancel();
+    resendTimer_.stop();
+}
+
+QCoro::Task<void> RegistrationPage::SendCodeAsync() {
+    const QString name = name_.trimmed();
+    const QString email = email_.trimmed();
+    if (IsBlank(name) || IsBlank(email)) {
+        co_await ui_.ShowAlertAsync(Lang::Error(), Lang::EntryError(), Lang::OK());
+        co_return;
+    }
+    if (!IsValidEmailAddress(email)) {
+        co_await ui_.ShowAlertAsync(Lang::Error(), Lang::EmailError(), Lang::OK());
+        co_return;
+    }
+
+    SetBusy(true);
+    const CancellationToken token = BeginRequest();
+    QPointer<RegistrationPage> self(this);
+    try {
+        co_await RequestCodeAsync(self, name, email, token);
+    } catch (const OperationCanceledException&) {
+    } catch (...) {
+        if (self)
+            SetBusy(false);
+        throw;
+    }
+    if (self)
+        SetBusy(false);
+}
+
+// Every step after an await first makes sure that the page still exists and that its request was not
+// cancelled: a cancelled request ends the flow without a word, also when the client answered it with a
+// failure instead of raising the cancellation.
+QCoro::Task<void> RegistrationPage::RequestCodeAsync(QPointer<RegistrationPage> self, QString name,
+                                                     QString email, CancellationToken token) {
+    IUiServices& ui = ui_;
+    const auto check = co_await apiClient_->CheckUserAsync(email, token);
+    if (!self)
+        co_return;
+    token.ThrowIfCancellationRequested();
+    if (!check.IsSuccess() || !check.Value()) {
+        co_await ui.ShowAlertAsync(Lang::Error(), ApiErrorText(check.ErrorCode()), Lang::OK());
+        co_return;
+    }
+
+    const Services::UserCheckResult user = *check.Value();
+    if (user.Exists() && user.Verified()) {
+        StoreRegistration(name, email);
+        co_await ui.ShowAlertAsync(Lang::infoTitle(), Lang::ActivationCodeActivated(), Lang::OK());
+        if (self)
+            ui.PushPage(PageKind::Connecting);
+        co_return;
+    }
+
+    const QString selectedLanguage =
+        AppPreferences::Get(AppPreferences::AppLanguageKey, AppPreferences::EnglishLanguageCode);
+    std::optional<Models::OperationResult<>> sent;
+    if (user.Exists())
+        sent.emplace(co_await apiClient_->SendVerificationCodeAsync(email, selectedLanguage, token));
+    else
+        sent.emplace(co_await apiClient_->RegisterAsync(name, email, selectedLanguage, DetectedLanguage(),
+                                                        newsletterConsent_, CurrentNewsletterConsentVersion,
+                                                        AppVersion(), CurrentPrivacyPolicyVersion, token));
+    if (!self)
+        co_return;
+    token.ThrowIfCancellationRequested();
+    if (!sent->IsSuccess()) {
+        co_await ui.ShowAlertAsync(Lang::Error(), ApiErrorText(sent->ErrorCode()), Lang::OK());
+        co_return;
+    }
+
+    if (user.Exists())
+        co_await ui.ShowAlertAsync(Lang::CodeSent(), Lang::SendSuccessAgain(), Lang::OK());
+    else
+        co_await ui.ShowAlertAsync(Lang::NewAccount(), Lang::SendSuccess(), Lang::OK());
+    if (!self)
+        co_return;
+    ShowVerificationFields();
+    StartResendCountdown();
+}
+
+QCoro::Task<void> RegistrationPage::VerifyCodeAsync() {
+    if (isVerifying_)
+        co_return;
+    const QString code = code_.trimmed();
+    const QString email = email_.trimmed();
+    const QString name = name_.trimmed();
+    if (IsBlank(code)) {
+        co_await ui_.ShowAlertAsync(Lang::Error(), Lang::CodeError(), Lang::OK());
+        co_return;
+    }
+
+    isVerifying_ = true;
+    SetBusy(true);
+    const CancellationToken token = BeginRequest();
+    QPointer<RegistrationPage> self(this);
+    IUiServices& ui = ui_;
+    std::optional<QString> failure;
+    try {
+        co_await CompleteVerificationAsync(self, name, email, code, token);
+    } catch (const OperationCanceledException&) {
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (failure)
+        co_await ui.ShowAlertAsync(Lang::Error(), *failure, Lang::OK());
+    if (!self)
+        co_return;
+    isVerifying_ = false;
+    SetBusy(false);
+}
+
+QCoro::Task<void> RegistrationPage::CompleteVerificationAsync(QPointer<RegistrationPage> self, QString name,
+                                                              QString email, QString code,
+                                                              CancellationToken token) {
+    IUiServices& ui = ui_;
+    const Models::OperationResult<> verified = co_await apiClient_->VerifyCodeAsync(email, code, token);
+    if (!self)
+        co_return;
+    token.ThrowIfCancellationRequested();
+    if (!verified.IsSuccess()) {
+        const QString message = verified.ErrorCode() == VerificationCodeExpiredCode
+                                    ? Lang::CodeExpired()
+                                    : ApiErrorText(verified.ErrorCode());
+        co_await ui.ShowAlertAsync(Lang::Error(), message, Lang::OK());
+        co_return;
+    }
+
+    StoreRegistration(name, email);
+    resendTimer_.stop();
+    co_await ui.ShowAlertAsync(Lang::Success(), Lang::CodeCorrect(), Lang::OK());
+    if (self)
+        ui.PushPage(PageKind::Connecting);
+}
+
+CancellationToken RegistrationPage::BeginRequest() {
+    requestCancellation_ = std::make_unique<Services::CancellationTokenSource>();
+    return requestCancellation_->Token();
+}
+
+void RegistrationPage::StoreRegistration(const QString& name, const QString& email) {
+    AppPreferences::Set(AppPreferences::RegisteredNameKey, name);
+    AppPreferences::Set(AppPreferences::RegisteredEmailKey, email);
+}
+
+void RegistrationPage::SetBusy(bool busy) {
+    busy_ = busy;
+    emit busyChanged();
+    verifyButtonEnabled_ = !busy;
+    emit verifyButtonChanged();
+    if (resendSecondsLeft_ <= 0)
+        SetSendButton(sendButtonText_, !busy);
+}
+
+void RegistrationPage::ShowVerificationFields() {
+    verificationFieldsVisible_ = true;
+    emit verificationFieldsChanged();
+}
+
+void RegistrationPage::StartResendCountdown() {
+    resendSecondsLeft_ = ResendCountdownSeconds;
+    SetSendButton(CountdownText(), false);
+    resendTimer_.start();
+}
+
+void RegistrationPage::OnResendTick() {
+    --resendSecondsLeft_;
+    if (resendSecondsLeft_ < 1) {
+        resendTimer_.stop();
+        SetSendButton(Lang::SendActivationCodeAgain(), true);
+        return;
+    }
+    SetSendButton(CountdownText(), false);
+}
+
+QString RegistrationPage::CountdownText() const {
+    return Lang::SendActivationCodeAgain() + ValueSeparator + QString::number(resendSecondsLeft_) +
+           ResendCountdownSuffix;
+}
+
+void RegistrationPage::SetSendButton(QString text, bool enabled) {
+    sendButtonText_ = std::move(text);
+    sendButtonEnabled_ = enabled;
+    emit sendButtonChanged();
+}
+
+} // namespace Tarnwick::Views
