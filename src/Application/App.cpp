@@ -1,7 +1,8 @@
-#include "App.h"
+#include "Application/App.h"
 
-#include "AppFonts.h"
-#include "CompositionRoot.h"
+#include "Application/AppFonts.h"
+#include "Application/CompositionRoot.h"
+#include "Services/Hosting/ApplicationIdentity.h"
 #include "Services/InvalidOperationError.h"
 #include "Theme/Qml/LiveAppearance.h"
 #include "Theme/Qml/StyleCatalog.h"
@@ -21,21 +22,20 @@
 namespace Tarnwick {
 
 void App::SetApplicationIdentity() {
-    QCoreApplication::setOrganizationName(OrganizationName);
-    QCoreApplication::setApplicationName(ApplicationName);
-    QGuiApplication::setApplicationDisplayName(AppTitle);
-    QGuiApplication::setDesktopFileName(QStringLiteral("tarnwick-updater"));
+    Services::ApplicationIdentity::Apply();
+    QGuiApplication::setApplicationDisplayName(Services::ApplicationIdentity::Title);
+    QGuiApplication::setDesktopFileName(Services::ApplicationIdentity::ApplicationName);
 }
 
 std::unique_ptr<App> App::Compose() {
-    const std::optional<QString> resourceFolder = CompositionRoot::FindResourceFolder();
+    const std::optional<QString> resourceFolder = Services::ApplicationIdentity::ResourceFolder();
     if (!resourceFolder)
         throw Services::InvalidOperationError(CompositionRoot::ResourcePathMissingMessage);
     AppFonts::Register(*resourceFolder);
     return std::make_unique<App>(CompositionRoot::ComposeServices());
 }
 
-App::App(std::unique_ptr<ServiceContainer> services)
+App::App(std::unique_ptr<Services::ServiceContainer> services)
     : services_(std::move(services))
     , shell_(appearance_)
     , running_(*services_, shell_)
@@ -63,8 +63,7 @@ void App::ChooseControlsStyle() {
     static bool chosen = false;
     if (std::exchange(chosen, true))
         return;
-    const bool styleBuiltIn = QFile::exists(QStringLiteral(":/qt/qml/%1/qmldir").arg(ControlsStyle));
-    QQuickStyle::setStyle(styleBuiltIn ? ControlsStyle : FallbackControlsStyle);
+    QQuickStyle::setStyle(ControlsStyle);
 }
 
 void App::CreateWindow() {

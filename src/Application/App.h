@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AppShell.h"
-#include "RunningApplication.h"
-#include "ServiceContainer.h"
+#include "Application/AppShell.h"
+#include "Services/Hosting/RunningApplication.h"
+#include "Services/Hosting/ServiceContainer.h"
 #include "Views/SystemAppearance.h"
 
 #include <QObject>
@@ -22,11 +22,7 @@ namespace Tarnwick {
 class App final : public QObject {
     Q_OBJECT
 public:
-    static inline const QString AppTitle = QStringLiteral("Tarnwick Updater");
-    static inline const QString OrganizationName = QStringLiteral("Tarnwick");
-    static inline const QString ApplicationName = QStringLiteral("tarnwick-updater");
     static inline const QString ControlsStyle = QStringLiteral("TarnwickStyle");
-    static inline const QString FallbackControlsStyle = QStringLiteral("Basic");
     static inline const QUrl ShellUrl = QUrl(QStringLiteral("qrc:/qt/qml/Tarnwick/AppShell.qml"));
     static inline const QString QmlImportPath = QStringLiteral("qrc:/qt/qml");
     // Set (to any value) to print "first-frame" on stdout when the window's first frame is on screen.
@@ -39,7 +35,7 @@ public:
     // the application. Throws InvalidOperationError when the resource folder or a font is missing.
     static std::unique_ptr<App> Compose();
 
-    explicit App(std::unique_ptr<ServiceContainer> services);
+    explicit App(std::unique_ptr<Services::ServiceContainer> services);
     ~App() override;
 
     // Loads the window with its navigation shell and shows it on the language page. Throws
@@ -53,16 +49,16 @@ public:
     // The application's resource set-up for an engine: the palette is merged first, the style dictionary
     // second, so the styles resolve their colours against the palette; then the Controls style is chosen.
     static void InitializeComponent(QQmlEngine& engine);
-    // TarnwickStyle when the module is built in, Basic until then.
+    // The application's own Controls style, chosen once per process.
     static void ChooseControlsStyle();
 
 private:
     void ReportFirstFrame();
 
-    std::unique_ptr<ServiceContainer> services_;
+    std::unique_ptr<Services::ServiceContainer> services_;
     Views::SystemAppearance appearance_;
     AppShell shell_;
-    RunningApplication running_;
+    Services::RunningApplication running_;
     // Last member: destroyed first, so the pages go while the services they hold are still there.
     std::unique_ptr<QQmlApplicationEngine> engine_;
     QQuickWindow* window_ = nullptr;

@@ -1,4 +1,4 @@
-#include "AppFonts.h"
+#include "Application/AppFonts.h"
 
 #include "Services/InvalidOperationError.h"
 #include "Theme/Qml/LiveAppearance.h"

@@ -1,6 +1,6 @@
-#include "AppShell.h"
+#include "Application/AppShell.h"
 
-#include "App.h"
+#include "Services/Hosting/ApplicationIdentity.h"
 #include "Views/SystemAppearance.h"
 
 #include <QClipboard>
@@ -17,8 +17,6 @@
 
 namespace Tarnwick {
 
-using Views::PageKind;
-
 AppShell::AppShell(Views::SystemAppearance& appearance, QObject* parent)
     : QObject(parent)
     , appearance_(appearance) {
@@ -26,45 +24,33 @@ AppShell::AppShell(Views::SystemAppearance& appearance, QObject* parent)
 }
 
 QString AppShell::Title() const {
-    return App::AppTitle;
+    return Services::ApplicationIdentity::Title;
 }
 
-QString AppShell::PageName(PageKind page) {
+QString AppShell::PageName(Services::PageKind page) {
     switch (page) {
-    case PageKind::Main:
+    case Services::PageKind::Main:
         return QStringLiteral("MainPage");
-    case PageKind::Legal:
+    case Services::PageKind::Legal:
         return QStringLiteral("LegalPage");
-    case PageKind::Registration:
+    case Services::PageKind::Registration:
         return QStringLiteral("RegistrationPage");
-    case PageKind::Connecting:
+    case Services::PageKind::Connecting:
         return QStringLiteral("ConnectingPage");
     }
     return QString();
 }
 
-QUrl AppShell::PageUrl(PageKind page) {
-    const QString name = PageName(page);
-    const bool built = QFile::exists(QStringLiteral(":/qt/qml/Tarnwick/%1.qml").arg(name));
-    return QUrl(PagesUrl + (built ? name : PlaceholderPageName) + QStringLiteral(".qml"));
-}
-
-QVariantMap AppShell::PageProperties(PageKind page) {
-    if (PageUrl(page).fileName() != PlaceholderPageName + QStringLiteral(".qml"))
-        return {};
-    return {{QStringLiteral("pageName"), PageName(page)}};
+QUrl AppShell::PageUrl(Services::PageKind page) {
+    return QUrl(PagesUrl + PageName(page) + QStringLiteral(".qml"));
 }
 
 QUrl AppShell::firstPageUrl() const {
-    return PageUrl(PageKind::Main);
+    return PageUrl(Services::PageKind::Main);
 }
 
-QVariantMap AppShell::firstPageProperties() const {
-    return PageProperties(PageKind::Main);
-}
-
-void AppShell::PushPage(PageKind page) {
-    emit pageRequested(PageUrl(page), PageProperties(page));
+void AppShell::PushPage(Services::PageKind page) {
+    emit pageRequested(PageUrl(page));
 }
 
 QCoro::Task<void> AppShell::ShowAlertAsync(QString title, QString message, QString button) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Views/IUiServices.h"
+#include "Services/Hosting/IUiServices.h"
 
 #include <QObject>
 #include <QString>
@@ -18,7 +18,7 @@ class SystemAppearance;
 
 // The C++ half of the window (AppShell.qml): the UI services the pages use. It asks the window for pages and
 // dialogs through its signals; the window answers through the finish calls, and the waiting page resumes.
-class AppShell : public QObject, public Views::IUiServices {
+class AppShell : public QObject, public Services::IUiServices {
     Q_OBJECT
     QML_NAMED_ELEMENT(AppShellCode)
     QML_UNCREATABLE("The application makes its shell.")
@@ -26,7 +26,6 @@ class AppShell : public QObject, public Views::IUiServices {
     Q_PROPERTY(bool darkAppearance READ IsDarkAppearance NOTIFY darkAppearanceChanged)
 public:
     static inline const QString PagesUrl = QStringLiteral("qrc:/qt/qml/Tarnwick/");
-    static inline const QString PlaceholderPageName = QStringLiteral("PlaceholderPage");
 
     explicit AppShell(Views::SystemAppearance& appearance, QObject* parent = nullptr);
 
@@ -34,12 +33,11 @@ public:
 
     // The layout of a page (src/Views/<Name>.qml); a placeholder naming the page while that layout is
     // missing.
-    static QUrl PageUrl(Views::PageKind page);
-    static QString PageName(Views::PageKind page);
+    static QUrl PageUrl(Services::PageKind page);
+    static QString PageName(Services::PageKind page);
 
     // The first page of every start, with the properties to create it with.
     Q_INVOKABLE QUrl firstPageUrl() const;
-    Q_INVOKABLE QVariantMap firstPageProperties() const;
 
     QCoro::Task<void> ShowAlertAsync(QString title, QString message, QString button) override;
     QCoro::Task<bool> ShowConfirmationAsync(QString title, QString message, QString accept,
@@ -49,7 +47,7 @@ public:
     void SetClipboardText(const QString& text) override;
     void DispatchToUiThread(std::function<void()> work) override;
     void MoveFocus(QObject* control) override;
-    void PushPage(Views::PageKind page) override;
+    void PushPage(Services::PageKind page) override;
     bool IsDarkAppearance() const override;
 
     // The window's answers to a request.
@@ -61,7 +59,7 @@ public:
     Q_INVOKABLE void showInFolder(const QString& filePath);
 
 signals:
-    void pageRequested(const QUrl& page, const QVariantMap& properties);
+    void pageRequested(const QUrl& page);
     void alertRequested(int request, const QString& title, const QString& message, const QString& button);
     void confirmationRequested(int request, const QString& title, const QString& message,
                                const QString& accept, const QString& cancel);
@@ -74,7 +72,6 @@ signals:
 private:
     QCoro::Task<QVariant> ReplyTo(int request);
     void Reply(int request, const QVariant& answer);
-    static QVariantMap PageProperties(Views::PageKind page);
 
     Views::SystemAppearance& appearance_;
     int nextRequest_ = 1;

@@ -1,4 +1,4 @@
-#include "CompositionRoot.h"
+#include "Application/CompositionRoot.h"
 
 #include "Services/Backend/AppSessionStore.h"
 #include "Services/Backend/BackendAddress.h"
@@ -11,6 +11,7 @@
 #include "Services/Device/SerialDeviceDiscovery.h"
 #include "Services/Firmware/FirmwareRepository.h"
 #include "Services/Firmware/RemoteFirmwareService.h"
+#include "Services/Hosting/ApplicationIdentity.h"
 #include "Services/InvalidOperationError.h"
 
 #include <QCoreApplication>
@@ -22,40 +23,42 @@ namespace Tarnwick {
 
 using namespace Services;
 
-std::unique_ptr<ServiceContainer> CompositionRoot::ComposeServices() {
-    const QString resourceFolder = RequireResourceFolder(FindResourceFolder());
-    auto services = std::make_unique<ServiceContainer>();
+std::unique_ptr<Services::ServiceContainer> CompositionRoot::ComposeServices() {
+    const QString resourceFolder = RequireResourceFolder(ApplicationIdentity::ResourceFolder());
+    auto services = std::make_unique<Services::ServiceContainer>();
     RegisterServices(*services, resourceFolder, BackendAddress::FromEnvironment());
     return services;
 }
 
-void CompositionRoot::RegisterServices(ServiceContainer& services,
+void CompositionRoot::RegisterServices(Services::ServiceContainer& services,
                                        const std::optional<QString>& resourceFolder,
                                        const QUrl& backendBaseAddress) {
     const QString resources = RequireResourceFolder(resourceFolder);
 
-    services.AddSingleton<ISerialDeviceDiscovery>([resources](ServiceContainer&) {
+    services.AddSingleton<ISerialDeviceDiscovery>([resources](Services::ServiceContainer&) {
         return std::make_shared<SerialDeviceDiscovery>(PortSources(resources));
     });
     services.AddSingleton<IProcessRunner, EspToolProcessRunner>();
     services.AddSingleton<IEspToolLocator>(
-        [resources](ServiceContainer&) { return std::make_shared<EspToolLocator>(resources); });
+        [resources](Services::ServiceContainer&) { return std::make_shared<EspToolLocator>(resources); });
     services.AddSingleton<IEspToolService, EspToolService, IEspToolLocator, IProcessRunner>();
-    services.AddSingleton<IFirmwareRepository>([resources](ServiceContainer&) {
-        return std::make_shared<FirmwareRepository>(FactoryFolder(resources), DataFolder());
+    services.AddSingleton<IFirmwareRepository>([resources](Services::ServiceContainer&) {
+        return std::make_shared<FirmwareRepository>(FactoryFolder(resources),
+                                                    ApplicationIdentity::DataFolder());
     });
     services.AddSingleton<IAppSessionStore, AppSessionStore>();
-    services.AddSingleton<HttpClient>([backendBaseAddress](ServiceContainer&) {
+    services.AddSingleton<HttpClient>([backendBaseAddress](Services::ServiceContainer&) {
         return std::make_shared<HttpClient>(backendBaseAddress, HttpTimeout);
     });
     services.AddSingleton<ITarnwickApiClient, TarnwickApiClient, HttpClient, IAppSessionStore>();
-    services.AddSingleton<IRemoteFirmwareService>([resources](ServiceContainer& container) {
+    services.AddSingleton<IRemoteFirmwareService>([resources](Services::ServiceContainer& container) {
         return std::make_shared<RemoteFirmwareService>(container.GetRequiredService<HttpClient>(),
-                                                       DataFolder(), FactoryFolder(resources));
+                                                       ApplicationIdentity::DataFolder(),
+                                                       FactoryFolder(resources));
     });
-    services.AddSingleton<IUploadReportQueue>([](ServiceContainer& container) {
+    services.AddSingleton<IUploadReportQueue>([](Services::ServiceContainer& container) {
         return std::make_shared<UploadReportQueue>(container.GetRequiredService<ITarnwickApiClient>(),
-                                                   DataFolder());
+                                                   ApplicationIdentity::DataFolder());
     });
 }
 
@@ -69,14 +72,6 @@ SerialDeviceDiscovery::Sources CompositionRoot::PortSources(const QString& resou
         setting(SysfsRootVariable, SerialDeviceDiscovery::SysfsRoot));
 }
 
-std::optional<QString> CompositionRoot::FindResourceFolder() {
-    const QString folder =
-        QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).filePath(ResourceFolderBesideBinaries));
-    if (!QFileInfo(folder).isDir())
-        return std::nullopt;
-    return folder;
-}
-
 QString CompositionRoot::RequireResourceFolder(const std::optional<QString>& resourceFolder) {
     if (!resourceFolder)
         throw InvalidOperationError(ResourcePathMissingMessage);
@@ -85,10 +80,6 @@ QString CompositionRoot::RequireResourceFolder(const std::optional<QString>& res
 
 QString CompositionRoot::FactoryFolder(const QString& resourceFolder) {
     return QDir(resourceFolder).filePath(FirmwareRepository::FirmwareFolderName);
-}
-
-QString CompositionRoot::DataFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
 } // namespace Tarnwick

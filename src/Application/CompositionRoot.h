@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ServiceContainer.h"
 #include "Services/Device/SerialDeviceDiscovery.h"
+#include "Services/Hosting/ServiceContainer.h"
 
 #include <QString>
 #include <QUrl>
@@ -20,8 +20,6 @@ class CompositionRoot {
 public:
     static inline const QString ResourcePathMissingMessage =
         QStringLiteral("The application's resource folder was not found beside the executable.");
-    // The resource folder as installed (share/tarnwick under the prefix) and as staged in the build tree.
-    static inline const QString ResourceFolderBesideBinaries = QStringLiteral("../share/tarnwick");
     static constexpr std::chrono::seconds HttpTimeout{60};
     // Development settings of the port watch: the sysfs tree and the device folder it reads, by default the
     // machine's own /sys and /dev. scripts/run.sh points them at a simulated device.
@@ -30,19 +28,16 @@ public:
 
     // Reads the resource folder and the backend address, then registers the services. Throws
     // InvalidOperationError with ResourcePathMissingMessage when the resource folder is missing.
-    static std::unique_ptr<ServiceContainer> ComposeServices();
+    static std::unique_ptr<Services::ServiceContainer> ComposeServices();
 
     // Registers the services with a resource folder (none when it is missing) and the backend's base address.
     // Nothing is registered when the resource folder is missing.
-    static void RegisterServices(ServiceContainer& services, const std::optional<QString>& resourceFolder,
+    static void RegisterServices(Services::ServiceContainer& services,
+                                 const std::optional<QString>& resourceFolder,
                                  const QUrl& backendBaseAddress);
 
-    // The resource folder beside the running executable, or none when there is no such folder.
-    static std::optional<QString> FindResourceFolder();
     // The folder of the factory package inside the resource folder.
     static QString FactoryFolder(const QString& resourceFolder);
-    // The per-user data folder, read anew at every call.
-    static QString DataFolder();
 
     // Where the port watch reads the ports: the development settings above, or /sys and /dev.
     static Services::SerialDeviceDiscovery::Sources PortSources(const QString& resourceFolder);

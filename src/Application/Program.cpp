@@ -1,6 +1,6 @@
-#include "Program.h"
+#include "Application/Program.h"
 
-#include "App.h"
+#include "Application/App.h"
 
 #include <QGuiApplication>
 #include <QtQml/qqmlextensionplugin.h>

@@ -1,4 +1,4 @@
-#include "Program.h"
+#include "Application/Program.h"
 
 int main(int argc, char* argv[]) {
     return Tarnwick::Program::Main(argc, argv);

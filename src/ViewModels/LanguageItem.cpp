@@ -1,6 +1,6 @@
-#include "LanguageItem.h"
+#include "ViewModels/LanguageItem.h"
 
-namespace Tarnwick {
+namespace Tarnwick::ViewModels {
 
 LanguageItem::LanguageItem(QString name, QString languageCode, QObject* parent)
     : QObject(parent)
@@ -23,4 +23,4 @@ void LanguageItem::SetIsSelected(bool isSelected) {
     emit PropertyChanged(IsSelectedProperty);
 }
 
-} // namespace Tarnwick
+} // namespace Tarnwick::ViewModels

@@ -2,17 +2,14 @@
 
 #include <QObject>
 #include <QString>
-#include <QtQmlIntegration/qqmlintegration.h>
 
-namespace Tarnwick {
+namespace Tarnwick::ViewModels {
 
 // One entry of the language list: its name in the current interface language, its language code and
 // whether it is the picked one. A change of the name or of the selection raises the Qt notification of the
 // property and PropertyChanged with the property's name; setting an equal value does nothing.
 class LanguageItem : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Made by the language picker.")
     Q_PROPERTY(QString name READ Name WRITE SetName NOTIFY nameChanged)
     Q_PROPERTY(QString languageCode READ LanguageCode CONSTANT)
     Q_PROPERTY(bool isSelected READ IsSelected WRITE SetIsSelected NOTIFY isSelectedChanged)
@@ -40,4 +37,4 @@ private:
     bool isSelected_ = false;
 };
 
-} // namespace Tarnwick
+} // namespace Tarnwick::ViewModels

@@ -1,11 +1,11 @@
-#include "LanguagePickerViewModel.h"
+#include "ViewModels/LanguagePickerViewModel.h"
 
-#include "AppPreferences.h"
 #include "Resources/Strings/Lang.h"
+#include "Services/Settings/AppPreferences.h"
 
 #include <optional>
 
-namespace Tarnwick {
+namespace Tarnwick::ViewModels {
 
 using Resources::Strings::Lang;
 
@@ -13,11 +13,11 @@ namespace {
 
 // The name of a language code in the interface language; none for a code the list does not know.
 std::optional<QString> NameOf(const QString& languageCode) {
-    if (languageCode == AppPreferences::PolishLanguageCode)
+    if (languageCode == Services::AppPreferences::PolishLanguageCode)
         return Lang::LanguagePolish();
-    if (languageCode == AppPreferences::EnglishLanguageCode)
+    if (languageCode == Services::AppPreferences::EnglishLanguageCode)
         return Lang::LanguageEnglish();
-    if (languageCode == AppPreferences::GermanLanguageCode)
+    if (languageCode == Services::AppPreferences::GermanLanguageCode)
         return Lang::LanguageGerman();
     return std::nullopt;
 }
@@ -26,8 +26,9 @@ std::optional<QString> NameOf(const QString& languageCode) {
 
 LanguagePickerViewModel::LanguagePickerViewModel(QObject* parent)
     : QObject(parent) {
-    for (const QString& code : {AppPreferences::PolishLanguageCode, AppPreferences::EnglishLanguageCode,
-                                AppPreferences::GermanLanguageCode})
+    for (const QString& code :
+         {Services::AppPreferences::PolishLanguageCode, Services::AppPreferences::EnglishLanguageCode,
+          Services::AppPreferences::GermanLanguageCode})
         languages_.append(new LanguageItem(*NameOf(code), code, this));
 }
 
@@ -52,4 +53,4 @@ QList<QObject*> LanguagePickerViewModel::LanguageObjects() const {
     return {languages_.cbegin(), languages_.cend()};
 }
 
-} // namespace Tarnwick
+} // namespace Tarnwick::ViewModels

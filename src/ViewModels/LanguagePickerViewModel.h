@@ -1,23 +1,20 @@
 #pragma once
 
-#include "LanguageItem.h"
+#include "ViewModels/LanguageItem.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QtQmlIntegration/qqmlintegration.h>
 
-namespace Tarnwick {
+namespace Tarnwick::ViewModels {
 
 // The language page's list: Polish, English and German, always in this order, named in the interface
 // language, and the entry the user picked (none at first).
 class LanguagePickerViewModel : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Made by the language page.")
     Q_PROPERTY(QList<QObject*> languages READ LanguageObjects CONSTANT)
-    Q_PROPERTY(Tarnwick::LanguageItem* selectedLanguage READ SelectedLanguage WRITE SetSelectedLanguage NOTIFY
-                   selectedLanguageChanged)
+    Q_PROPERTY(Tarnwick::ViewModels::LanguageItem* selectedLanguage READ SelectedLanguage WRITE
+                   SetSelectedLanguage NOTIFY selectedLanguageChanged)
 
 public:
     static inline const QString SelectedLanguageProperty = QStringLiteral("SelectedLanguage");
@@ -43,4 +40,4 @@ private:
     LanguageItem* selectedLanguage_ = nullptr;
 };
 
-} // namespace Tarnwick
+} // namespace Tarnwick::ViewModels

@@ -1,20 +1,19 @@
-#include "MainPage.h"
+#include "Views/MainPage.h"
 
-#include "App.h"
-#include "AppPreferences.h"
 #include "Resources/Strings/InterfaceLanguage.h"
 #include "Resources/Strings/Lang.h"
-#include "RunningApplication.h"
 #include "Services/Async/DetachedTask.h"
+#include "Services/Hosting/ApplicationIdentity.h"
+#include "Services/Hosting/RunningApplication.h"
+#include "Services/Settings/AppPreferences.h"
 #include "Views/ConnectingPage.h"
 
 #include <QtDebug>
 
-namespace Tarnwick {
+namespace Tarnwick::Views {
 
 using Resources::Strings::InterfaceLanguage;
 using Resources::Strings::Lang;
-using Views::PageKind;
 
 namespace {
 
@@ -23,26 +22,26 @@ bool IsBlank(const QString& text) {
 }
 
 QString CodeOrEnglish(const QString& languageCode) {
-    return languageCode.isEmpty() ? AppPreferences::EnglishLanguageCode : languageCode;
+    return languageCode.isEmpty() ? Services::AppPreferences::EnglishLanguageCode : languageCode;
 }
 
 } // namespace
 
 MainPage::MainPage(QObject* parent)
     : QObject(parent)
-    , ui_(RunningApplication::Require(NoApplicationMessage).Ui()) {
-    SwitchInterfaceLanguage(
-        AppPreferences::Get(AppPreferences::AppLanguageKey, AppPreferences::EnglishLanguageCode));
-    viewModel_ = new LanguagePickerViewModel(this);
+    , ui_(Services::RunningApplication::Require(NoApplicationMessage).Ui()) {
+    SwitchInterfaceLanguage(Services::AppPreferences::Get(Services::AppPreferences::AppLanguageKey,
+                                                          Services::AppPreferences::EnglishLanguageCode));
+    viewModel_ = new ViewModels::LanguagePickerViewModel(this);
     ApplyLocalization();
 }
 
 QUrl MainPage::LogoImage() {
-    return Views::ConnectingPage::LogoImage();
+    return Services::ApplicationIdentity::LogoImage();
 }
 
 QString MainPage::AppTitleText() const {
-    return App::AppTitle;
+    return Services::ApplicationIdentity::Title;
 }
 
 void MainPage::ApplyLocalization() {
@@ -53,9 +52,9 @@ void MainPage::ApplyLocalization() {
 }
 
 void MainPage::OnLanguageSelectionChanged(QObject* selection) {
-    for (LanguageItem* language : viewModel_->Languages())
+    for (ViewModels::LanguageItem* language : viewModel_->Languages())
         language->SetIsSelected(false);
-    auto* language = qobject_cast<LanguageItem*>(selection);
+    auto* language = qobject_cast<ViewModels::LanguageItem*>(selection);
     if (language == nullptr)
         return;
     language->SetIsSelected(true);
@@ -71,30 +70,31 @@ void MainPage::OnConfirmLanguageClicked() {
 }
 
 QCoro::Task<void> MainPage::ConfirmLanguageAsync() {
-    const LanguageItem* selected = viewModel_->SelectedLanguage();
+    const ViewModels::LanguageItem* selected = viewModel_->SelectedLanguage();
     if (selected == nullptr) {
         co_await ui_.ShowAlertAsync(Lang::infoTitle(), Lang::SelectLanguageFirstMessage(), Lang::OK());
         co_return;
     }
     const QString languageCode = CodeOrEnglish(selected->LanguageCode());
-    AppPreferences::Set(AppPreferences::AppLanguageKey, languageCode);
+    Services::AppPreferences::Set(Services::AppPreferences::AppLanguageKey, languageCode);
     SwitchInterfaceLanguage(languageCode);
     ApplyLocalization();
     OpenNextPage();
 }
 
 void MainPage::OpenNextPage() {
-    if (AppPreferences::Get(AppPreferences::LegalAcceptedKey, QString()) !=
-        AppPreferences::LegalAcceptedMarker) {
-        ui_.PushPage(PageKind::Legal);
+    if (Services::AppPreferences::Get(Services::AppPreferences::LegalAcceptedKey, QString()) !=
+        Services::AppPreferences::LegalAcceptedMarker) {
+        ui_.PushPage(Services::PageKind::Legal);
         return;
     }
-    const QString email = AppPreferences::Get(AppPreferences::RegisteredEmailKey, QString());
-    ui_.PushPage(IsBlank(email) ? PageKind::Registration : PageKind::Connecting);
+    const QString email =
+        Services::AppPreferences::Get(Services::AppPreferences::RegisteredEmailKey, QString());
+    ui_.PushPage(IsBlank(email) ? Services::PageKind::Registration : Services::PageKind::Connecting);
 }
 
 void MainPage::SwitchInterfaceLanguage(const QString& languageCode) {
     InterfaceLanguage::Switch(languageCode);
 }
 
-} // namespace Tarnwick
+} // namespace Tarnwick::Views

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LanguagePickerViewModel.h"
-#include "Views/IUiServices.h"
+#include "Services/Hosting/IUiServices.h"
+#include "ViewModels/LanguagePickerViewModel.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -9,7 +9,7 @@
 #include <QUrl>
 #include <QtQmlIntegration/qqmlintegration.h>
 
-namespace Tarnwick {
+namespace Tarnwick::Views {
 
 // The language page, first on every start: the user picks Polish, English or German, sees the page in that
 // language at once, and confirms. Only the confirmation stores the language; it then opens the next page of
@@ -18,7 +18,7 @@ namespace Tarnwick {
 class MainPage : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(MainPageCode)
-    Q_PROPERTY(Tarnwick::LanguagePickerViewModel* viewModel READ ViewModel CONSTANT)
+    Q_PROPERTY(Tarnwick::ViewModels::LanguagePickerViewModel* viewModel READ ViewModel CONSTANT)
     Q_PROPERTY(QString appTitle READ AppTitleText CONSTANT)
     Q_PROPERTY(QUrl logoImage READ LogoImage CONSTANT)
     Q_PROPERTY(QString titleNameText READ TitleNameText NOTIFY localizationChanged)
@@ -33,7 +33,7 @@ public:
     // Throws InvalidOperationError when no application runs.
     explicit MainPage(QObject* parent = nullptr);
 
-    LanguagePickerViewModel* ViewModel() const { return viewModel_; }
+    ViewModels::LanguagePickerViewModel* ViewModel() const { return viewModel_; }
     QString AppTitleText() const;
     // The logo the workflow page shows too.
     static QUrl LogoImage();
@@ -59,11 +59,11 @@ private:
     void SwitchInterfaceLanguage(const QString& languageCode);
     void OpenNextPage();
 
-    Views::IUiServices& ui_;
-    LanguagePickerViewModel* viewModel_ = nullptr;
+    Services::IUiServices& ui_;
+    ViewModels::LanguagePickerViewModel* viewModel_ = nullptr;
     QString titleNameText_;
     QString selectLanguageText_;
     QString confirmButtonText_;
 };
 
-} // namespace Tarnwick
+} // namespace Tarnwick::Views

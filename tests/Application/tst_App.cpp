@@ -1,6 +1,7 @@
-#include "App.h"
-#include "AppPreferences.h"
-#include "AppShell.h"
+#include "Application/App.h"
+#include "Application/AppShell.h"
+#include "Services/Hosting/ApplicationIdentity.h"
+#include "Services/Settings/AppPreferences.h"
 #include "Support/QmlPageHarness.h"
 
 #include <QCoroTask>
@@ -18,8 +19,9 @@
 #include <optional>
 
 using Tarnwick::App;
-using Tarnwick::AppPreferences;
-using Tarnwick::Views::PageKind;
+using Tarnwick::Services::ApplicationIdentity;
+using Tarnwick::Services::AppPreferences;
+using Tarnwick::Services::PageKind;
 
 namespace {
 
@@ -143,7 +145,7 @@ void tst_App::firstPageIsTheLanguagePageWhateverIsStored() {
     }
     auto app = StartApp();
     QVERIFY(app);
-    QCOMPARE(app->Window()->title(), App::AppTitle);
+    QCOMPARE(app->Window()->title(), ApplicationIdentity::Title);
     QCOMPARE(Depth(app->Window()), 1);
     QCOMPARE(PageOnTop(app->Window()), QStringLiteral("MainPage"));
 }

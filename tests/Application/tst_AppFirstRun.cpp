@@ -1,7 +1,7 @@
-#include "App.h"
-#include "AppPreferences.h"
+#include "Application/App.h"
 #include "Services/Backend/AppSessionStore.h"
 #include "Services/Backend/BackendAddress.h"
+#include "Services/Settings/AppPreferences.h"
 #include "Support/BackendStandIn.h"
 #include "Support/QmlPageHarness.h"
 #include "Support/TaskWaiter.h"
@@ -33,8 +33,9 @@ namespace {
 
 const QString Name = QStringLiteral("Anna Nowak");
 const QString Email = QStringLiteral("anna.nowak@example.com");
-const QStringList Languages{AppPreferences::PolishLanguageCode, AppPreferences::EnglishLanguageCode,
-                            AppPreferences::GermanLanguageCode};
+const QStringList Languages{Services::AppPreferences::PolishLanguageCode,
+                            Services::AppPreferences::EnglishLanguageCode,
+                            Services::AppPreferences::GermanLanguageCode};
 
 QObject* Stack(QQuickWindow* window) {
     return window->findChild<QObject*>(QStringLiteral("PageStack"));
@@ -228,7 +229,7 @@ private slots:
         QVERIFY(!SaveScreenshot(window, QStringLiteral("MainPage-nothing-picked-") + appearance).isEmpty());
 
         for (const QString& language : Languages) {
-            QSettings().remove(AppPreferences::LegalAcceptedKey);
+            QSettings().remove(Services::AppPreferences::LegalAcceptedKey);
             Click(window, Find(window, QStringLiteral("LanguageItem_") + language));
             QVERIFY(!SaveScreenshot(window, QStringLiteral("MainPage-%1-%2").arg(language, appearance))
                          .isEmpty());
@@ -240,7 +241,8 @@ private slots:
             QTest::keyClick(window, Qt::Key_Escape);
             QTRY_COMPARE(TopPageName(window), QStringLiteral("MainPage"));
 
-            AppPreferences::Set(AppPreferences::LegalAcceptedKey, AppPreferences::LegalAcceptedMarker);
+            Services::AppPreferences::Set(Services::AppPreferences::LegalAcceptedKey,
+                                          Services::AppPreferences::LegalAcceptedMarker);
             Click(window, Find(window, QStringLiteral("ConfirmLanguageButton")));
             QTRY_COMPARE(TopPageName(window), QStringLiteral("RegistrationPage"));
             QVERIFY(
@@ -308,18 +310,20 @@ private slots:
             WaitForThePackageList(window);
             SaveScreenshot(window, QStringLiteral("walk-6-workflow-page"));
 
-            QCOMPARE(AppPreferences::Get(AppPreferences::AppLanguageKey, QString()),
-                     AppPreferences::GermanLanguageCode);
-            QCOMPARE(AppPreferences::Get(AppPreferences::LegalAcceptedKey, QString()),
-                     AppPreferences::LegalAcceptedMarker);
-            QDateTime acceptedAt =
-                QDateTime::fromString(AppPreferences::Get(AppPreferences::LegalAcceptedAtKey, QString()),
-                                      AppPreferences::LegalAcceptedAtFormat);
+            QCOMPARE(Services::AppPreferences::Get(Services::AppPreferences::AppLanguageKey, QString()),
+                     Services::AppPreferences::GermanLanguageCode);
+            QCOMPARE(Services::AppPreferences::Get(Services::AppPreferences::LegalAcceptedKey, QString()),
+                     Services::AppPreferences::LegalAcceptedMarker);
+            QDateTime acceptedAt = QDateTime::fromString(
+                Services::AppPreferences::Get(Services::AppPreferences::LegalAcceptedAtKey, QString()),
+                Services::AppPreferences::LegalAcceptedAtFormat);
             acceptedAt.setTimeSpec(Qt::UTC);
             QVERIFY(acceptedAt.isValid());
             QVERIFY(acceptedAfter <= acceptedAt && acceptedAt <= QDateTime::currentDateTimeUtc());
-            QCOMPARE(AppPreferences::Get(AppPreferences::RegisteredNameKey, QString()), Name);
-            QCOMPARE(AppPreferences::Get(AppPreferences::RegisteredEmailKey, QString()), Email);
+            QCOMPARE(Services::AppPreferences::Get(Services::AppPreferences::RegisteredNameKey, QString()),
+                     Name);
+            QCOMPARE(Services::AppPreferences::Get(Services::AppPreferences::RegisteredEmailKey, QString()),
+                     Email);
 
             const std::optional<QString> token = TaskWaiter::Wait(Services::AppSessionStore().GetAsync());
             QVERIFY(token.has_value());
@@ -329,7 +333,7 @@ private slots:
                 standIn_.Accounts().value(QStringLiteral("users")).toObject().value(Email).toObject();
             QCOMPARE(user.value(QStringLiteral("newsletterConsent")).toBool(), true);
             QCOMPARE(user.value(QStringLiteral("selectedCountry")).toString(),
-                     AppPreferences::GermanLanguageCode);
+                     Services::AppPreferences::GermanLanguageCode);
         }
 
         auto app = StartApp();
@@ -369,7 +373,8 @@ private slots:
 
     // Tab walks the registration page's controls in page order.
     void registrationPageKeyboardOrder() {
-        AppPreferences::Set(AppPreferences::LegalAcceptedKey, AppPreferences::LegalAcceptedMarker);
+        Services::AppPreferences::Set(Services::AppPreferences::LegalAcceptedKey,
+                                      Services::AppPreferences::LegalAcceptedMarker);
         auto app = StartApp();
         QVERIFY(app);
         QQuickWindow* window = app->Window();

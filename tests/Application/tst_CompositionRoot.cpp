@@ -1,4 +1,4 @@
-#include "CompositionRoot.h"
+#include "Application/CompositionRoot.h"
 #include "Services/Backend/BackendAddress.h"
 #include "Services/Backend/HttpClient.h"
 #include "Services/Backend/IAppSessionStore.h"
@@ -11,6 +11,7 @@
 #include "Services/Device/SerialDeviceDiscovery.h"
 #include "Services/Firmware/FirmwareRepository.h"
 #include "Services/Firmware/IRemoteFirmwareService.h"
+#include "Services/Hosting/ApplicationIdentity.h"
 #include "Services/InvalidOperationError.h"
 
 #include <QDir>
@@ -18,7 +19,7 @@
 #include <QTest>
 
 using Tarnwick::CompositionRoot;
-using Tarnwick::ServiceContainer;
+
 using namespace Tarnwick::Services;
 
 namespace {
@@ -113,12 +114,12 @@ void tst_CompositionRoot::storeUsesTheFactoryFolderAndTheDataFolder() {
     QCOMPARE(store->FactoryFolder(), QDir(resources).filePath(FirmwareRepository::FirmwareFolderName));
     QCOMPARE(CompositionRoot::FactoryFolder(resources), store->FactoryFolder());
     QVERIFY(store->BackupsFolder().startsWith(folder_.filePath(QStringLiteral("data"))));
-    QVERIFY(CompositionRoot::DataFolder().startsWith(folder_.filePath(QStringLiteral("data"))));
+    QVERIFY(ApplicationIdentity::DataFolder().startsWith(folder_.filePath(QStringLiteral("data"))));
 }
 
 void tst_CompositionRoot::findsTheResourceFolderBesideTheExecutable() {
     // Tests run from the build tree, where the resource folder is staged beside the binaries' folders.
-    QCOMPARE(CompositionRoot::FindResourceFolder(), QDir::cleanPath(QStringLiteral(TARNWICK_RESOURCE_DIR)));
+    QCOMPARE(ApplicationIdentity::ResourceFolder(), QDir::cleanPath(QStringLiteral(TARNWICK_RESOURCE_DIR)));
     qunsetenv("TARNWICK_BACKEND_URL");
     const auto services = CompositionRoot::ComposeServices();
     QCOMPARE(services->GetRequiredService<HttpClient>()->BaseAddress(), BackendAddress::BackendBaseAddress);

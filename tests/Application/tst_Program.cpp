@@ -1,6 +1,7 @@
-#include "App.h"
-#include "CompositionRoot.h"
+#include "Application/App.h"
+#include "Application/CompositionRoot.h"
 #include "Services/Backend/BackendAddress.h"
+#include "Services/Hosting/ApplicationIdentity.h"
 #include "Support/BackendStandIn.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@
 
 using Tarnwick::App;
 using Tarnwick::CompositionRoot;
+using Tarnwick::Services::ApplicationIdentity;
 using Tarnwick::Tests::BackendStandIn;
 
 namespace {
@@ -166,10 +168,10 @@ void tst_Program::opensTheWindowAndExitsCleanlyWhenItIsClosed() {
     QTemporaryDir home;
     QVERIFY(home.isValid());
     if (storeProgress) {
-        QSettings stored(
-            home.filePath(
-                QStringLiteral(".config/%1/%2.conf").arg(App::OrganizationName, App::ApplicationName)),
-            QSettings::IniFormat);
+        QSettings stored(home.filePath(QStringLiteral(".config/%1/%2.conf")
+                                           .arg(ApplicationIdentity::OrganizationName,
+                                                ApplicationIdentity::ApplicationName)),
+                         QSettings::IniFormat);
         stored.setValue(QStringLiteral("AppLanguage"), QStringLiteral("de"));
         stored.setValue(QStringLiteral("LegalAccepted"), QStringLiteral("accepted"));
         stored.setValue(QStringLiteral("RegisteredEmail"), QStringLiteral("anna@example.com"));
@@ -192,7 +194,7 @@ void tst_Program::opensTheWindowAndExitsCleanlyWhenItIsClosed() {
 
     std::optional<xcb_window_t> window;
     QTRY_VERIFY((window = display.WindowOf(app.processId())).has_value());
-    QCOMPARE(display.Title(*window), App::AppTitle);
+    QCOMPARE(display.Title(*window), ApplicationIdentity::Title);
     const QImage screenshot = display.Grab(*window);
     QVERIFY(!screenshot.isNull());
     QDir().mkpath(QStringLiteral(TARNWICK_SCREENSHOT_DIR));

@@ -1,10 +1,10 @@
-#include "AppPreferences.h"
-#include "MainPage.h"
 #include "Resources/Strings/InterfaceLanguage.h"
 #include "Resources/Strings/Lang.h"
 #include "Services/InvalidOperationError.h"
+#include "Services/Settings/AppPreferences.h"
 #include "Support/PageTestApplication.h"
 #include "Support/TaskWaiter.h"
+#include "Views/MainPage.h"
 
 #include <QSettings>
 #include <QSignalSpy>
@@ -15,9 +15,12 @@
 using namespace Tarnwick;
 using Resources::Strings::InterfaceLanguage;
 using Resources::Strings::Lang;
+using Services::PageKind;
+using Tarnwick::ViewModels::LanguageItem;
+using Tarnwick::ViewModels::LanguagePickerViewModel;
+using Tarnwick::Views::MainPage;
 using Tests::PageTestApplication;
 using Tests::TaskWaiter;
-using Views::PageKind;
 
 namespace {
 
@@ -84,7 +87,8 @@ private slots:
         QVERIFY(configHome_.isValid());
         PageTestApplication::IsolatePreferences(configHome_, QStringLiteral("tst_MainPage"));
         // The previews below only mean something when the languages read differently.
-        QVERIFY(TextsIn(AppPreferences::GermanLanguageCode) != TextsIn(AppPreferences::EnglishLanguageCode));
+        QVERIFY(TextsIn(Services::AppPreferences::GermanLanguageCode) !=
+                TextsIn(Services::AppPreferences::EnglishLanguageCode));
     }
 
     void init() {
@@ -98,20 +102,22 @@ private slots:
         QStringList codes;
         for (const LanguageItem* language : page.ViewModel()->Languages())
             codes.append(language->LanguageCode());
-        QCOMPARE(codes, (QStringList{AppPreferences::PolishLanguageCode, AppPreferences::EnglishLanguageCode,
-                                     AppPreferences::GermanLanguageCode}));
+        QCOMPARE(codes, (QStringList{Services::AppPreferences::PolishLanguageCode,
+                                     Services::AppPreferences::EnglishLanguageCode,
+                                     Services::AppPreferences::GermanLanguageCode}));
         QCOMPARE(page.ViewModel()->SelectedLanguage(), nullptr);
     }
 
     void storedGermanOpensGermanWithNothingSelected() {
-        AppPreferences::Set(AppPreferences::AppLanguageKey, AppPreferences::GermanLanguageCode);
+        Services::AppPreferences::Set(Services::AppPreferences::AppLanguageKey,
+                                      Services::AppPreferences::GermanLanguageCode);
         MainPage page;
-        QCOMPARE(TextsOf(page), TextsIn(AppPreferences::GermanLanguageCode));
+        QCOMPARE(TextsOf(page), TextsIn(Services::AppPreferences::GermanLanguageCode));
         QCOMPARE(SelectionOf(page), (QList<bool>{false, false, false}));
 
         TaskWaiter::Wait(page.ConfirmLanguageAsync());
         QCOMPARE(app_->ui.dialogs.size(), 1);
-        InterfaceLanguage::Switch(AppPreferences::GermanLanguageCode);
+        InterfaceLanguage::Switch(Services::AppPreferences::GermanLanguageCode);
         QCOMPARE(app_->ui.dialogs[0].title, Lang::infoTitle());
         QCOMPARE(app_->ui.dialogs[0].message, Lang::SelectLanguageFirstMessage());
         QCOMPARE(app_->ui.dialogs[0].buttons, QStringList{Lang::OK()});
@@ -120,39 +126,40 @@ private slots:
 
     void nothingStoredOpensEnglish() {
         MainPage page;
-        QCOMPARE(InterfaceLanguage::Current(), AppPreferences::EnglishLanguageCode);
-        QCOMPARE(TextsOf(page), TextsIn(AppPreferences::EnglishLanguageCode));
+        QCOMPARE(InterfaceLanguage::Current(), Services::AppPreferences::EnglishLanguageCode);
+        QCOMPARE(TextsOf(page), TextsIn(Services::AppPreferences::EnglishLanguageCode));
     }
 
     void tappingPreviewsTheLanguageWithoutStoringIt() {
         MainPage page;
         QSignalSpy textsChanged(&page, &MainPage::localizationChanged);
 
-        Tap(page, AppPreferences::EnglishLanguageCode);
-        QCOMPARE(TextsOf(page), TextsIn(AppPreferences::EnglishLanguageCode));
-        Tap(page, AppPreferences::GermanLanguageCode);
-        QCOMPARE(TextsOf(page), TextsIn(AppPreferences::GermanLanguageCode));
+        Tap(page, Services::AppPreferences::EnglishLanguageCode);
+        QCOMPARE(TextsOf(page), TextsIn(Services::AppPreferences::EnglishLanguageCode));
+        Tap(page, Services::AppPreferences::GermanLanguageCode);
+        QCOMPARE(TextsOf(page), TextsIn(Services::AppPreferences::GermanLanguageCode));
         QCOMPARE(textsChanged.size(), 2);
-        QVERIFY(!IsStored(AppPreferences::AppLanguageKey));
+        QVERIFY(!IsStored(Services::AppPreferences::AppLanguageKey));
 
         TaskWaiter::Wait(page.ConfirmLanguageAsync());
-        QCOMPARE(AppPreferences::Get(AppPreferences::AppLanguageKey, QString()),
-                 AppPreferences::GermanLanguageCode);
-        QCOMPARE(InterfaceLanguage::Current(), AppPreferences::GermanLanguageCode);
+        QCOMPARE(Services::AppPreferences::Get(Services::AppPreferences::AppLanguageKey, QString()),
+                 Services::AppPreferences::GermanLanguageCode);
+        QCOMPARE(InterfaceLanguage::Current(), Services::AppPreferences::GermanLanguageCode);
     }
 
     void onlyTheTappedEntryIsSelected() {
         MainPage page;
-        Tap(page, AppPreferences::PolishLanguageCode);
+        Tap(page, Services::AppPreferences::PolishLanguageCode);
         QCOMPARE(SelectionOf(page), (QList<bool>{true, false, false}));
-        Tap(page, AppPreferences::GermanLanguageCode);
+        Tap(page, Services::AppPreferences::GermanLanguageCode);
         QCOMPARE(SelectionOf(page), (QList<bool>{false, false, true}));
-        QCOMPARE(page.ViewModel()->SelectedLanguage(), ItemOf(page, AppPreferences::GermanLanguageCode));
+        QCOMPARE(page.ViewModel()->SelectedLanguage(),
+                 ItemOf(page, Services::AppPreferences::GermanLanguageCode));
 
         // A selection that is no language entry clears the looks and changes nothing else.
         page.OnLanguageSelectionChanged(nullptr);
         QCOMPARE(SelectionOf(page), (QList<bool>{false, false, false}));
-        QCOMPARE(InterfaceLanguage::Current(), AppPreferences::GermanLanguageCode);
+        QCOMPARE(InterfaceLanguage::Current(), Services::AppPreferences::GermanLanguageCode);
     }
 
     void selectingTheSameEntryAgainStillNotifies() {
@@ -170,7 +177,7 @@ private slots:
     }
 
     void entryNotifiesOnlyRealChanges() {
-        LanguageItem item(QStringLiteral("Deutsch"), AppPreferences::GermanLanguageCode);
+        LanguageItem item(QStringLiteral("Deutsch"), Services::AppPreferences::GermanLanguageCode);
         QSignalSpy changed(&item, &LanguageItem::PropertyChanged);
         item.SetName(QStringLiteral("Deutsch"));
         item.SetIsSelected(false);
@@ -188,7 +195,7 @@ private slots:
         QTest::addColumn<QString>("email");
         QTest::addColumn<PageKind>("expected");
 
-        const QString marker = AppPreferences::LegalAcceptedMarker;
+        const QString marker = Services::AppPreferences::LegalAcceptedMarker;
         const QString email = QStringLiteral("user@example.com");
         // A null text stands for an entry that is not stored at all.
         QTest::newRow("nothing stored") << QString() << QString() << QString() << PageKind::Legal;
@@ -210,25 +217,26 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, email);
         QFETCH(PageKind, expected);
-        const QList<std::pair<QString, QString>> entries{{AppPreferences::LegalAcceptedKey, marker},
-                                                         {AppPreferences::RegisteredNameKey, name},
-                                                         {AppPreferences::RegisteredEmailKey, email}};
+        const QList<std::pair<QString, QString>> entries{
+            {Services::AppPreferences::LegalAcceptedKey, marker},
+            {Services::AppPreferences::RegisteredNameKey, name},
+            {Services::AppPreferences::RegisteredEmailKey, email}};
         for (const auto& [key, value] : entries)
             if (!value.isNull())
-                AppPreferences::Set(key, value);
+                Services::AppPreferences::Set(key, value);
 
         MainPage page;
-        Tap(page, AppPreferences::PolishLanguageCode);
+        Tap(page, Services::AppPreferences::PolishLanguageCode);
         TaskWaiter::Wait(page.ConfirmLanguageAsync());
         QCOMPARE(app_->ui.pushedPages, QList<PageKind>{expected});
         QVERIFY(app_->ui.dialogs.isEmpty());
-        QCOMPARE(AppPreferences::Get(AppPreferences::AppLanguageKey, QString()),
-                 AppPreferences::PolishLanguageCode);
+        QCOMPARE(Services::AppPreferences::Get(Services::AppPreferences::AppLanguageKey, QString()),
+                 Services::AppPreferences::PolishLanguageCode);
     }
 
     void confirmingAgainOpensAnotherPage() {
         MainPage page;
-        Tap(page, AppPreferences::EnglishLanguageCode);
+        Tap(page, Services::AppPreferences::EnglishLanguageCode);
         TaskWaiter::Wait(page.ConfirmLanguageAsync());
         TaskWaiter::Wait(page.ConfirmLanguageAsync());
         QCOMPARE(app_->ui.pushedPages, (QList<PageKind>{PageKind::Legal, PageKind::Legal}));

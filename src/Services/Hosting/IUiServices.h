@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-namespace Tarnwick::Views {
+namespace Tarnwick::Services {
 
 // The pages in the application.
 enum class PageKind { Main, Legal, Registration, Connecting };
@@ -41,4 +41,4 @@ public:
     virtual bool IsDarkAppearance() const = 0;
 };
 
-} // namespace Tarnwick::Views
+} // namespace Tarnwick::Services

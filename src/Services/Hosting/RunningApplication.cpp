@@ -1,14 +1,14 @@
-#include "RunningApplication.h"
+#include "Services/Hosting/RunningApplication.h"
 
 #include <atomic>
 
-namespace Tarnwick {
+namespace Tarnwick::Services {
 
 namespace {
 std::atomic<RunningApplication*> current{nullptr};
 }
 
-RunningApplication::RunningApplication(ServiceContainer& services, Views::IUiServices& ui)
+RunningApplication::RunningApplication(ServiceContainer& services, Services::IUiServices& ui)
     : services_(services)
     , ui_(ui) {
     RunningApplication* expected = nullptr;
@@ -32,4 +32,4 @@ RunningApplication& RunningApplication::Require(const QString& failureMessage) {
     return *application;
 }
 
-} // namespace Tarnwick
+} // namespace Tarnwick::Services

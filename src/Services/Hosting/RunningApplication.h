@@ -1,20 +1,20 @@
 #pragma once
 
-#include "ServiceContainer.h"
+#include "Services/Hosting/IUiServices.h"
+#include "Services/Hosting/ServiceContainer.h"
 #include "Services/InvalidOperationError.h"
-#include "Views/IUiServices.h"
 
 #include <QString>
 
 #include <memory>
 
-namespace Tarnwick {
+namespace Tarnwick::Services {
 
 // The running application as the pages see it: its service container and its UI services. The application
 // object holds one for its whole life; page tests make their own. At most one is current at a time.
 class RunningApplication {
 public:
-    RunningApplication(ServiceContainer& services, Views::IUiServices& ui);
+    RunningApplication(ServiceContainer& services, Services::IUiServices& ui);
     ~RunningApplication();
     RunningApplication(const RunningApplication&) = delete;
     RunningApplication& operator=(const RunningApplication&) = delete;
@@ -23,7 +23,7 @@ public:
     static RunningApplication* Current();
 
     ServiceContainer& Services() { return services_; }
-    Views::IUiServices& Ui() { return ui_; }
+    Services::IUiServices& Ui() { return ui_; }
 
     // The current application; throws InvalidOperationError with the page's own message when none runs.
     static RunningApplication& Require(const QString& failureMessage);
@@ -36,7 +36,7 @@ public:
 
 private:
     ServiceContainer& services_;
-    Views::IUiServices& ui_;
+    Services::IUiServices& ui_;
 };
 
-} // namespace Tarnwick
+} // namespace Tarnwick::Services

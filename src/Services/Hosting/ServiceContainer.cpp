@@ -1,10 +1,10 @@
-#include "ServiceContainer.h"
+#include "Services/Hosting/ServiceContainer.h"
 
 #include "Services/InvalidOperationError.h"
 
 #include <set>
 
-namespace Tarnwick {
+namespace Tarnwick::Services {
 namespace {
 
 // The services this thread is making right now, to tell a service that needs itself from a slow factory.
@@ -70,4 +70,4 @@ QString ServiceContainer::TypeName(const std::type_index& type) {
     return QString::fromLatin1(type.name());
 }
 
-} // namespace Tarnwick
+} // namespace Tarnwick::Services

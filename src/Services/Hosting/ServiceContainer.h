@@ -8,7 +8,7 @@
 #include <mutex>
 #include <typeindex>
 
-namespace Tarnwick {
+namespace Tarnwick::Services {
 
 // Holds the application's services as single instances, each registered once under the type it is
 // requested by. An instance is made on its first request, by its factory, and kept for the container's
@@ -72,4 +72,4 @@ private:
     std::map<std::type_index, std::unique_ptr<Registration>> services_;
 };
 
-} // namespace Tarnwick
+} // namespace Tarnwick::Services

@@ -1,8 +1,8 @@
-#include "AppPreferences.h"
+#include "Services/Settings/AppPreferences.h"
 
 #include <QSettings>
 
-namespace Tarnwick {
+namespace Tarnwick::Services {
 
 QString AppPreferences::Get(const QString& key, const QString& defaultValue) {
     return QSettings().value(key, defaultValue).toString();
@@ -15,4 +15,4 @@ void AppPreferences::Set(const QString& key, const QString& value) {
     settings.sync();
 }
 
-} // namespace Tarnwick
+} // namespace Tarnwick::Services

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace Tarnwick {
+namespace Tarnwick::Services {
 
 // The application's preferences entries (text values under text keys) in the user's QSettings store.
 // Reading an absent key gives the default the reader passes. No entry is ever removed.
@@ -28,4 +28,4 @@ public:
     static void Set(const QString& key, const QString& value);
 };
 
-} // namespace Tarnwick
+} // namespace Tarnwick::Services

@@ -1,13 +1,13 @@
-#include "RunningApplication.h"
-#include "ServiceContainer.h"
+#include "Services/Hosting/RunningApplication.h"
+#include "Services/Hosting/ServiceContainer.h"
 #include "Services/InvalidOperationError.h"
 #include "Support/RecordingUiServices.h"
 
 #include <QTest>
 
-using Tarnwick::RunningApplication;
-using Tarnwick::ServiceContainer;
 using Tarnwick::Services::InvalidOperationError;
+using Tarnwick::Services::RunningApplication;
+using Tarnwick::Services::ServiceContainer;
 using Tarnwick::Tests::RecordingUiServices;
 
 namespace {

@@ -1,4 +1,4 @@
-#include "ServiceContainer.h"
+#include "Services/Hosting/ServiceContainer.h"
 #include "Services/InvalidOperationError.h"
 
 #include <QTest>
@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-using Tarnwick::ServiceContainer;
 using Tarnwick::Services::InvalidOperationError;
+using Tarnwick::Services::ServiceContainer;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "AppPreferences.h"
+#include "Services/Settings/AppPreferences.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using Tarnwick::AppPreferences;
+using Tarnwick::Services::AppPreferences;
 
 class tst_AppPreferences : public QObject {
     Q_OBJECT

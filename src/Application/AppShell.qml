@@ -53,8 +53,7 @@ ApplicationWindow {
         id: stack
         objectName: "PageStack"
         anchors.fill: parent
-        Component.onCompleted: stack.push(window.shell.firstPageUrl(), window.shell.firstPageProperties(),
-                                          StackView.Immediate)
+        Component.onCompleted: stack.push(window.shell.firstPageUrl(), {}, StackView.Immediate)
     }
 
     MouseArea {
@@ -71,8 +70,8 @@ ApplicationWindow {
 
     Connections {
         target: window.shell
-        function onPageRequested(page, properties) {
-            stack.push(page, properties)
+        function onPageRequested(page) {
+            stack.push(page)
         }
         function onAlertRequested(request, title, message, button) {
             messageDialog.createObject(dialogLayer, {
