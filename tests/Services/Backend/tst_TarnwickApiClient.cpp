@@ -321,6 +321,26 @@ private slots:
         QCOMPARE(sessionStore_->token, QStringLiteral(" tok en "));
     }
 
+    // The client never uses the expiry: one it cannot read must not cost the user a verification.
+    void verificationStoresTheTokenWhateverTheExpiry_data() {
+        QTest::addColumn<QString>("body");
+        QTest::newRow("date text") << R"({"accessToken":"tok","expiresAtUtc":"2030-01-01T00:00:00Z"})";
+        QTest::newRow("Unix time") << R"({"accessToken":"tok","expiresAtUtc":1893456000})";
+        QTest::newRow("text that is no date") << R"({"accessToken":"tok","expiresAtUtc":"next year"})";
+        QTest::newRow("object") << R"({"accessToken":"tok","expiresAtUtc":{"seconds":1}})";
+        QTest::newRow("null") << R"({"accessToken":"tok","expiresAtUtc":null})";
+        QTest::newRow("none") << R"({"accessToken":"tok"})";
+    }
+    void verificationStoresTheTokenWhateverTheExpiry() {
+        QFETCH(QString, body);
+        standIn_.SetFault(Reply(QStringLiteral("verifyCode"), 200, body));
+
+        const auto result = Wait(client_->VerifyCodeAsync(Email, QStringLiteral("123456"), {}));
+
+        QVERIFY(result.IsSuccess());
+        QCOMPARE(sessionStore_->token, QStringLiteral("tok"));
+    }
+
     void onlyTheVerificationNormalisesTheAddress() {
         const QString entered = QStringLiteral("  Mixed.Case@Example.COM ");
         Wait(client_->VerifyCodeAsync(entered, QStringLiteral(" 12 34\t"), {}));
