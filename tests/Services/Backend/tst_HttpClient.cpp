@@ -8,6 +8,7 @@
 #include "Support/HostileHttpServer.h"
 #include "Support/TaskWaiter.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -202,10 +203,11 @@ private slots:
     }
 
     void streamGivesTheWholeBodyAfterTheTimeoutPassed() {
+        const QDeadlineTimer timeoutPassed(ShortTimeout);
         HttpClient client(standIn_.BaseUrl(), ShortTimeout);
         auto stream = TaskWaiter::Wait(client.GetStreamAsync(ImagePath, {}));
         QCOMPARE(stream->StatusCode(), 200);
-        QTest::qWait(int((2 * ShortTimeout).count()));
+        QTRY_VERIFY(timeoutPassed.hasExpired());
 
         QCOMPARE(ReadWhole(*stream), image_);
     }
