@@ -8,6 +8,9 @@
 #include "Services/Files/IoException.h"
 #include "Services/Files/SizeOverflowException.h"
 
+#include <algorithm>
+#include <array>
+
 namespace Tarnwick::Services {
 
 namespace {
@@ -57,13 +60,16 @@ std::optional<qint64> HttpStream::ContentLength() const {
     return length.toLongLong();
 }
 
+QUrl HttpStream::RedirectTarget() const {
+    static constexpr std::array RedirectStatuses{301, 302, 303, 307, 308};
+    const QByteArray location = reply_->rawHeader(QByteArrayLiteral("Location"));
+    if (location.isEmpty() || std::ranges::find(RedirectStatuses, StatusCode()) == RedirectStatuses.end())
+        return {};
+    return reply_->url().resolved(QUrl::fromEncoded(location, QUrl::StrictMode));
+}
+
 bool HttpStream::HeadersArrived() const {
-    const QVariant status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
-        return false;
-    const int code = status.toInt();
-    const bool redirectPending = code >= 300 && code <= 399 && !reply_->isFinished();
-    return !redirectPending;
+    return reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
 }
 
 // Statuses outside the success range also set an error on the reply; those are answers. Failures of the

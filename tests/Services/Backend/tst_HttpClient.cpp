@@ -316,6 +316,55 @@ private slots:
         QVERIFY(!caller.IsCancellationRequested());
     }
 
+    // Qt's following of a 307 with a body could end an answer that arrived whole as "Unknown error"; the
+    // client follows redirects itself: 307 and 308 repeat the request, the older ones go on as a GET.
+    void redirectWithinTheOriginKeepsOrDropsTheBody_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("301") << 301 << QByteArray("GET") << QByteArray();
+        QTest::newRow("302") << 302 << QByteArray("GET") << QByteArray();
+        QTest::newRow("303") << 303 << QByteArray("GET") << QByteArray();
+        QTest::newRow("307") << 307 << QByteArray("POST") << QByteArray(R"({"a":1})");
+        QTest::newRow("308") << 308 << QByteArray("POST") << QByteArray(R"({"a":1})");
+    }
+    void redirectWithinTheOriginKeepsOrDropsTheBody() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, body);
+        HostileHttpServer server;
+        server.Add({"/start",
+                    HostileHttpServer::Head(status, {"Location: /target", "Content-Length: 0"}),
+                    {},
+                    HostileHttpServer::BodyMode::Whole});
+        server.Add(HostileHttpServer::Json("/target", R"({"b":2})"));
+        HttpClient client(server.BaseUrl());
+
+        const auto response =
+            TaskWaiter::Wait(client.SendJsonTextAsync(QByteArrayLiteral("POST"), QStringLiteral("start"),
+                                                      R"({"a":1})", QStringLiteral("Bearer t"), {}));
+
+        QCOMPARE(response.StatusCode(), 200);
+        QCOMPARE(response.Body(), QByteArray(R"({"b":2})"));
+        QCOMPARE(server.Requests().size(), 2);
+        const QByteArray followed = server.Requests()[1];
+        QVERIFY(followed.startsWith(method + " /target "));
+        QVERIFY(followed.endsWith("\r\n\r\n" + body));
+        QVERIFY(followed.contains("Authorization: Bearer t\r\n"));
+    }
+
+    void redirectsEndAfterTheirLimit() {
+        HostileHttpServer server;
+        server.Add({"/",
+                    HostileHttpServer::Head(307, {"Location: /again", "Content-Length: 0"}),
+                    {},
+                    HostileHttpServer::BodyMode::Whole});
+        HttpClient client(server.BaseUrl());
+
+        QVERIFY_THROWS_EXCEPTION(HttpRequestException, Get(client, LatestPath));
+        QCOMPARE(server.Requests().size(), HttpClient::MaxRedirects + 1);
+    }
+
 private:
     BackendStandIn standIn_;
     QByteArray release_;

@@ -440,6 +440,34 @@ private slots:
         QVERIFY(!refused.Diagnostic().isEmpty());
     }
 
+    // A request moved within the backend arrives with its body; Qt's own following of these failed some
+    // of the attempts on a kept-open connection with "Unknown error", hence the repeats.
+    void redirectWithinTheOriginReachesItsTarget_data() {
+        QTest::addColumn<int>("status");
+        QTest::newRow("307") << 307;
+        QTest::newRow("308") << 308;
+    }
+    void redirectWithinTheOriginReachesItsTarget() {
+        QFETCH(int, status);
+        sessionStore_->token = QStringLiteral("tok");
+        standIn_.SetFault(Fault(QStringLiteral("sendCode"), QStringLiteral("redirect"),
+                                {{"location", "/api/account/check"}, {"status", status}}));
+
+        constexpr int Attempts = 10;
+        for (int attempt = 0; attempt < Attempts; ++attempt) {
+            const auto result = Wait(client_->SendVerificationCodeAsync(Email, QStringLiteral("pl"), {}));
+            QVERIFY2(result.IsSuccess(), qPrintable(result.Diagnostic()));
+        }
+
+        const QJsonArray requests = standIn_.Requests();
+        QCOMPARE(requests.size(), 2 * Attempts);
+        const QJsonObject followed = requests.last().toObject();
+        QCOMPARE(followed["route"].toString(), QStringLiteral("checkUser"));
+        QCOMPARE(followed["body"].toString(),
+                 QStringLiteral(R"({"email":"user@example.com","selectedCountry":"pl"})"));
+        QCOMPARE(followed["authorization"].toString(), QStringLiteral("Bearer tok"));
+    }
+
     void tokenNeverFollowsARedirectToAnotherOrigin() {
         BackendStandIn elsewhere;
         QVERIFY2(elsewhere.Start(), qPrintable(elsewhere.ErrorString()));
