@@ -24,7 +24,8 @@ namespace Tarnwick::Services {
 // address's origin, directly or by a redirect, fails, so an Authorization header never reaches another
 // origin. Redirects within the origin are followed here, at most MaxRedirects of them: 307 and 308 repeat the
 // method and body, 301, 302 and 303 go on as a GET without a body. (Qt's own following of a 307 with a
-// body can end a reply whose answer arrived whole with "Unknown error".) Failures of its own: HttpRequestException for the
+// body can end a reply whose answer arrived whole with "Unknown error".) A head too large to be read fails
+// with SizeOverflowException as soon as it has arrived. Failures of its own: HttpRequestException for the
 // request itself and OperationCanceledException for a cancellation, its own time-out and the idle limit of a
 // reply's body included (callers tell the two apart by their own token). A header value holding a control
 // character (CR and LF above all, which would add headers or a whole request of the sender's choosing) is

@@ -72,6 +72,13 @@ bool HttpStream::HeadersArrived() const {
     return reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
 }
 
+// Qt drops every header of a head beyond its limits (more than 100 fields, or a field too long) and keeps
+// only the status; the body's length went with them, so such a reply would be read until the server closes
+// the connection. Every real server sends at least one header, so a status without any is such a head.
+bool HttpStream::HeadWasDropped() const {
+    return HeadersArrived() && reply_->rawHeaderPairs().isEmpty();
+}
+
 // Statuses outside the success range also set an error on the reply; those are answers. Failures of the
 // connection, the proxy or the protocol are not.
 bool HttpStream::IsTransportFailure() const {
@@ -96,6 +103,8 @@ QCoro::Task<void> HttpStream::WaitForHeadersAsync(CancellationToken token) {
     while (!reply_->isFinished() && !HeadersArrived() && !token.IsCancellationRequested())
         co_await NextSignal(reply_.get(), &QNetworkReply::metaDataChanged);
     ThrowIfRequestFailed(token);
+    if (HeadWasDropped())
+        throw SizeOverflowException();
 }
 
 QCoro::Task<void> HttpStream::WaitForMoreAsync(CancellationToken token) {

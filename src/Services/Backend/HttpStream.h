@@ -34,8 +34,9 @@ public:
     // against the reply's own address; empty for any other reply.
     QUrl RedirectTarget() const;
 
-    // Waits until the headers have arrived. Throws HttpRequestException when the request fails and
-    // OperationCanceledException when the token is cancelled.
+    // Waits until the headers have arrived. Throws HttpRequestException when the request fails,
+    // OperationCanceledException when the token is cancelled and SizeOverflowException when the head was
+    // too large to be read.
     QCoro::Task<void> WaitForHeadersAsync(CancellationToken token);
     // Waits for the whole reply and hands back its body; fails like WaitForHeadersAsync, and with
     // SizeOverflowException as soon as the body grows beyond maxSize bytes.
@@ -49,6 +50,7 @@ private:
     };
 
     bool HeadersArrived() const;
+    bool HeadWasDropped() const;
     bool IsTransportFailure() const;
     void ThrowIfRequestFailed(const CancellationToken& token) const;
     // Waits for the next piece of the body or the end of the reply, at most the idle limit.

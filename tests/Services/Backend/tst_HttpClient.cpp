@@ -365,6 +365,33 @@ private slots:
         QCOMPARE(server.Requests().size(), HttpClient::MaxRedirects + 1);
     }
 
+    // Qt drops a head beyond its limits with the Content-Length in it; the reply would then last until the
+    // server closes the connection, which these servers never do.
+    void enormousHeadIsRefusedOnArrival_data() {
+        QTest::addColumn<QList<QByteArray>>("headers");
+        QList<QByteArray> manySmall;
+        for (int number = 0; number < 100000; ++number)
+            manySmall.append("X-Field-" + QByteArray::number(number) + ": v");
+        QTest::newRow("1 MiB + 1 header line")
+            << QList<QByteArray>{"X-Long: " + QByteArray(1024 * 1024 + 1, 'a')};
+        QTest::newRow("100,000 small headers") << manySmall;
+        QTest::newRow("101 small headers") << manySmall.mid(0, 100);
+    }
+    void enormousHeadIsRefusedOnArrival() {
+        QFETCH(QList<QByteArray>, headers);
+        HostileHttpServer server;
+        server.Add({"/", HostileHttpServer::Head(200, headers + QList<QByteArray>{"Content-Length: 2"}), "{}",
+                    HostileHttpServer::BodyMode::StallAfter});
+        HttpClient client(server.BaseUrl(), 10min, 10min);
+        CancellationTokenSource caller;
+        caller.CancelAfter(120s);
+
+        QVERIFY_THROWS_EXCEPTION(SizeOverflowException, Get(client, LatestPath, caller.Token()));
+        QVERIFY_THROWS_EXCEPTION(SizeOverflowException,
+                                 TaskWaiter::Wait(client.GetStreamAsync(ImagePath, caller.Token())));
+        QVERIFY(!caller.IsCancellationRequested());
+    }
+
 private:
     BackendStandIn standIn_;
     QByteArray release_;
