@@ -26,7 +26,12 @@ void AppendBounded(QByteArray& body, const QByteArray& piece, qint64 maxSize) {
 HttpStream::HttpStream(QNetworkReply* reply, std::chrono::milliseconds idleTimeout)
     : reply_(reply)
     , idleTimeout_(idleTimeout) {
+    // Qt hands the bound to its network thread only while the request runs there. A request with a body
+    // starts on a call Qt has queued, after this line, and would then read without bound; the same bound
+    // set again from a call queued behind that start reaches it.
     reply_->setReadBufferSize(ReadBufferSize);
+    QMetaObject::invokeMethod(
+        reply, [reply] { reply->setReadBufferSize(ReadBufferSize); }, Qt::QueuedConnection);
     // The waits below listen to one signal each; the end of the reply must wake them too.
     QObject::connect(reply, &QNetworkReply::finished, reply, &QNetworkReply::readyRead);
     QObject::connect(reply, &QNetworkReply::finished, reply, &QNetworkReply::metaDataChanged);

@@ -8,10 +8,13 @@
 #include "Support/HostileHttpServer.h"
 #include "Support/TaskWaiter.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTest>
@@ -390,6 +393,42 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(SizeOverflowException,
                                  TaskWaiter::Wait(client.GetStreamAsync(ImagePath, caller.Token())));
         QVERIFY(!caller.IsCancellationRequested());
+    }
+
+    // A reader far slower than the network takes a few bytes each turn of the event loop; what waits for it
+    // in the network stack must stay within the read buffer, whether Qt started the request at once (no body)
+    // or on a queued call (a body).
+    void bodyNotYetReadStaysWithinTheReadBuffer_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("GET") << QByteArray("GET") << QByteArray();
+        QTest::newRow("POST with a body") << QByteArray("POST") << QByteArray("{}");
+    }
+    void bodyNotYetReadStaysWithinTheReadBuffer() {
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, body);
+        HostileHttpServer server;
+        server.Add({"/", HostileHttpServer::Head(200, {"Content-Type: application/octet-stream"}),
+                    QByteArray(64 * 1024, 'x'), HostileHttpServer::BodyMode::Endless});
+        QNetworkAccessManager manager;
+        QNetworkReply* reply =
+            method == "GET" ? manager.get(QNetworkRequest(server.BaseUrl()))
+                            : manager.sendCustomRequest(QNetworkRequest(server.BaseUrl()), method, body);
+        HttpStream stream(reply);
+
+        constexpr qint64 ToRead = 8 * HttpStream::ReadBufferSize;
+        QByteArray buffer(4096, Qt::Uninitialized);
+        qint64 read = 0;
+        qint64 mostWaiting = 0;
+        const QDeadlineTimer deadline(60s);
+        while (read < ToRead && !reply->isFinished() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents();
+            mostWaiting = std::max(mostWaiting, reply->bytesAvailable());
+            read += std::max<qint64>(0, reply->read(buffer.data(), buffer.size()));
+        }
+
+        QCOMPARE_GE(read, ToRead);
+        QCOMPARE_LE(mostWaiting, HttpStream::ReadBufferSize);
     }
 
 private:
