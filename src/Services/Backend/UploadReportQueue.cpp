@@ -68,6 +68,17 @@ QByteArray ToJson(const QList<PendingUpload>& reports) {
     return '[' + JoinedJson(reports) + ']';
 }
 
+// How many of the reports, oldest first, the queue file holds within its bound.
+qsizetype FittingCount(const QList<PendingUpload>& reports) {
+    qint64 bytes = 2;
+    for (qsizetype index = 0; index < reports.size(); ++index) {
+        bytes += ToJson(reports[index]).size() + (index > 0 ? 1 : 0);
+        if (index >= UploadReportQueue::MaxPendingReports || bytes > UploadReportQueue::MaxPendingBytes)
+            return index;
+    }
+    return reports.size();
+}
+
 QString TimeSuffix() {
     return QLocale::c().toString(QDateTime::currentDateTimeUtc(), UnreadableTimeFormat);
 }
@@ -82,6 +93,19 @@ void MoveAsideUnreadable(const QString& path) {
     MoveAside(path, keptPath);
     qWarning("The report queue %s could not be read; it was kept as %s and a new queue started.",
              qPrintable(path), qPrintable(keptPath));
+}
+
+// A queue file larger than the bound, left by a version without one, is moved aside whole and unread:
+// reading it could cost more memory and time than the bound allows.
+void SetAsideOverBoundFile(const QString& path) {
+    const QFileInfo file(path);
+    if (!file.isFile() || file.size() <= UploadReportQueue::MaxPendingBytes)
+        return;
+    const QString keptPath = path + UploadReportQueue::OverBoundSuffix + TimeSuffix();
+    MoveAside(path, keptPath);
+    qWarning(
+        "The report queue %s holds more than %lld bytes; it was kept unsent as %s and a new queue started.",
+        qPrintable(path), static_cast<long long>(UploadReportQueue::MaxPendingBytes), qPrintable(keptPath));
 }
 
 // A missing member takes its empty value; a member of another JSON type makes the file unreadable.
@@ -260,6 +284,10 @@ QString UploadReportQueue::RefusedReportsFilePath() const {
     return FolderFilePath(RefusedReportsFileName);
 }
 
+QString UploadReportQueue::OverflowReportsFilePath() const {
+    return FolderFilePath(OverflowReportsFileName);
+}
+
 QString UploadReportQueue::RefusedVersionFilePath() const {
     return FolderFilePath(RefusedVersionFileName);
 }
@@ -272,6 +300,7 @@ bool UploadReportQueue::IsRefusedForGood(const QString& errorCode) {
     return isNumber && IsPermanentStatus(status);
 }
 
+// A report over the bound goes to the overflow file, so an add to a full queue writes only that report.
 QCoro::Task<void> UploadReportQueue::EnqueueAndFlushAsync(QString email, QString macAddress,
                                                           QString firmwareVersion, CancellationToken token) {
     {
@@ -281,10 +310,26 @@ QCoro::Task<void> UploadReportQueue::EnqueueAndFlushAsync(QString email, QString
         };
         co_await BackgroundWork::RunAsync(std::move(makeFolder));
         const auto fileLock = co_await FileLock::AcquireAsync(lockFilePath_, token);
+        auto setAsideOverBound = [path = queueFilePath_] {
+            SetAsideOverBoundFile(path);
+        };
+        co_await BackgroundWork::RunAsync(std::move(setAsideOverBound));
         QList<PendingUpload> reports = co_await ReadAsync(queueFilePath_, token);
+        const qsizetype queuedBefore = reports.size();
         reports.append(PendingUpload(QUuid::createUuid(), email, macAddress, firmwareVersion,
                                      QDateTime::currentDateTimeUtc()));
-        co_await WriteAsync(queueFilePath_, std::move(reports), token);
+        const qsizetype fitting = FittingCount(reports);
+        if (fitting < reports.size()) {
+            co_await AppendAsync(OverflowReportsFilePath(), reports.mid(fitting), token);
+            qWarning(
+                "%lld reports over the report queue's bound of %lld reports and %lld bytes were set aside "
+                "unsent in %s.",
+                static_cast<long long>(reports.size() - fitting), static_cast<long long>(MaxPendingReports),
+                static_cast<long long>(MaxPendingBytes), qPrintable(OverflowReportsFilePath()));
+            reports.erase(reports.begin() + fitting, reports.end());
+        }
+        if (fitting != queuedBefore)
+            co_await WriteAsync(queueFilePath_, std::move(reports), token);
     }
     co_await FlushAsync(token);
 }

@@ -22,7 +22,10 @@ namespace Tarnwick::Services {
 // file: each change to it happens under an exclusive lock on LockFileName, and each write goes through a
 // temporary file of its own. A queue file that cannot be read is moved aside under a name with the time
 // (kept, never deleted) and an empty queue takes its place, so a damaged file never stops new reports from
-// being stored.
+// being stored. The queue holds at most MaxPendingReports reports and MaxPendingBytes bytes: a report over
+// that bound is appended to OverflowReportsFileName (an add never rewrites that file), and a queue file
+// larger than the bound, left by an older version, is moved aside whole under a name with the time; both with
+// a warning.
 class UploadReportQueue final : public IUploadReportQueue {
 public:
     static inline const QString ReportQueueFolderName = QStringLiteral("reports");
@@ -30,8 +33,13 @@ public:
     static inline const QString LockFileName = QStringLiteral("pending-reports.lock");
     // Followed by the time the unreadable queue file was moved aside.
     static inline const QString UnreadableSuffix = QStringLiteral(".unreadable-");
+    // Followed by the time a queue file larger than the bound was moved aside.
+    static inline const QString OverBoundSuffix = QStringLiteral(".over-bound-");
+    static inline const QString OverflowReportsFileName = QStringLiteral("overflow-reports.json");
     // The same suffix as the release download's temporary files.
     static inline const QString TempSuffix = FileAccess::TempSuffix;
+    static constexpr qsizetype MaxPendingReports = 1000;
+    static constexpr qint64 MaxPendingBytes = 512 * 1024;
 
     // An empty applicationVersion never offers set-aside reports again.
     UploadReportQueue(std::shared_ptr<ITarnwickApiClient> apiClient, const QString& dataFolder,
@@ -43,6 +51,7 @@ public:
 
     const QString& QueueFilePath() const { return queueFilePath_; }
     QString RefusedReportsFilePath() const;
+    QString OverflowReportsFilePath() const;
     // True for an error code of an upload that no later attempt can change.
     static bool IsRefusedForGood(const QString& errorCode);
 

@@ -296,6 +296,45 @@ private slots:
         QCOMPARE(ReadFile(queue_->QueueFilePath()), QByteArray("[]"));
     }
 
+    // Reports over the bound are kept in a file of their own, with a warning, and the queue stays within it.
+    void reportsOverTheBoundAreSetAsideUnsent() {
+        SeedQueue(queue_->QueueFilePath(), int(UploadReportQueue::MaxPendingReports) - 1);
+        BackendDown();
+        const QRegularExpression overBound(QStringLiteral("over the report queue's bound"));
+        QTest::ignoreMessage(QtWarningMsg, overBound);
+        QTest::ignoreMessage(QtWarningMsg, overBound);
+
+        Enqueue(1);
+        Enqueue(2);
+        Enqueue(3);
+
+        const QJsonArray queued = QueuedReports(queue_->QueueFilePath());
+        QCOMPARE(queued.size(), UploadReportQueue::MaxPendingReports);
+        QCOMPARE(queued.last()["MacAddress"].toString(), MacOf(1));
+        QCOMPARE(MacsOf(QueuedReports(queue_->OverflowReportsFilePath())), QStringList({MacOf(2), MacOf(3)}));
+        QVERIFY(QFileInfo(queue_->QueueFilePath()).size() <= UploadReportQueue::MaxPendingBytes);
+    }
+
+    // A queue file an older version let grow beyond the bound is kept whole and unread, and a new queue
+    // starts.
+    void queueFileBeyondTheBoundIsKeptAsideWhole() {
+        const QString path = queue_->QueueFilePath();
+        SeedQueue(path, int(UploadReportQueue::MaxPendingBytes / 150));
+        const QByteArray seeded = ReadFile(path);
+        QVERIFY(seeded.size() > UploadReportQueue::MaxPendingBytes);
+        BackendDown();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("kept unsent as")));
+
+        Enqueue(1);
+
+        QCOMPARE(MacsOf(QueuedReports(path)), QStringList{MacOf(1)});
+        const QFileInfo queueFile(path);
+        const QStringList kept = queueFile.dir().entryList(
+            {queueFile.fileName() + UploadReportQueue::OverBoundSuffix + QStringLiteral("*")}, QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(ReadFile(queueFile.dir().filePath(kept.first())), seeded);
+    }
+
     // Two instances of the application queue reports into one data folder at the same time; the lock on the
     // queue file keeps every report either of them acknowledged.
     void twoProcessesQueueingAtOnceLoseNoReport() {
@@ -358,7 +397,8 @@ private slots:
     // The queue file must then hold the old or the new queue, never a part of one.
     void writerKilledMidWriteLeavesAWholeQueue() {
         const QString path = queue_->QueueFilePath();
-        constexpr int SeededReports = 12000;
+        // Within the queue's bound after the rounds' reports, so every write rewrites the whole file.
+        const int SeededReports = int(UploadReportQueue::MaxPendingReports) - 20;
         SeedQueue(path, SeededReports);
 
         int killedMidWrite = 0;
