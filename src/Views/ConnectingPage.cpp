@@ -2,6 +2,7 @@
 
 #include "AppPreferences.h"
 #include "CompositionRoot.h"
+#include "Models/ErrorCodes.h"
 #include "Resources/Strings/Lang.h"
 #include "RunningApplication.h"
 #include "Services/Async/DetachedTask.h"
@@ -280,6 +281,8 @@ void ConnectingPage::ScheduleProgressRefresh() {
 QString ConnectingPage::ErrorText(const std::optional<QString>& code) {
     if (!code)
         return UnknownErrorPrefix + UnknownErrorMissingCode + UnknownErrorSuffix;
+    if (*code == Models::ErrorCodes::StoreFolderInvalid)
+        return Lang::StoreFolderInvalid();
     static const QList<std::pair<QString, QString>> texts{
         {UnconfirmedImageCode, UnconfirmedImageText},
         {BackupSizeMismatchCode, BackupSizeMismatchText},
