@@ -570,7 +570,7 @@ void tst_ConnectingPage::importOutcomes() {
 // A delete the store cannot do raises; the page shows it and stays usable.
 void tst_ConnectingPage::errorRaisedInAFlowIsShownAndThePageStaysUsable() {
     using namespace Tests;
-    ServiceContainer services;
+    Services::ServiceContainer services;
     const auto store = std::make_shared<FakeFirmwareRepository>();
     store->packages = {Models::FirmwarePackage(
         "import-a", "a.bin", "1", "ESP32", false, true,
@@ -578,16 +578,17 @@ void tst_ConnectingPage::errorRaisedInAFlowIsShownAndThePageStaysUsable() {
             QList<Models::FirmwareImage>{Models::FirmwareImage("/data/a.bin", 0, 4096, "00")}))};
     store->deleteError = QStringLiteral("read-only folder");
     services.AddSingleton<Services::ISerialDeviceDiscovery>(
-        [](ServiceContainer&) { return std::make_shared<FakeDeviceDiscovery>(); });
+        [](Services::ServiceContainer&) { return std::make_shared<FakeDeviceDiscovery>(); });
     services.AddSingleton<Services::IEspToolService>(
-        [](ServiceContainer&) { return std::make_shared<FakeEspToolService>(); });
-    services.AddSingleton<Services::IFirmwareRepository>([store](ServiceContainer&) { return store; });
+        [](Services::ServiceContainer&) { return std::make_shared<FakeEspToolService>(); });
+    services.AddSingleton<Services::IFirmwareRepository>(
+        [store](Services::ServiceContainer&) { return store; });
     services.AddSingleton<Services::IRemoteFirmwareService>(
-        [](ServiceContainer&) { return std::make_shared<FakeRemoteFirmwareService>(); });
+        [](Services::ServiceContainer&) { return std::make_shared<FakeRemoteFirmwareService>(); });
     services.AddSingleton<Services::IUploadReportQueue>(
-        [](ServiceContainer&) { return std::make_shared<FakeUploadReportQueue>(); });
+        [](Services::ServiceContainer&) { return std::make_shared<FakeUploadReportQueue>(); });
     RecordingUiServices ui;
-    RunningApplication application(services, ui);
+    Services::RunningApplication application(services, ui);
     ConnectingPage page{QString(), QString()};
     QSignalSpy finished(&page, &ConnectingPage::flowFinished);
     page.OnAppearing();
