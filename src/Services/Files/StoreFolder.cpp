@@ -174,7 +174,7 @@ bool StoreFolder::TryCreateLockedFile(const QString& name, QFile& file) const {
         ::close(descriptor);
         return false;
     }
-    if (!file.open(descriptor, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+    if (!file.open(descriptor, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         ::close(descriptor);
         throw StorageException(
             QStringLiteral("Cannot create %1: %2").arg(FilePath(name), file.errorString()));

@@ -41,8 +41,8 @@ public:
     // Opens a regular file for reading into file, never through a link and never waiting on a FIFO; false
     // for anything but a regular file.
     bool OpenRegularFile(const QString& name, QFile& file) const;
-    // Creates a new file for writing into file and holds an exclusive lock on it while it is open, which
-    // RemoveUnlessLocked respects. False when the name is taken, or when the new file was removed under
+    // Creates a new file for unbuffered writing into file and holds an exclusive lock on it while it is open,
+    // which RemoveUnlessLocked respects. False when the name is taken, or when the new file was removed under
     // that name before it could be locked.
     bool TryCreateLockedFile(const QString& name, QFile& file) const;
     // Moves an entry to a name in target (which may be this folder) in one step that never replaces what
