@@ -435,5 +435,9 @@
         <source>The file could not be opened or imported.</source>
         <translation>Die Datei konnte nicht geöffnet oder importiert werden.</translation>
     </message>
+    <message id="StoreFolderInvalid">
+        <source>A folder of the firmware store has been replaced by a link or a file, so the application did not use it. Remove the link or file from the application&apos;s data folder and try again.</source>
+        <translation>Ein Ordner des Firmware-Speichers wurde durch eine Verknüpfung oder eine Datei ersetzt, daher hat die Anwendung ihn nicht verwendet. Entfernen Sie die Verknüpfung oder Datei aus dem Datenordner der Anwendung und versuchen Sie es erneut.</translation>
+    </message>
 </context>
 </TS>
