@@ -369,19 +369,23 @@ private slots:
     }
 
     // Qt drops a head beyond its limits with the Content-Length in it; the reply would then last until the
-    // server closes the connection, which these servers never do.
+    // server closes the connection, which these servers never do. Qt reads a head at about 2 µs a byte, so
+    // each large head is sent once, to one of the two ways of reading a reply.
     void enormousHeadIsRefusedOnArrival_data() {
         QTest::addColumn<QList<QByteArray>>("headers");
+        QTest::addColumn<bool>("streamed");
         QList<QByteArray> manySmall;
         for (int number = 0; number < 100000; ++number)
             manySmall.append("X-Field-" + QByteArray::number(number) + ": v");
-        QTest::newRow("1 MiB + 1 header line")
-            << QList<QByteArray>{"X-Long: " + QByteArray(1024 * 1024 + 1, 'a')};
-        QTest::newRow("100,000 small headers") << manySmall;
-        QTest::newRow("101 small headers") << manySmall.mid(0, 100);
+        QTest::newRow("1 MiB + 1 header line, whole reply")
+            << QList<QByteArray>{"X-Long: " + QByteArray(1024 * 1024 + 1, 'a')} << false;
+        QTest::newRow("100,000 small headers, streamed reply") << manySmall << true;
+        QTest::newRow("101 small headers, whole reply") << manySmall.mid(0, 100) << false;
+        QTest::newRow("101 small headers, streamed reply") << manySmall.mid(0, 100) << true;
     }
     void enormousHeadIsRefusedOnArrival() {
         QFETCH(QList<QByteArray>, headers);
+        QFETCH(bool, streamed);
         HostileHttpServer server;
         server.Add({"/", HostileHttpServer::Head(200, headers + QList<QByteArray>{"Content-Length: 2"}), "{}",
                     HostileHttpServer::BodyMode::StallAfter});
@@ -389,9 +393,11 @@ private slots:
         CancellationTokenSource caller;
         caller.CancelAfter(120s);
 
-        QVERIFY_THROWS_EXCEPTION(SizeOverflowException, Get(client, LatestPath, caller.Token()));
-        QVERIFY_THROWS_EXCEPTION(SizeOverflowException,
-                                 TaskWaiter::Wait(client.GetStreamAsync(ImagePath, caller.Token())));
+        if (streamed)
+            QVERIFY_THROWS_EXCEPTION(SizeOverflowException,
+                                     TaskWaiter::Wait(client.GetStreamAsync(ImagePath, caller.Token())));
+        else
+            QVERIFY_THROWS_EXCEPTION(SizeOverflowException, Get(client, LatestPath, caller.Token()));
         QVERIFY(!caller.IsCancellationRequested());
     }
 
