@@ -2,6 +2,7 @@
 
 #include "Models/ErrorCodes.h"
 #include "Services/Async/BackgroundWork.h"
+#include "Services/Diagnostics.h"
 #include "Services/Files/FileAccess.h"
 #include "Services/Files/FileLock.h"
 #include "Services/Files/IoException.h"
@@ -91,8 +92,8 @@ void MoveAside(const QString& path, const QString& keptPath) {
 void MoveAsideUnreadable(const QString& path) {
     const QString keptPath = path + UploadReportQueue::UnreadableSuffix + TimeSuffix();
     MoveAside(path, keptPath);
-    qWarning("The report queue %s could not be read; it was kept as %s and a new queue started.",
-             qPrintable(path), qPrintable(keptPath));
+    qCWarning(lcBackend, "The report queue %s could not be read; it was kept as %s and a new queue started.",
+              qPrintable(path), qPrintable(keptPath));
 }
 
 // A queue file larger than the bound, left by a version without one, is moved aside whole and unread:
@@ -103,7 +104,8 @@ void SetAsideOverBoundFile(const QString& path) {
         return;
     const QString keptPath = path + UploadReportQueue::OverBoundSuffix + TimeSuffix();
     MoveAside(path, keptPath);
-    qWarning(
+    qCWarning(
+        lcBackend,
         "The report queue %s holds more than %lld bytes; it was kept unsent as %s and a new queue started.",
         qPrintable(path), static_cast<long long>(UploadReportQueue::MaxPendingBytes), qPrintable(keptPath));
 }
@@ -321,7 +323,8 @@ QCoro::Task<void> UploadReportQueue::EnqueueAndFlushAsync(QString email, QString
         const qsizetype fitting = FittingCount(reports);
         if (fitting < reports.size()) {
             co_await AppendAsync(OverflowReportsFilePath(), reports.mid(fitting), token);
-            qWarning(
+            qCWarning(
+                lcBackend,
                 "%lld reports over the report queue's bound of %lld reports and %lld bytes were set aside "
                 "unsent in %s.",
                 static_cast<long long>(reports.size() - fitting), static_cast<long long>(MaxPendingReports),
