@@ -164,10 +164,11 @@ std::optional<FlashProgress> EspToolOutputParser::ParseProgress(const QString& r
     const auto percent = PercentRegex().match(line);
     std::optional<double> fraction;
     if (percent.hasMatch()) {
-        if (const auto value = ParseInvariantNumber(percent.captured(1)))
-            fraction = std::clamp(*value / 100.0, 0.0, 1.0);
+        const auto value = ParseInvariantNumber(percent.captured(1));
+        if (value && *value <= 100.0)
+            fraction = *value / 100.0;
     }
-    const auto stage = StageOf(line.toLower(), percent.hasMatch(), percentStage);
+    const auto stage = StageOf(line.toLower(), fraction.has_value(), percentStage);
     if (!stage)
         return std::nullopt;
     return FlashProgress(*stage, fraction, line);
@@ -227,7 +228,10 @@ const QRegularExpression& EspToolOutputParser::MacRegex() {
 }
 
 const QRegularExpression& EspToolOutputParser::PercentRegex() {
-    static const QRegularExpression regex(QStringLiteral("(\\d+(?:\\.\\d+)?)\\s*%"), UnicodeClasses);
+    // Plain decimal ASCII digits that stand on their own: a sign, an exponent, a hexadecimal prefix or a
+    // further digit group before them makes the figure something else.
+    static const QRegularExpression regex(QStringLiteral("(?<![\\w.,+\\-])([0-9]+(?:\\.[0-9]+)?)\\s*%"),
+                                          UnicodeClasses);
     return regex;
 }
 

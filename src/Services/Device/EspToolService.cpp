@@ -3,6 +3,7 @@
 #include "Models/ErrorCodes.h"
 #include "Services/Async/OperationCanceledException.h"
 #include "Services/Device/EspToolOutputParser.h"
+#include "Services/Device/ImageProgress.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -208,10 +209,10 @@ QCoro::Task<ProcessRunResult> EspToolService::RunAsync(QStringList arguments,
                                                        IProgressSink* progress, CancellationToken token,
                                                        FlashStage percentStage) {
     const QString toolPath = locator_->GetExecutablePath();
-    auto onLine = [progress, percentStage](const QString& line) {
+    auto onLine = [progress, image = ImageProgress(percentStage)](const QString& line) mutable {
         if (!progress)
             return;
-        if (auto report = EspToolOutputParser::ParseProgress(line, percentStage))
+        if (auto report = image.Take(line))
             progress->Report(*report);
     };
     co_return co_await runner_->RunAsync(toolPath, std::move(arguments), timeout, std::move(onLine), token);

@@ -77,6 +77,19 @@ public:
     }
     void Set(const QString& setting) const { Simulate({QStringLiteral("sim-set"), Port, setting}); }
 
+    // Puts a shell script in both tool slots in place of the simulator: a tool that prints what a test needs.
+    void PutScriptInToolSlots(const QByteArray& script) const {
+        for (const QString& architecture : {EspToolLocator::X64FolderName, EspToolLocator::Arm64FolderName}) {
+            QFile tool(QDir(EspToolLocator::ToolFolder(ResourceRoot(), architecture))
+                           .filePath(EspToolLocator::ToolName));
+            tool.remove();
+            QVERIFY(tool.open(QIODevice::WriteOnly));
+            tool.write("#!/bin/sh\n" + script);
+            tool.close();
+            QVERIFY(tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+    }
+
     // The tool runs the device saw, each as (command, baud rate).
     QList<QPair<QString, int>> Calls() const {
         QFile log(QDir(SimulatorRoot()).filePath(QStringLiteral("ttySIM0/calls.log")));
@@ -495,6 +508,35 @@ private slots:
         }
         QVERIFY2(fractions.size() > 10, qPrintable(QString::number(fractions.size())));
         QVERIFY(std::is_sorted(fractions.begin(), fractions.end()));
+    }
+
+    // A tool's figures that go backwards within an image, or are no plain percentage, never move the bar
+    // back.
+    void writeProgressNeverGoesBackWithinAnImage() {
+        Fixture fixture;
+        fixture.PutScriptInToolSlots("printf '%s\\n' 'Compressed 9000 bytes to 4000...' "
+                                     "'Writing at 0x00010000... (90 %)' 'Writing at 0x00010000... (40 %)' "
+                                     "'Writing at 0x00010000... (5 %)' 'Writing at 0x00010000... (-5 %)' "
+                                     "'Writing at 0x00010000... (1e3 %)' 'Writing at 0x00010000... (0x50 %)' "
+                                     "'Writing at 0x00010000... (100 %)' 'Wrote 9000 bytes at 0x00010000...' "
+                                     "'Hash of data verified.' 'Compressed 5000 bytes to 3000...' "
+                                     "'Writing at 0x00020000... (10 %)' 'Writing at 0x00020000... (5 %)' "
+                                     "'Writing at 0x00020000... (100 %)' 'Wrote 5000 bytes at 0x00020000...' "
+                                     "'Hash of data verified.'\n");
+        const auto first = WriteImage(fixture, QStringLiteral("first.bin"), 0x10000, RandomBytes(9000));
+        const auto second = WriteImage(fixture, QStringLiteral("second.bin"), 0x20000, RandomBytes(5000));
+        RecordingSink sink;
+
+        const auto result = TaskWaiter::Wait(
+            fixture.service->WriteFirmwareAsync(fixture.Device(), Package({first, second}), &sink, {}));
+
+        QVERIFY2(result.IsSuccess(), qPrintable(result.Diagnostic()));
+        QList<double> fractions;
+        for (const FlashProgress& report : sink.reports) {
+            if (report.Stage() == FlashStage::Writing)
+                fractions.append(report.Fraction().value_or(-1));
+        }
+        QCOMPARE(fractions, (QList<double>{0.9, 0.9, 0.9, -1, -1, -1, 1.0, 0.1, 0.1, 1.0}));
     }
 
     void cancellingAWriteKillsTheTool() {
