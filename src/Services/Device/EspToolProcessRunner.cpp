@@ -91,10 +91,10 @@ QCoro::Task<ProcessRunResult> EspToolProcessRunner::RunAsync(QString program, QS
     QObject::connect(process.get(), &QProcess::readyReadStandardError, process.get(),
                      [&] { error.Take(error.splitter.Feed(process->readAllStandardError()), onLine); });
 
-    // The wait only covers fork and exec of the child, which report at once.
-    process->start();
-    if (!process->waitForStarted(-1)) {
-        throw InvalidOperationError(ProcessStartFailedMessage() + QLatin1Char(' ') + process->errorString());
+    if (!co_await qCoro(process.get()).start(QIODevice::ReadWrite, StartTimeout)) {
+        const QString reason = process->errorString();
+        KillProcessGroup(static_cast<pid_t>(process->processId()));
+        throw InvalidOperationError(ProcessStartFailedMessage() + QLatin1Char(' ') + reason);
     }
     const auto groupId = static_cast<pid_t>(process->processId());
 

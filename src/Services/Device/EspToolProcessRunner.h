@@ -15,6 +15,8 @@ public:
     static inline const QString ToolEnvironmentVariable = QStringLiteral("PYTHONUNBUFFERED");
     static inline const QString TerminalVariable = QStringLiteral("TERM");
     static constexpr qsizetype MaxKeptOutput = 64 * 1024;
+    // Fork and exec report at once; a start that takes longer than this has hung and counts as failed.
+    static constexpr std::chrono::seconds StartTimeout{10};
 
     QCoro::Task<ProcessRunResult> RunAsync(QString program, QStringList arguments,
                                            std::chrono::milliseconds timeout, LineCallback onLine,
