@@ -81,15 +81,22 @@ std::unique_ptr<QProcess> DescribeProcess(const QString& program, const QStringL
 
 QCoro::Task<ProcessRunResult> EspToolProcessRunner::RunAsync(QString program, QStringList arguments,
                                                              std::chrono::milliseconds timeout,
+                                                             std::chrono::milliseconds idleTimeout,
                                                              LineCallback onLine, CancellationToken token) {
     // The readers outlive the process, whose destructor may still deliver output.
     StreamReader output;
     StreamReader error;
+    // Re-armed by every piece of output, so that it fires only after idleTimeout of silence.
+    CancellationTokenSource idleSource;
     auto process = DescribeProcess(program, arguments);
-    QObject::connect(process.get(), &QProcess::readyReadStandardOutput, process.get(),
-                     [&] { output.Take(output.splitter.Feed(process->readAllStandardOutput()), onLine); });
-    QObject::connect(process.get(), &QProcess::readyReadStandardError, process.get(),
-                     [&] { error.Take(error.splitter.Feed(process->readAllStandardError()), onLine); });
+    QObject::connect(process.get(), &QProcess::readyReadStandardOutput, process.get(), [&] {
+        idleSource.CancelAfter(idleTimeout);
+        output.Take(output.splitter.Feed(process->readAllStandardOutput()), onLine);
+    });
+    QObject::connect(process.get(), &QProcess::readyReadStandardError, process.get(), [&] {
+        idleSource.CancelAfter(idleTimeout);
+        error.Take(error.splitter.Feed(process->readAllStandardError()), onLine);
+    });
 
     if (!co_await qCoro(process.get()).start(QIODevice::ReadWrite, StartTimeout)) {
         const QString reason = process->errorString();
@@ -100,7 +107,9 @@ QCoro::Task<ProcessRunResult> EspToolProcessRunner::RunAsync(QString program, QS
 
     CancellationTokenSource timeoutSource;
     timeoutSource.CancelAfter(timeout);
-    auto linkedSource = CancellationTokenSource::CreateLinked({token, timeoutSource.Token()});
+    idleSource.CancelAfter(idleTimeout);
+    auto linkedSource =
+        CancellationTokenSource::CreateLinked({token, timeoutSource.Token(), idleSource.Token()});
 
     bool timedOut = false;
     bool cancelled = false;
@@ -109,7 +118,7 @@ QCoro::Task<ProcessRunResult> EspToolProcessRunner::RunAsync(QString program, QS
         if (process->state() == QProcess::NotRunning)
             return;
         cancelled = token.IsCancellationRequested();
-        timedOut = timeoutSource.IsCancellationRequested() && !cancelled;
+        timedOut = !cancelled;
         KillProcessGroup(groupId);
     });
 

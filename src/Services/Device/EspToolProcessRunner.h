@@ -19,7 +19,8 @@ public:
     static constexpr std::chrono::seconds StartTimeout{10};
 
     QCoro::Task<ProcessRunResult> RunAsync(QString program, QStringList arguments,
-                                           std::chrono::milliseconds timeout, LineCallback onLine,
+                                           std::chrono::milliseconds timeout,
+                                           std::chrono::milliseconds idleTimeout, LineCallback onLine,
                                            CancellationToken token) override;
 };
 

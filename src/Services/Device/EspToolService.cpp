@@ -69,7 +69,7 @@ EspToolService::ProbeAsync(SerialDevice device, IProgressSink* progress, Cancell
 
         const auto flashIdRun =
             co_await RunAsync(BuildBaseArguments(device.PortName(), baudRate, FlashIdCommand),
-                              timeouts_.Probe, progress, token);
+                              timeouts_.Probe, timeouts_.ProbeIdle, progress, token);
         outputs.append(flashIdRun.CombinedOutput());
         const auto flashId = EspToolOutputParser::ParseFlashId(flashIdRun);
         if (!flashId.IsSuccess()) {
@@ -78,7 +78,7 @@ EspToolService::ProbeAsync(SerialDevice device, IProgressSink* progress, Cancell
         }
 
         const auto macRun = co_await RunAsync(BuildBaseArguments(device.PortName(), baudRate, ReadMacCommand),
-                                              timeouts_.Probe, progress, token);
+                                              timeouts_.Probe, timeouts_.ProbeIdle, progress, token);
         outputs.append(macRun.CombinedOutput());
         const auto mac = EspToolOutputParser::ParseMac(macRun);
         if (!mac.IsSuccess() || !mac.Value()) {
@@ -113,7 +113,7 @@ QCoro::Task<OperationResult<>> EspToolService::ReadFlashAsync(DeviceInfo device,
         const QStringList dumpArguments{ZeroText, ReadFlashLengthArgument, path};
         const auto run = co_await RunAsync(
             BuildBaseArguments(device.SerialDevice().PortName(), baudRate, ReadFlashCommand, dumpArguments),
-            timeouts_.Dump, progress, token, FlashStage::Reading);
+            timeouts_.Dump, timeouts_.DumpIdle, progress, token, FlashStage::Reading);
         attempts.append(DumpAttemptHeader.arg(baudRate) + Newline + run.CombinedOutput());
         if (run.Cancelled())
             co_return OperationResult<>::Failure(Models::ErrorCodes::Cancelled, diagnostic());
@@ -143,7 +143,7 @@ QCoro::Task<OperationResult<>> EspToolService::WriteFirmwareAsync(DeviceInfo dev
 
     const auto run = co_await RunAsync(BuildBaseArguments(device.SerialDevice().PortName(), device.BaudRate(),
                                                           WriteFlashCommand, ImageArguments(package)),
-                                       timeouts_.Write, progress, token);
+                                       timeouts_.Write, timeouts_.WriteIdle, progress, token);
     const QString output = run.CombinedOutput();
     const QString diagnostic = EspToolOutputParser::Redact(output);
     if (run.Cancelled())
@@ -206,6 +206,7 @@ void EspToolService::DeleteIfPresent(const QString& path) {
 
 QCoro::Task<ProcessRunResult> EspToolService::RunAsync(QStringList arguments,
                                                        std::chrono::milliseconds timeout,
+                                                       std::chrono::milliseconds idleTimeout,
                                                        IProgressSink* progress, CancellationToken token,
                                                        FlashStage percentStage) {
     const QString toolPath = locator_->GetExecutablePath();
@@ -215,7 +216,8 @@ QCoro::Task<ProcessRunResult> EspToolService::RunAsync(QStringList arguments,
         if (auto report = image.Take(line))
             progress->Report(*report);
     };
-    co_return co_await runner_->RunAsync(toolPath, std::move(arguments), timeout, std::move(onLine), token);
+    co_return co_await runner_->RunAsync(toolPath, std::move(arguments), timeout, idleTimeout,
+                                         std::move(onLine), token);
 }
 
 } // namespace Tarnwick::Services

@@ -14,11 +14,16 @@
 
 namespace Tarnwick::Services {
 
-// How long one run of the flashing tool may take.
+// How long one run of the flashing tool may take, and how long it may print nothing before it counts as
+// timed out (a stalled tool or device). A probe attempt prints every second or so; a read or write may go
+// quiet while the device erases.
 struct EspToolRunTimeouts {
     std::chrono::milliseconds Probe = std::chrono::seconds(30);
     std::chrono::milliseconds Dump = std::chrono::minutes(20);
     std::chrono::milliseconds Write = std::chrono::minutes(20);
+    std::chrono::milliseconds ProbeIdle = std::chrono::seconds(10);
+    std::chrono::milliseconds DumpIdle = std::chrono::seconds(60);
+    std::chrono::milliseconds WriteIdle = std::chrono::seconds(60);
 };
 
 // Probes, dumps and writes an attached device, each as one or more runs of the flashing tool. Results carry
@@ -82,7 +87,8 @@ private:
 
     // Runs the tool; a progress line that names no stage but a percentage counts as percentStage.
     QCoro::Task<ProcessRunResult> RunAsync(QStringList arguments, std::chrono::milliseconds timeout,
-                                           IProgressSink* progress, CancellationToken token,
+                                           std::chrono::milliseconds idleTimeout, IProgressSink* progress,
+                                           CancellationToken token,
                                            Models::FlashStage percentStage = Models::FlashStage::Writing);
 
     std::shared_ptr<IEspToolLocator> locator_;

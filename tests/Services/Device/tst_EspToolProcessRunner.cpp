@@ -27,7 +27,7 @@ ProcessRunResult Run(QStringList arguments, std::chrono::milliseconds timeout = 
         onLine = [lines](const QString& line) {
             lines->append(line);
         };
-    return TaskWaiter::Wait(runner.RunAsync(ChildHelper, arguments, timeout, onLine, token));
+    return TaskWaiter::Wait(runner.RunAsync(ChildHelper, arguments, timeout, timeout, onLine, token));
 }
 
 // A process is gone once it no longer exists or only its zombie is left.
@@ -99,7 +99,7 @@ private slots:
         EspToolProcessRunner runner;
         QStringList lines;
         int linesSeenBeforeExit = -1;
-        auto task = runner.RunAsync(ChildHelper, {QStringLiteral("slowlines"), QStringLiteral("3")}, 10s,
+        auto task = runner.RunAsync(ChildHelper, {QStringLiteral("slowlines"), QStringLiteral("3")}, 10s, 10s,
                                     [&](const QString& line) { lines.append(line); }, {});
         QTRY_COMPARE_WITH_TIMEOUT(lines.size(), 1, 5000);
         linesSeenBeforeExit = int(lines.size());
@@ -180,6 +180,29 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(ProcessGone(id.toLongLong()), 5000);
     }
 
+    // A child that prints nothing for the idle limit has stalled: it times out long before the overall limit.
+    // The caller's token is only a guard that ends a run the idle limit failed to end.
+    void idleLimitEndsOnlyASilentChild_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("expectTimedOut");
+        QTest::newRow("silent child") << QStringList{QStringLiteral("sleep")} << true;
+        QTest::newRow("child printing every 200 ms")
+            << QStringList{QStringLiteral("slowlines"), QStringLiteral("8")} << false;
+    }
+    void idleLimitEndsOnlyASilentChild() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, expectTimedOut);
+        EspToolProcessRunner runner;
+        CancellationTokenSource guard;
+        guard.CancelAfter(60s);
+
+        const auto result =
+            TaskWaiter::Wait(runner.RunAsync(ChildHelper, arguments, 10min, 1500ms, nullptr, guard.Token()));
+
+        QCOMPARE(result.TimedOut(), expectTimedOut);
+        QVERIFY(!result.Cancelled());
+    }
+
     void cancelAndTimeOutFlags_data() {
         QTest::addColumn<int>("cancelAfterMs");
         QTest::addColumn<int>("timeoutMs");
@@ -220,9 +243,9 @@ private slots:
 
     void missingProgramFailsToStart() {
         EspToolProcessRunner runner;
-        QVERIFY_THROWS_EXCEPTION(
-            InvalidOperationError,
-            TaskWaiter::Wait(runner.RunAsync(QStringLiteral("/nonexistent/tool"), {}, 10s, nullptr, {})));
+        QVERIFY_THROWS_EXCEPTION(InvalidOperationError,
+                                 TaskWaiter::Wait(runner.RunAsync(QStringLiteral("/nonexistent/tool"), {},
+                                                                  10s, 10s, nullptr, {})));
     }
 
     void callbackErrorSurfacesAfterTheRun() {
@@ -231,7 +254,7 @@ private slots:
             std::runtime_error,
             TaskWaiter::Wait(runner.RunAsync(
                 ChildHelper, {QStringLiteral("echo"), QStringLiteral("x\n"), QString(), QStringLiteral("0")},
-                10s, [](const QString&) { throw std::runtime_error("callback failed"); }, {})));
+                10s, 10s, [](const QString&) { throw std::runtime_error("callback failed"); }, {})));
     }
 };
 

@@ -362,6 +362,47 @@ private slots:
         QVERIFY(QFile::exists(backup));
     }
 
+    // A stalled tool ends at the idle limit as a time-out, not at the overall limit; the caller's token only
+    // guards the test against a run the idle limit failed to end.
+    void silentToolTimesOutAtTheIdleLimit_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("expectedRuns");
+        QTest::newRow("probe, every attempt") << "probe" << int(EspToolService::ProbeBaudRates.size());
+        QTest::newRow("backup, first attempt only") << "backup" << 1;
+        QTest::newRow("write") << "write" << 1;
+    }
+    void silentToolTimesOutAtTheIdleLimit() {
+        QFETCH(QString, operation);
+        QFETCH(int, expectedRuns);
+        EspToolRunTimeouts timeouts;
+        timeouts.Probe = timeouts.Dump = timeouts.Write = 10min;
+        timeouts.ProbeIdle = timeouts.DumpIdle = timeouts.WriteIdle = 1500ms;
+        Fixture fixture(timeouts);
+        fixture.Set(QStringLiteral("fault.any=hang"));
+        fixture.Set(QStringLiteral("speedup=4"));
+        CancellationTokenSource guard;
+        guard.CancelAfter(90s);
+        const auto image = WriteImage(fixture, QStringLiteral("full.bin"), 0, RandomBytes(200000));
+
+        std::optional<QString> code;
+        if (operation == QLatin1String("probe"))
+            code = TaskWaiter::Wait(
+                       fixture.service->ProbeAsync(fixture.Device().SerialDevice(), nullptr, guard.Token()))
+                       .ErrorCode();
+        else if (operation == QLatin1String("backup"))
+            code = TaskWaiter::Wait(fixture.service->ReadFlashAsync(
+                                        fixture.Device(), fixture.Path(QStringLiteral("backup.bin")), nullptr,
+                                        guard.Token()))
+                       .ErrorCode();
+        else
+            code = TaskWaiter::Wait(fixture.service->WriteFirmwareAsync(
+                                        fixture.Device(), Package({image}, true), nullptr, guard.Token()))
+                       .ErrorCode();
+
+        QCOMPARE(code, Tarnwick::Models::ErrorCodes::Timeout);
+        QCOMPARE(fixture.Calls().size(), expectedRuns);
+    }
+
     void writeSortsImagesAndRoundTrips_data() {
         QTest::addColumn<QString>("series");
         QTest::newRow("4.x") << "4";
