@@ -3,6 +3,7 @@
 #include "Services/Async/CancellationTokenSource.h"
 #include "Services/Async/CancellationWatcher.h"
 #include "Services/Device/OutputLineSplitter.h"
+#include "Services/Device/ToolDescendants.h"
 #include "Services/InvalidOperationError.h"
 
 #include <QCoroProcess>
@@ -63,7 +64,8 @@ void KillProcessGroup(pid_t groupId) {
         ::kill(-groupId, SIGKILL);
 }
 
-std::unique_ptr<QProcess> DescribeProcess(const QString& program, const QStringList& arguments) {
+std::unique_ptr<QProcess> DescribeProcess(const QString& program, const QStringList& arguments,
+                                          const ToolDescendants& descendants) {
     auto process = std::make_unique<QProcess>();
     process->setProgram(program);
     process->setArguments(arguments);
@@ -72,6 +74,7 @@ std::unique_ptr<QProcess> DescribeProcess(const QString& program, const QStringL
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert(EspToolProcessRunner::ToolEnvironmentVariable, OneText);
     environment.remove(EspToolProcessRunner::TerminalVariable);
+    descendants.Mark(environment);
     process->setProcessEnvironment(environment);
     process->setChildProcessModifier([] { ::setpgid(0, 0); });
     return process;
@@ -88,7 +91,8 @@ QCoro::Task<ProcessRunResult> EspToolProcessRunner::RunAsync(QString program, QS
     StreamReader error;
     // Re-armed by every piece of output, so that it fires only after idleTimeout of silence.
     CancellationTokenSource idleSource;
-    auto process = DescribeProcess(program, arguments);
+    ToolDescendants descendants;
+    auto process = DescribeProcess(program, arguments, descendants);
     QObject::connect(process.get(), &QProcess::readyReadStandardOutput, process.get(), [&] {
         idleSource.CancelAfter(idleTimeout);
         output.Take(output.splitter.Feed(process->readAllStandardOutput()), onLine);
@@ -125,6 +129,7 @@ QCoro::Task<ProcessRunResult> EspToolProcessRunner::RunAsync(QString program, QS
     if (process->state() != QProcess::NotRunning)
         co_await qCoro(process.get()).waitForFinished(-1);
     KillProcessGroup(groupId);
+    co_await descendants.EndAsync();
 
     output.Take(output.splitter.Feed(process->readAllStandardOutput()), onLine);
     error.Take(error.splitter.Feed(process->readAllStandardError()), onLine);

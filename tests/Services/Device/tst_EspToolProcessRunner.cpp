@@ -1,6 +1,7 @@
 #include "Services/Async/CancellationTokenSource.h"
 #include "Services/Device/EspToolProcessRunner.h"
 #include "Services/Device/OutputLineSplitter.h"
+#include "Services/Device/ToolDescendants.h"
 #include "Services/InvalidOperationError.h"
 #include "Support/TaskWaiter.h"
 
@@ -161,6 +162,36 @@ private slots:
     void toolEnvironmentVariableIsSet() {
         const auto result = Run({QStringLiteral("env"), EspToolProcessRunner::ToolEnvironmentVariable});
         QCOMPARE(result.StandardOutput(), QStringLiteral("1\n"));
+    }
+
+    // As the application does at start-up: the tool's orphans become this process's children.
+    void initTestCase() { QVERIFY(ToolDescendants::BecomeSubreaper()); }
+
+    // A grandchild in a session of its own is out of reach of the group kill; it is ended and reaped all the
+    // same when the run ends, whether the tool ended by itself or at its time-out.
+    void detachedGrandchildIsEndedAndReaped_data() {
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<bool>("expectTimedOut");
+        QTest::newRow("tool ends by itself") << "exit" << false;
+        QTest::newRow("tool times out") << "hang" << true;
+    }
+    void detachedGrandchildIsEndedAndReaped() {
+        QFETCH(QString, then);
+        QFETCH(bool, expectTimedOut);
+        QTemporaryDir folder;
+        const QString pidFile = folder.filePath(QStringLiteral("pid"));
+
+        const auto result = Run({QStringLiteral("detached"), pidFile, then}, 3s);
+
+        QCOMPARE(result.TimedOut(), expectTimedOut);
+        QFile file(pidFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const auto grandchild = pid_t(file.readAll().toLongLong());
+        QVERIFY(grandchild > 0);
+        const bool gone = !QFile::exists(QStringLiteral("/proc/%1").arg(grandchild));
+        if (!gone)
+            ::kill(grandchild, SIGKILL);
+        QVERIFY2(gone, "The detached grandchild outlived the run, or was left as a zombie.");
     }
 
     void timeOutKillsTheWholeProcessTree() {
