@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -18,6 +19,13 @@ const QString PermissionDeniedMarker = QStringLiteral("Permission denied");
 const QString FirstConnectionFailedMarker = QStringLiteral("Failed to connect");
 const QString PortBusyMarker = QStringLiteral("busy");
 const QString SecondConnectionFailedMarker = QStringLiteral("Invalid head of packet");
+// "This chip is ESP32-S3, not ESP32. Wrong --chip argument?" (4.x) or "... Wrong chip argument?" (5.x).
+const QString FirstWrongChipMarker = QStringLiteral("Wrong --chip argument");
+const QString SecondWrongChipMarker = QStringLiteral("Wrong chip argument");
+// The local disk failed under a file the tool wrote: full, over quota, over a size limit, read-only.
+const QStringList StorageFailureMarkers{
+    QStringLiteral("No space left on device"), QStringLiteral("Disk quota exceeded"),
+    QStringLiteral("File too large"), QStringLiteral("Read-only file system")};
 const QString GigabyteUnit = QStringLiteral("GB");
 const QString KilobyteUnit = QStringLiteral("KB");
 const QString MegabyteUnit = QStringLiteral("MB");
@@ -110,10 +118,14 @@ bool EspToolOutputParser::CanParse(const ProcessRunResult& run, QString& error) 
         error = Models::ErrorCodes::Timeout;
     else if (run.ExitCode() == 0)
         error = EmptyText;
+    else if (std::any_of(StorageFailureMarkers.cbegin(), StorageFailureMarkers.cend(), contains))
+        error = Models::ErrorCodes::StorageError;
     else if (contains(PermissionDeniedMarker))
         error = Models::ErrorCodes::PortPermissionDenied;
     else if (contains(PortBusyMarker))
         error = Models::ErrorCodes::PortBusy;
+    else if (contains(FirstWrongChipMarker) || contains(SecondWrongChipMarker))
+        error = Models::ErrorCodes::UnsupportedChip;
     else if (contains(FirstConnectionFailedMarker) || contains(SecondConnectionFailedMarker))
         error = Models::ErrorCodes::ConnectionFailed;
     else

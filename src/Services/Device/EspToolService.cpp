@@ -104,7 +104,7 @@ QCoro::Task<OperationResult<>> EspToolService::ReadFlashAsync(DeviceInfo device,
     const auto diagnostic = [&attempts] {
         return EspToolOutputParser::Redact(attempts.join(Newline));
     };
-    bool lastRunExitedCleanly = false;
+    QString failure;
     for (const int baudRate : DumpBaudRates(device.BaudRate())) {
         ThrowIfCancelled(token);
         DeleteIfPresent(path);
@@ -120,15 +120,17 @@ QCoro::Task<OperationResult<>> EspToolService::ReadFlashAsync(DeviceInfo device,
         if (run.TimedOut())
             co_return OperationResult<>::Failure(Models::ErrorCodes::Timeout, diagnostic());
 
-        lastRunExitedCleanly = run.ExitCode() == 0;
         const QFileInfo dump(path);
-        if (lastRunExitedCleanly && dump.exists() && dump.size() == device.FlashSizeBytes())
+        if (run.ExitCode() == 0 && dump.exists() && dump.size() == device.FlashSizeBytes())
             co_return OperationResult<>::Success(diagnostic());
+        failure = run.ExitCode() == 0 ? Models::ErrorCodes::BackupSizeMismatch
+                                      : FailureCode(run, Models::ErrorCodes::BackupFailed);
+        // A slower link helps only a failure of the link; a full disk or a held port stays as it is.
+        if (!MayBeTheLinks(failure))
+            break;
     }
     DeleteIfPresent(path);
-    co_return OperationResult<>::Failure(lastRunExitedCleanly ? Models::ErrorCodes::BackupSizeMismatch
-                                                              : Models::ErrorCodes::BackupFailed,
-                                         diagnostic());
+    co_return OperationResult<>::Failure(failure, diagnostic());
 }
 
 QCoro::Task<OperationResult<>> EspToolService::WriteFirmwareAsync(DeviceInfo device, FirmwarePackage package,
@@ -151,7 +153,7 @@ QCoro::Task<OperationResult<>> EspToolService::WriteFirmwareAsync(DeviceInfo dev
     if (run.TimedOut())
         co_return OperationResult<>::Failure(Models::ErrorCodes::Timeout, diagnostic);
     if (run.ExitCode() != 0)
-        co_return OperationResult<>::Failure(Models::ErrorCodes::WriteFailed, diagnostic);
+        co_return OperationResult<>::Failure(FailureCode(run, Models::ErrorCodes::WriteFailed), diagnostic);
     if (!output.contains(VerifiedMarker, Qt::CaseInsensitive))
         co_return OperationResult<>::Failure(Models::ErrorCodes::VerificationMissing, diagnostic);
 
@@ -188,6 +190,19 @@ std::optional<FirmwareImage> EspToolService::FirstImageBeyondFlash(const Firmwar
             return image;
     }
     return std::nullopt;
+}
+
+QString EspToolService::FailureCode(const ProcessRunResult& run, const QString& unclassifiedCode) {
+    QString code;
+    EspToolOutputParser::CanParse(run, code);
+    return code == Models::ErrorCodes::ToolFailed ? unclassifiedCode : code;
+}
+
+bool EspToolService::MayBeTheLinks(const QString& failure) {
+    static const QStringList notTheLinks{Models::ErrorCodes::StorageError, Models::ErrorCodes::PortBusy,
+                                         Models::ErrorCodes::PortPermissionDenied,
+                                         Models::ErrorCodes::UnsupportedChip};
+    return !notTheLinks.contains(failure);
 }
 
 QList<int> EspToolService::DumpBaudRates(int probedBaudRate) {

@@ -80,6 +80,11 @@ private:
                                           const QStringList& further = {});
     static QStringList ImageArguments(const Models::FirmwarePackage& package);
     static QList<int> DumpBaudRates(int probedBaudRate);
+    // The code of a failed run as the probe tells it (held or refused port, no answer, wrong chip, full
+    // disk), or unclassifiedCode when the output names none of these.
+    static QString FailureCode(const ProcessRunResult& run, const QString& unclassifiedCode);
+    // False for failures that a slower link cannot mend.
+    static bool MayBeTheLinks(const QString& failure);
     // The first image that does not lie wholly within a flash of the given size.
     static std::optional<Models::FirmwareImage> FirstImageBeyondFlash(const Models::FirmwarePackage& package,
                                                                       qint64 flashSize);

@@ -91,6 +91,21 @@ private slots:
                              "A fatal error occurred: Invalid head of packet (0xE0): Possible serial noise "
                              "or corruption."))
             << Tarnwick::Models::ErrorCodes::ConnectionFailed;
+        QTest::newRow("wrong chip (4.x)")
+            << Exited(2,
+                      QStringLiteral("A fatal error occurred: This chip is ESP32-S3, not ESP32. Wrong --chip "
+                                     "argument?"))
+            << Tarnwick::Models::ErrorCodes::UnsupportedChip;
+        QTest::newRow("wrong chip (5.x)")
+            << Exited(2, {},
+                      QStringLiteral("A fatal error occurred: This chip is ESP32-C3, not ESP32. Wrong chip "
+                                     "argument?"))
+            << Tarnwick::Models::ErrorCodes::UnsupportedChip;
+        QTest::newRow("full disk") << Exited(1, QStringLiteral("OSError: [Errno 28] No space left on device"))
+                                   << Tarnwick::Models::ErrorCodes::StorageError;
+        QTest::newRow("file size limit")
+            << Exited(1, {}, QStringLiteral("OSError: [Errno 27] File too large: '/tmp/backup.bin'"))
+            << Tarnwick::Models::ErrorCodes::StorageError;
         QTest::newRow("other failure")
             << Exited(2, QStringLiteral("A fatal error occurred: MD5 of file does not match data in flash!"))
             << Tarnwick::Models::ErrorCodes::ToolFailed;

@@ -5,6 +5,7 @@
 #include "Services/Device/EspToolProcessRunner.h"
 #include "Services/Device/EspToolService.h"
 #include "Services/Files/FileNotFoundError.h"
+#include "Support/FileSizeLimit.h"
 #include "Support/TaskWaiter.h"
 
 #include <QDir>
@@ -309,13 +310,13 @@ private slots:
         QTest::newRow("fast device, fallback")
             << 460800 << "no_answer,none" << QList<int>{230400, 115200} << ok;
         QTest::newRow("exactly 115200")
-            << 115200 << "no_answer" << QList<int>{115200} << Tarnwick::Models::ErrorCodes::BackupFailed;
+            << 115200 << "no_answer" << QList<int>{115200} << Tarnwick::Models::ErrorCodes::ConnectionFailed;
         QTest::newRow("below 115200") << 57600 << "no_answer" << QList<int>{57600, 115200}
-                                      << Tarnwick::Models::ErrorCodes::BackupFailed;
+                                      << Tarnwick::Models::ErrorCodes::ConnectionFailed;
         QTest::newRow("short at both rates") << 460800 << "short" << QList<int>{230400, 115200}
                                              << Tarnwick::Models::ErrorCodes::BackupSizeMismatch;
         QTest::newRow("short, then failed") << 460800 << "short,no_answer" << QList<int>{230400, 115200}
-                                            << Tarnwick::Models::ErrorCodes::BackupFailed;
+                                            << Tarnwick::Models::ErrorCodes::ConnectionFailed;
         QTest::newRow("failed, then short") << 460800 << "no_answer,short" << QList<int>{230400, 115200}
                                             << Tarnwick::Models::ErrorCodes::BackupSizeMismatch;
     }
@@ -345,6 +346,55 @@ private slots:
                  FlashProgress(FlashStage::Reading, 0.0,
                                "Reading memory at " + QString::number(expectedRates.front()) + " baud"));
         VerifyRedacted(result.Diagnostic());
+    }
+
+    // Backups and writes tell their failures apart as the probe does, from the same tool output; a slower
+    // link is tried only after a failure that may be the link's.
+    void backupAndWriteFailuresAreClassified_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("expectedCode");
+        QTest::addColumn<int>("expectedBackupRuns");
+        namespace Codes = Tarnwick::Models::ErrorCodes;
+        QTest::newRow("port held by another program") << "busy" << Codes::PortBusy << 1;
+        QTest::newRow("no permission for the port") << "permission" << Codes::PortPermissionDenied << 1;
+        QTest::newRow("silent device") << "no_answer" << Codes::ConnectionFailed << 2;
+        QTest::newRow("not in download mode") << "wrong_boot" << Codes::ConnectionFailed << 2;
+        QTest::newRow("wrong chip") << "wrong_chip" << Codes::UnsupportedChip << 1;
+    }
+    void backupAndWriteFailuresAreClassified() {
+        QFETCH(QString, fault);
+        QFETCH(QString, expectedCode);
+        QFETCH(int, expectedBackupRuns);
+        Fixture fixture;
+        fixture.Set(QStringLiteral("fault.any=") + fault);
+        const QString backup = fixture.Path(QStringLiteral("backup.bin"));
+        const auto image = WriteImage(fixture, QStringLiteral("app.bin"), 0x10000, RandomBytes(5000));
+        const auto boot = WriteImage(fixture, QStringLiteral("boot.bin"), 0x1000, RandomBytes(5000));
+
+        const auto dump =
+            TaskWaiter::Wait(fixture.service->ReadFlashAsync(fixture.Device(), backup, nullptr, {}));
+        QCOMPARE(dump.ErrorCode(), expectedCode);
+        QCOMPARE(fixture.Calls().size(), expectedBackupRuns);
+        QVERIFY(!QFile::exists(backup));
+
+        const auto write = TaskWaiter::Wait(
+            fixture.service->WriteFirmwareAsync(fixture.Device(), Package({image, boot}), nullptr, {}));
+        QCOMPARE(write.ErrorCode(), expectedCode);
+    }
+
+    // A disk that cannot take the dump is no fault of the device: one attempt, reported as storage_error.
+    void backupIntoAFullDiskIsAStorageErrorWithoutFallback() {
+        Fixture fixture;
+        const QString backup = fixture.Path(QStringLiteral("backup.bin"));
+        const Tarnwick::Tests::FileSizeLimit limit(64 * 1024);
+
+        const auto result =
+            TaskWaiter::Wait(fixture.service->ReadFlashAsync(fixture.Device(), backup, nullptr, {}));
+
+        QCOMPARE(result.ErrorCode(), Tarnwick::Models::ErrorCodes::StorageError);
+        QCOMPARE(fixture.Calls().size(), 1);
+        QCOMPARE(result.Diagnostic().count(QLatin1String("--- Dump attempt at ")), 1);
+        QVERIFY(!QFile::exists(backup));
     }
 
     void hangingDumpTimesOutAfterOneAttempt() {
@@ -451,7 +501,7 @@ private slots:
         QTest::newRow("no verification line")
             << "no_verify" << Tarnwick::Models::ErrorCodes::VerificationMissing;
         QTest::newRow("verification mismatch") << "md5_mismatch" << Tarnwick::Models::ErrorCodes::WriteFailed;
-        QTest::newRow("busy port") << "busy" << Tarnwick::Models::ErrorCodes::WriteFailed;
+        QTest::newRow("busy port") << "busy" << Tarnwick::Models::ErrorCodes::PortBusy;
     }
     void writeFailures() {
         QFETCH(QString, fault);
