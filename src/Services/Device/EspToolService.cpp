@@ -49,13 +49,22 @@ void ThrowIfCancelled(const CancellationToken& token) {
 } // namespace
 
 EspToolService::EspToolService(std::shared_ptr<IEspToolLocator> locator,
-                               std::shared_ptr<IProcessRunner> runner, EspToolRunTimeouts timeouts)
+                               std::shared_ptr<IProcessRunner> runner, EspToolRunTimeouts timeouts,
+                               PortPresence portExists)
     : locator_(std::move(locator))
     , runner_(std::move(runner))
-    , timeouts_(timeouts) {}
+    , timeouts_(timeouts)
+    , portExists_(std::move(portExists)) {}
+
+bool EspToolService::PortExists(const QString& portName) {
+    return QFileInfo::exists(portName);
+}
 
 QCoro::Task<OperationResult<DeviceInfo>>
 EspToolService::ProbeAsync(SerialDevice device, IProgressSink* progress, CancellationToken token) {
+    if (!portExists_(device.PortName()))
+        co_return OperationResult<DeviceInfo>::Failure(Models::ErrorCodes::PortMissing,
+                                                       PortMissingMessage.arg(device.PortName()));
     QStringList outputs;
     const auto diagnostic = [&outputs] {
         return EspToolOutputParser::Redact(outputs.join(Newline));
@@ -99,6 +108,8 @@ EspToolService::ProbeAsync(SerialDevice device, IProgressSink* progress, Cancell
 QCoro::Task<OperationResult<>> EspToolService::ReadFlashAsync(DeviceInfo device, QString outputPath,
                                                               IProgressSink* progress,
                                                               CancellationToken token) {
+    if (!portExists_(device.SerialDevice().PortName()))
+        co_return PortMissingFailure(device);
     const QString path = AbsolutePath(outputPath);
     QStringList attempts;
     const auto diagnostic = [&attempts] {
@@ -142,6 +153,8 @@ QCoro::Task<OperationResult<>> EspToolService::WriteFirmwareAsync(DeviceInfo dev
                                              UnconfirmedFullImageText);
     if (const auto beyond = FirstImageBeyondFlash(package, device.FlashSizeBytes()))
         co_return OperationResult<>::Failure(Models::ErrorCodes::ImageBeyondFlash, beyond->Path());
+    if (!portExists_(device.SerialDevice().PortName()))
+        co_return PortMissingFailure(device);
 
     const auto run = co_await RunAsync(BuildBaseArguments(device.SerialDevice().PortName(), device.BaudRate(),
                                                           WriteFlashCommand, ImageArguments(package)),
@@ -190,6 +203,11 @@ std::optional<FirmwareImage> EspToolService::FirstImageBeyondFlash(const Firmwar
             return image;
     }
     return std::nullopt;
+}
+
+OperationResult<> EspToolService::PortMissingFailure(const DeviceInfo& device) {
+    return OperationResult<>::Failure(Models::ErrorCodes::PortMissing,
+                                      PortMissingMessage.arg(device.SerialDevice().PortName()));
 }
 
 QString EspToolService::FailureCode(const ProcessRunResult& run, const QString& unclassifiedCode) {

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -27,9 +28,13 @@ struct EspToolRunTimeouts {
 };
 
 // Probes, dumps and writes an attached device, each as one or more runs of the flashing tool. Results carry
-// the tool's output, with MAC and e-mail addresses masked, as their diagnostic.
+// the tool's output, with MAC and e-mail addresses masked, as their diagnostic. A port that does not exist is
+// reported as such before the tool runs: the tool itself cannot tell it from a busy one.
 class EspToolService final : public IEspToolService {
 public:
+    // Whether a port names a device entry now.
+    using PortPresence = std::function<bool(const QString& portName)>;
+
     static inline const QList<int> ProbeBaudRates{460800, 230400, 115200};
     static constexpr int HighestDumpBaudRate = 230400;
     static constexpr int FallbackDumpBaudRate = 115200;
@@ -61,9 +66,13 @@ public:
         QStringLiteral("A single image is written only when it starts at offset 0 and is confirmed as a full "
                        "flash image.");
     static inline const QString WriteCompletedMessage = QStringLiteral("Firmware written and verified.");
+    static inline const QString PortMissingMessage = QStringLiteral("The port %1 does not exist.");
 
     EspToolService(std::shared_ptr<IEspToolLocator> locator, std::shared_ptr<IProcessRunner> runner,
-                   EspToolRunTimeouts timeouts = {});
+                   EspToolRunTimeouts timeouts = {}, PortPresence portExists = PortExists);
+
+    // True when the port's device entry is there (a character device, or whatever the name leads to).
+    static bool PortExists(const QString& portName);
 
     QCoro::Task<Models::OperationResult<Models::DeviceInfo>>
     ProbeAsync(Models::SerialDevice device, IProgressSink* progress, CancellationToken token) override;
@@ -80,6 +89,7 @@ private:
                                           const QStringList& further = {});
     static QStringList ImageArguments(const Models::FirmwarePackage& package);
     static QList<int> DumpBaudRates(int probedBaudRate);
+    static Models::OperationResult<> PortMissingFailure(const Models::DeviceInfo& device);
     // The code of a failed run as the probe tells it (held or refused port, no answer, wrong chip, full
     // disk), or unclassifiedCode when the output names none of these.
     static QString FailureCode(const ProcessRunResult& run, const QString& unclassifiedCode);
@@ -99,6 +109,7 @@ private:
     std::shared_ptr<IEspToolLocator> locator_;
     std::shared_ptr<IProcessRunner> runner_;
     EspToolRunTimeouts timeouts_;
+    PortPresence portExists_;
 };
 
 } // namespace Tarnwick::Services

@@ -6,6 +6,7 @@
 #include "Services/Device/EspToolService.h"
 #include "Services/Files/FileNotFoundError.h"
 #include "Support/FileSizeLimit.h"
+#include "Support/SimulatedPorts.h"
 #include "Support/TaskWaiter.h"
 
 #include <QDir>
@@ -61,7 +62,8 @@ public:
                     QDir(EspToolLocator::ToolFolder(ResourceRoot(), EspToolLocator::Arm64FolderName))
                         .filePath(EspToolLocator::ToolName));
         service = std::make_unique<EspToolService>(std::make_shared<EspToolLocator>(ResourceRoot()),
-                                                   std::make_shared<EspToolProcessRunner>(), timeouts);
+                                                   std::make_shared<EspToolProcessRunner>(), timeouts,
+                                                   Tarnwick::Tests::SimulatedPortExists);
         Simulate({QStringLiteral("sim-create"), Port, QStringLiteral("speedup=0"),
                   QStringLiteral("flash_size=512KB")});
     }
@@ -275,11 +277,58 @@ private slots:
     void probeOfARealPortNeverSucceeds() {
         Fixture fixture;
         const SerialDevice realPort(QStringLiteral("/dev/ttyUSB0"), 0x10C4, 0xEA60, QStringLiteral("CP2102"));
+        // As if the port were there: the simulator itself refuses it.
+        EspToolService service(std::make_shared<EspToolLocator>(fixture.ResourceRoot()),
+                               std::make_shared<EspToolProcessRunner>(), {},
+                               [](const QString&) { return true; });
 
-        const auto result = TaskWaiter::Wait(fixture.service->ProbeAsync(realPort, nullptr, {}));
+        const auto result = TaskWaiter::Wait(service.ProbeAsync(realPort, nullptr, {}));
 
         QCOMPARE(result.ErrorCode(), Tarnwick::Models::ErrorCodes::ConnectionFailed);
         QVERIFY(result.Diagnostic().contains(QLatin1String("not a simulated port")));
+    }
+
+    // The tool says "busy or doesn't exist" for both; a port without a device entry is told apart before the
+    // tool runs. The slot's tool records every run it is given.
+    void absentPortIsReportedAsMissing_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("probe") << "probe";
+        QTest::newRow("backup") << "backup";
+        QTest::newRow("write") << "write";
+    }
+    void absentPortIsReportedAsMissing() {
+        QFETCH(QString, operation);
+        Fixture fixture;
+        const QString runs = fixture.Path(QStringLiteral("runs.txt"));
+        fixture.PutScriptInToolSlots(
+            "echo run >> '" + runs.toUtf8() +
+            "'\necho 'A fatal error occurred: Could not open /dev/ttyUSB99, the port is "
+            "busy or doesn'\\''t exist.'\nexit 2\n");
+        EspToolService service(std::make_shared<EspToolLocator>(fixture.ResourceRoot()),
+                               std::make_shared<EspToolProcessRunner>());
+        const QString port = QStringLiteral("/dev/ttyUSB99");
+        QVERIFY(!QFile::exists(port));
+        const DeviceInfo device(SerialDevice(port, 0x10C4, 0xEA60, QStringLiteral("CP2102")),
+                                QStringLiteral("ESP32"), FlashSize, SimulatedMac.toUpper(), 460800);
+        const auto image = WriteImage(fixture, QStringLiteral("app.bin"), 0x10000, RandomBytes(5000));
+        const auto boot = WriteImage(fixture, QStringLiteral("boot.bin"), 0x1000, RandomBytes(5000));
+
+        OperationResult<> result = OperationResult<>::Success();
+        if (operation == QLatin1String("probe")) {
+            const auto probe = TaskWaiter::Wait(service.ProbeAsync(device.SerialDevice(), nullptr, {}));
+            result = probe.IsSuccess() ? OperationResult<>::Success()
+                                       : OperationResult<>::Failure(*probe.ErrorCode(), probe.Diagnostic());
+        } else if (operation == QLatin1String("backup")) {
+            result = TaskWaiter::Wait(
+                service.ReadFlashAsync(device, fixture.Path(QStringLiteral("backup.bin")), nullptr, {}));
+        } else {
+            result =
+                TaskWaiter::Wait(service.WriteFirmwareAsync(device, Package({image, boot}), nullptr, {}));
+        }
+
+        QCOMPARE(result.ErrorCode(), Tarnwick::Models::ErrorCodes::PortMissing);
+        QVERIFY2(result.Diagnostic().contains(port), qPrintable(result.Diagnostic()));
+        QVERIFY(!QFile::exists(runs));
     }
 
     void probeCancelledBeforeAnAttemptThrows() {
