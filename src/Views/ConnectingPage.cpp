@@ -2,6 +2,7 @@
 
 #include "AppPreferences.h"
 #include "CompositionRoot.h"
+#include "Models/ErrorCodes.h"
 #include "Resources/Strings/Lang.h"
 #include "RunningApplication.h"
 #include "Services/Async/DetachedTask.h"
@@ -295,6 +296,18 @@ QString ConnectingPage::ErrorText(const std::optional<QString>& code) {
     for (const auto& [knownCode, text] : texts)
         if (*code == knownCode)
             return text;
+    // Read at each call, so that the text follows a change of the interface language.
+    static const QList<std::pair<QString, QString (*)()>> translatedTexts{
+        {Models::ErrorCodes::PortMissing, &Lang::PortMissingError},
+        {Models::ErrorCodes::StorageError, &Lang::StorageError},
+        {Models::ErrorCodes::ImageBeyondFlash, &Lang::ImageBeyondFlashError},
+        {Models::ErrorCodes::ImagesOverlap, &Lang::ImagesOverlapError},
+        {Models::ErrorCodes::ImportInvalid, &Lang::ImportInvalidError},
+        {Models::ErrorCodes::UnsupportedChip, &Lang::UnsupportedChipError},
+    };
+    for (const auto& [knownCode, text] : translatedTexts)
+        if (*code == knownCode)
+            return text();
     return UnknownErrorPrefix + *code + UnknownErrorSuffix;
 }
 

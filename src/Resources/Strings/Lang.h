@@ -117,6 +117,12 @@ public:
     static QString SelectBackupExport();
     static QString ImportFirmwareSuccess();
     static QString ImportPickerError();
+    static QString PortMissingError();
+    static QString StorageError();
+    static QString ImageBeyondFlashError();
+    static QString ImagesOverlapError();
+    static QString ImportInvalidError();
+    static QString UnsupportedChipError();
 
 private:
     Lang() = delete;
