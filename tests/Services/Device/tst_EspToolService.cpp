@@ -344,7 +344,8 @@ private slots:
     void missingToolIsAnError() {
         Fixture fixture;
         EspToolService service(std::make_shared<EspToolLocator>(fixture.Path(QStringLiteral("empty"))),
-                               std::make_shared<EspToolProcessRunner>());
+                               std::make_shared<EspToolProcessRunner>(), {},
+                               Tarnwick::Tests::SimulatedPortExists);
         QVERIFY_THROWS_EXCEPTION(FileNotFoundError, TaskWaiter::Wait(service.ProbeAsync(
                                                         fixture.Device().SerialDevice(), nullptr, {})));
     }
