@@ -142,6 +142,22 @@ FirmwarePackage Package(QList<FirmwareImage> images, bool confirmedFullImage = f
                            std::make_shared<const QList<FirmwareImage>>(std::move(images)));
 }
 
+// Runs one operation against a device whose tool stalls, handing back its error code.
+std::optional<QString> RunStalledOperation(const Fixture& fixture, const QString& operation,
+                                           const FirmwareImage& image, CancellationToken guard) {
+    if (operation == QLatin1String("probe"))
+        return TaskWaiter::Wait(fixture.service->ProbeAsync(fixture.Device().SerialDevice(), nullptr, guard))
+            .ErrorCode();
+    if (operation == QLatin1String("backup"))
+        return TaskWaiter::Wait(fixture.service->ReadFlashAsync(fixture.Device(),
+                                                                fixture.Path(QStringLiteral("backup.bin")),
+                                                                nullptr, guard))
+            .ErrorCode();
+    return TaskWaiter::Wait(
+               fixture.service->WriteFirmwareAsync(fixture.Device(), Package({image}, true), nullptr, guard))
+        .ErrorCode();
+}
+
 QByteArray ReadAll(const QString& path) {
     QFile file(path);
     file.open(QIODevice::ReadOnly);
@@ -481,23 +497,15 @@ private slots:
         fixture.Set(QStringLiteral("fault.any=hang"));
         fixture.Set(QStringLiteral("speedup=4"));
         CancellationTokenSource guard;
-        guard.CancelAfter(90s);
+        guard.CancelAfter(45s);
         const auto image = WriteImage(fixture, QStringLiteral("full.bin"), 0, RandomBytes(200000));
 
         std::optional<QString> code;
-        if (operation == QLatin1String("probe"))
-            code = TaskWaiter::Wait(
-                       fixture.service->ProbeAsync(fixture.Device().SerialDevice(), nullptr, guard.Token()))
-                       .ErrorCode();
-        else if (operation == QLatin1String("backup"))
-            code = TaskWaiter::Wait(fixture.service->ReadFlashAsync(
-                                        fixture.Device(), fixture.Path(QStringLiteral("backup.bin")), nullptr,
-                                        guard.Token()))
-                       .ErrorCode();
-        else
-            code = TaskWaiter::Wait(fixture.service->WriteFirmwareAsync(
-                                        fixture.Device(), Package({image}, true), nullptr, guard.Token()))
-                       .ErrorCode();
+        try {
+            code = RunStalledOperation(fixture, operation, image, guard.Token());
+        } catch (const OperationCanceledException&) {
+            QFAIL("The idle limit did not end the stalled run: the guard cancelled it.");
+        }
 
         QCOMPARE(code, Tarnwick::Models::ErrorCodes::Timeout);
         QCOMPARE(fixture.Calls().size(), expectedRuns);
