@@ -9,6 +9,7 @@
 #include <QCoroProcess>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTimer>
 
 #include <csignal>
 #include <exception>
@@ -89,16 +90,19 @@ QCoro::Task<ProcessRunResult> EspToolProcessRunner::RunAsync(QString program, QS
     // The readers outlive the process, whose destructor may still deliver output.
     StreamReader output;
     StreamReader error;
-    // Re-armed by every piece of output, so that it fires only after idleTimeout of silence.
+    // Restarted by every piece of output, so that it fires only after idleTimeout of silence.
     CancellationTokenSource idleSource;
+    QTimer idleTimer;
+    idleTimer.setSingleShot(true);
+    QObject::connect(&idleTimer, &QTimer::timeout, &idleTimer, [&idleSource] { idleSource.Cancel(); });
     ToolDescendants descendants;
     auto process = DescribeProcess(program, arguments, descendants);
     QObject::connect(process.get(), &QProcess::readyReadStandardOutput, process.get(), [&] {
-        idleSource.CancelAfter(idleTimeout);
+        idleTimer.start(idleTimeout);
         output.Take(output.splitter.Feed(process->readAllStandardOutput()), onLine);
     });
     QObject::connect(process.get(), &QProcess::readyReadStandardError, process.get(), [&] {
-        idleSource.CancelAfter(idleTimeout);
+        idleTimer.start(idleTimeout);
         error.Take(error.splitter.Feed(process->readAllStandardError()), onLine);
     });
 
@@ -111,7 +115,7 @@ QCoro::Task<ProcessRunResult> EspToolProcessRunner::RunAsync(QString program, QS
 
     CancellationTokenSource timeoutSource;
     timeoutSource.CancelAfter(timeout);
-    idleSource.CancelAfter(idleTimeout);
+    idleTimer.start(idleTimeout);
     auto linkedSource =
         CancellationTokenSource::CreateLinked({token, timeoutSource.Token(), idleSource.Token()});
 
