@@ -132,6 +132,12 @@ const KeyRead Keys[] = {
     {"SelectBackupExport", &Lang::SelectBackupExport},
     {"ImportFirmwareSuccess", &Lang::ImportFirmwareSuccess},
     {"ImportPickerError", &Lang::ImportPickerError},
+    {"PortMissingError", &Lang::PortMissingError},
+    {"StorageError", &Lang::StorageError},
+    {"ImageBeyondFlashError", &Lang::ImageBeyondFlashError},
+    {"ImagesOverlapError", &Lang::ImagesOverlapError},
+    {"ImportInvalidError", &Lang::ImportInvalidError},
+    {"UnsupportedChipError", &Lang::UnsupportedChipError},
 };
 
 const QStringList Languages{QStringLiteral("pl"), QStringLiteral("en"), QStringLiteral("de")};
@@ -322,7 +328,7 @@ private slots:
         QStringList expected;
         for (const KeyRead& entry : Keys)
             expected.append(QString::fromLatin1(entry.key));
-        QCOMPARE(expected.size(), 108);
+        QCOMPARE(expected.size(), 114);
         QCOMPARE(declared, expected);
     }
 
