@@ -1,13 +1,12 @@
 #include "Views/ConnectingPage.h"
 
-#include "AppPreferences.h"
-#include "CompositionRoot.h"
 #include "Models/ErrorCodes.h"
 #include "Resources/Strings/Lang.h"
-#include "RunningApplication.h"
 #include "Services/Async/DetachedTask.h"
 #include "Services/Async/OperationCanceledException.h"
 #include "Services/Device/EspToolOutputParser.h"
+#include "Services/Hosting/RunningApplication.h"
+#include "Services/Settings/AppPreferences.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -39,11 +38,13 @@ bool HasSingleImage(const std::optional<FirmwarePackage>& package) {
 } // namespace
 
 ConnectingPage::ConnectingPage(QObject* parent)
-    : ConnectingPage(QString(), AppPreferences::Get(AppPreferences::RegisteredEmailKey, QString()), parent) {}
+    : ConnectingPage(QString(),
+                     Services::AppPreferences::Get(Services::AppPreferences::RegisteredEmailKey, QString()),
+                     parent) {}
 
 ConnectingPage::ConnectingPage(const QString& /*name*/, const QString& email, QObject* parent)
     : QObject(parent)
-    , ui_(RunningApplication::Require(NoApplicationMessage).Ui())
+    , ui_(Services::RunningApplication::Require(NoApplicationMessage).Ui())
     , uploadFirmwareToDeviceLabel_(AddControl(QStringLiteral("uploadFirmwareToDeviceLabel")))
     , connectionStatusLabel_(AddControl(QStringLiteral("ConnectionStatusLabel")))
     , scanIndicator_(AddControl(QStringLiteral("ScanIndicator")))
@@ -88,11 +89,11 @@ ConnectingPage::ConnectingPage(const QString& /*name*/, const QString& email, QO
 
     const QString failure = NoApplicationMessage;
     viewModel_ = new ConnectingViewModel(
-        RunningApplication::RequireService<Services::ISerialDeviceDiscovery>(failure),
-        RunningApplication::RequireService<Services::IEspToolService>(failure),
-        RunningApplication::RequireService<Services::IFirmwareRepository>(failure),
-        RunningApplication::RequireService<Services::IRemoteFirmwareService>(failure),
-        RunningApplication::RequireService<Services::IUploadReportQueue>(failure), email, this);
+        Services::RunningApplication::RequireService<Services::ISerialDeviceDiscovery>(failure),
+        Services::RunningApplication::RequireService<Services::IEspToolService>(failure),
+        Services::RunningApplication::RequireService<Services::IFirmwareRepository>(failure),
+        Services::RunningApplication::RequireService<Services::IRemoteFirmwareService>(failure),
+        Services::RunningApplication::RequireService<Services::IUploadReportQueue>(failure), email, this);
     connect(viewModel_, &ConnectingViewModel::PropertyChanged, this, &ConnectingPage::OnViewModelChanged);
 
     progressRefresh_.setSingleShot(true);
@@ -103,13 +104,6 @@ ConnectingPage::ConnectingPage(const QString& /*name*/, const QString& email, QO
 ConnectingPage::~ConnectingPage() {
     // The view model goes with the page; its running operation and port watch end with it.
     progressRefresh_.stop();
-}
-
-QUrl ConnectingPage::ImageUrl(const QString& fileName) {
-    const auto resources = CompositionRoot::FindResourceFolder();
-    if (!resources)
-        return QUrl();
-    return QUrl::fromLocalFile(QDir(*resources).filePath(ImagesFolderName + QLatin1Char('/') + fileName));
 }
 
 PageControl* ConnectingPage::AddControl(const QString& name) {

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "Models/OperationResult.h"
+#include "Services/Hosting/ApplicationIdentity.h"
+#include "Services/Hosting/IUiServices.h"
 #include "ViewModels/ConnectingViewModel.h"
-#include "Views/IUiServices.h"
 #include "Views/PageControl.h"
 
 #include <QCoroTask>
@@ -79,10 +80,7 @@ public:
     static inline const QString NoApplicationMessage =
         QStringLiteral("The workflow page needs the running application's services.");
 
-    static inline const QString AppTitle = QStringLiteral("Tarnwick Updater");
     // In the Images folder of the application's resource folder.
-    static inline const QString ImagesFolderName = QStringLiteral("Images");
-    static inline const QString LogoImageFileName = QStringLiteral("thermometer.svg");
     static inline const QString DeviceImageFileName = QStringLiteral("usb-device.svg");
     static inline const QString Step1Text = QStringLiteral("1");
     static inline const QString Step2Text = QStringLiteral("2");
@@ -148,10 +146,10 @@ public:
     ~ConnectingPage() override;
 
     ViewModels::ConnectingViewModel& ViewModel() { return *viewModel_; }
-    static QString AppTitleText() { return AppTitle; }
+    static QString AppTitleText() { return Services::ApplicationIdentity::Title; }
     // The artwork in the resource folder beside the executable; empty when there is none.
-    static QUrl LogoImage() { return ImageUrl(LogoImageFileName); }
-    static QUrl DeviceImage() { return ImageUrl(DeviceImageFileName); }
+    static QUrl LogoImage() { return Services::ApplicationIdentity::LogoImage(); }
+    static QUrl DeviceImage() { return Services::ApplicationIdentity::ImageUrl(DeviceImageFileName); }
     QObject* PortNameEntryItem() const { return portNameEntryItem_; }
     void SetPortNameEntryItem(QObject* item);
 
@@ -188,7 +186,6 @@ signals:
     void flowFinished();
 
 private:
-    static QUrl ImageUrl(const QString& fileName);
     PageControl* AddControl(const QString& name);
     void ApplyLocalization();
     void OnViewModelChanged(const QString& propertyName);
@@ -212,7 +209,7 @@ private:
     QCoro::Task<void> DeleteAsync();
     QCoro::Task<void> ShowErrorAsync(const std::optional<QString>& code);
 
-    IUiServices& ui_;
+    Services::IUiServices& ui_;
     ViewModels::ConnectingViewModel* viewModel_ = nullptr;
     bool initialized_ = false;
 

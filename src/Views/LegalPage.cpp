@@ -1,13 +1,12 @@
 #include "Views/LegalPage.h"
 
-#include "App.h"
-#include "AppPreferences.h"
-#include "CompositionRoot.h"
 #include "Resources/Strings/Lang.h"
-#include "RunningApplication.h"
 #include "Services/Async/BackgroundWork.h"
 #include "Services/Async/DetachedTask.h"
 #include "Services/Files/FileAccess.h"
+#include "Services/Hosting/ApplicationIdentity.h"
+#include "Services/Hosting/RunningApplication.h"
+#include "Services/Settings/AppPreferences.h"
 #include "Views/ConnectingPage.h"
 
 #include <QDateTime>
@@ -38,7 +37,7 @@ const QRegularExpression& StripExpression() {
 }
 
 QString DefaultDocumentFolder() {
-    const std::optional<QString> resources = CompositionRoot::FindResourceFolder();
+    const std::optional<QString> resources = Services::ApplicationIdentity::ResourceFolder();
     return QDir(resources.value_or(QString())).filePath(LegalPage::LegalFolderName);
 }
 
@@ -60,7 +59,7 @@ LegalPage::LegalPage(QObject* parent)
 
 LegalPage::LegalPage(QString documentFolder, QObject* parent)
     : QObject(parent)
-    , ui_(&RunningApplication::Require(NoApplicationMessage).Ui())
+    , ui_(&Services::RunningApplication::Require(NoApplicationMessage).Ui())
     , documentFolder_(std::move(documentFolder))
     , legalLabelText_(Lang::LegalLabel())
     , legalInfoText_(Lang::LegalInfo())
@@ -70,11 +69,11 @@ LegalPage::LegalPage(QString documentFolder, QObject* parent)
 }
 
 QUrl LegalPage::LogoImage() {
-    return ConnectingPage::LogoImage();
+    return Services::ApplicationIdentity::LogoImage();
 }
 
 QString LegalPage::AppTitleText() const {
-    return App::AppTitle;
+    return Services::ApplicationIdentity::Title;
 }
 
 void LegalPage::StartLoadingLegalText() {
@@ -116,8 +115,8 @@ QCoro::Task<QString> LegalPage::EULALoadAndCleanHtmlAsync() {
 }
 
 QCoro::Task<QString> LegalPage::LoadAndCleanHtmlAsync(QString fileName) {
-    const QString legalLanguage =
-        AppPreferences::Get(AppPreferences::AppLanguageKey, AppPreferences::EnglishLanguageCode);
+    const QString legalLanguage = Services::AppPreferences::Get(
+        Services::AppPreferences::AppLanguageKey, Services::AppPreferences::EnglishLanguageCode);
     const QString html = co_await LoadBundledLegalHtmlAsync(fileName);
     co_return CleanLegalHtml(html, legalLanguage);
 }
@@ -155,7 +154,7 @@ QString LegalPage::MarkLanguageSection(const QRegularExpressionMatch& match, con
 }
 
 QString LegalPage::BuildLegalStyle() {
-    RunningApplication* application = RunningApplication::Current();
+    Services::RunningApplication* application = Services::RunningApplication::Current();
     const bool dark = application != nullptr && application->Ui().IsDarkAppearance();
     return LegalStyleText1 + (dark ? LegalColor1Dark : LegalColor1Light) + LegalStyleText2 +
            (dark ? LegalColor2Dark : LegalColor2Light) + LegalStyleText3 +
@@ -192,12 +191,13 @@ QCoro::Task<void> LegalPage::AcceptEulaAsync() {
     eulaAccepted_ = true;
     if (legalTextNotReady_)
         co_return;
-    AppPreferences::Set(AppPreferences::LegalAcceptedKey, AppPreferences::LegalAcceptedMarker);
+    Services::AppPreferences::Set(Services::AppPreferences::LegalAcceptedKey,
+                                  Services::AppPreferences::LegalAcceptedMarker);
     // A time stamp for machines: written in the C locale, whatever the user's formatting settings.
-    AppPreferences::Set(
-        AppPreferences::LegalAcceptedAtKey,
-        QLocale::c().toString(QDateTime::currentDateTimeUtc(), AppPreferences::LegalAcceptedAtFormat));
-    ui_->PushPage(PageKind::Registration);
+    Services::AppPreferences::Set(Services::AppPreferences::LegalAcceptedAtKey,
+                                  QLocale::c().toString(QDateTime::currentDateTimeUtc(),
+                                                        Services::AppPreferences::LegalAcceptedAtFormat));
+    ui_->PushPage(Services::PageKind::Registration);
 }
 
 void LegalPage::SetHtml(QString html) {

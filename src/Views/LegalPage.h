@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Views/IUiServices.h"
+#include "Services/Hosting/IUiServices.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -137,7 +137,7 @@ private:
     void StartLoadingLegalText();
     void SetHtml(QString html);
 
-    IUiServices* ui_ = nullptr;
+    Services::IUiServices* ui_ = nullptr;
     QString documentFolder_;
     QString legalLabelText_;
     QString legalInfoText_;

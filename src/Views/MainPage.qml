@@ -74,7 +74,7 @@ Page {
 
                 delegate: Frame {
                     id: entry
-                    required property LanguageItem modelData
+                    required property QtObject modelData
 
                     function tap() {
                         code.viewModel.selectedLanguage = entry.modelData

@@ -1,13 +1,13 @@
 #include "Views/RegistrationPage.h"
 
-#include "App.h"
-#include "AppPreferences.h"
 #include "Models/ErrorCodes.h"
 #include "Resources/Strings/Lang.h"
-#include "RunningApplication.h"
 #include "Services/Async/DetachedTask.h"
 #include "Services/Async/OperationCanceledException.h"
 #include "Services/Backend/TarnwickApiClient.h"
+#include "Services/Hosting/ApplicationIdentity.h"
+#include "Services/Hosting/RunningApplication.h"
+#include "Services/Settings/AppPreferences.h"
 #include "Views/ConnectingPage.h"
 
 #include <QLocale>
@@ -47,8 +47,9 @@ void WarnOfFailedFlow(const QString& message) {
 
 RegistrationPage::RegistrationPage(QObject* parent)
     : QObject(parent)
-    , ui_(RunningApplication::Require(NoApplicationMessage).Ui())
-    , apiClient_(RunningApplication::RequireService<Services::ITarnwickApiClient>(NoApplicationMessage))
+    , ui_(Services::RunningApplication::Require(NoApplicationMessage).Ui())
+    , apiClient_(
+          Services::RunningApplication::RequireService<Services::ITarnwickApiClient>(NoApplicationMessage))
     , registrationFormText_(Lang::RegistrationForm())
     , namePlaceholder_(Lang::NameOrCompany())
     , emailPlaceholder_(Lang::EmailAddress())
@@ -56,8 +57,8 @@ RegistrationPage::RegistrationPage(QObject* parent)
     , activationCodeLabelText_(Lang::ActivationCodeLabel())
     , codePlaceholder_(Lang::CodeEntry())
     , verifyButtonText_(Lang::VerifyCodeButton())
-    , name_(AppPreferences::Get(AppPreferences::RegisteredNameKey, QString()))
-    , email_(AppPreferences::Get(AppPreferences::RegisteredEmailKey, QString()))
+    , name_(Services::AppPreferences::Get(Services::AppPreferences::RegisteredNameKey, QString()))
+    , email_(Services::AppPreferences::Get(Services::AppPreferences::RegisteredEmailKey, QString()))
     , sendButtonText_(Lang::SendActivationCode()) {
     resendTimer_.setInterval(ResendTickInterval);
     connect(&resendTimer_, &QTimer::timeout, this, &RegistrationPage::OnResendTick);
@@ -81,7 +82,7 @@ bool RegistrationPage::IsValidEmailAddress(const QString& email) {
 QString RegistrationPage::DetectedLanguage() {
     const QString code = QLocale::languageToCode(QLocale::system().language(), QLocale::ISO639Part1);
     // The C locale has no language of its own; it formats as English does.
-    return code.size() == 2 ? code : AppPreferences::EnglishLanguageCode;
+    return code.size() == 2 ? code : Services::AppPreferences::EnglishLanguageCode;
 }
 
 QString RegistrationPage::AppVersion() {
@@ -101,11 +102,11 @@ QString RegistrationPage::ApiErrorText(const std::optional<QString>& code) {
 }
 
 QUrl RegistrationPage::LogoImage() {
-    return ConnectingPage::LogoImage();
+    return Services::ApplicationIdentity::LogoImage();
 }
 
 QString RegistrationPage::AppTitleText() const {
-    return App::AppTitle;
+    return Services::ApplicationIdentity::Title;
 }
 
 void RegistrationPage::SetName(const QString& name) {
@@ -186,7 +187,7 @@ QCoro::Task<void> RegistrationPage::SendCodeAsync() {
 // failure instead of raising the cancellation.
 QCoro::Task<void> RegistrationPage::RequestCodeAsync(QPointer<RegistrationPage> self, QString name,
                                                      QString email, CancellationToken token) {
-    IUiServices& ui = ui_;
+    Services::IUiServices& ui = ui_;
     const auto check = co_await apiClient_->CheckUserAsync(email, token);
     if (!self)
         co_return;
@@ -201,12 +202,12 @@ QCoro::Task<void> RegistrationPage::RequestCodeAsync(QPointer<RegistrationPage> 
         StoreRegistration(name, email);
         co_await ui.ShowAlertAsync(Lang::infoTitle(), Lang::ActivationCodeActivated(), Lang::OK());
         if (self)
-            ui.PushPage(PageKind::Connecting);
+            ui.PushPage(Services::PageKind::Connecting);
         co_return;
     }
 
-    const QString selectedLanguage =
-        AppPreferences::Get(AppPreferences::AppLanguageKey, AppPreferences::EnglishLanguageCode);
+    const QString selectedLanguage = Services::AppPreferences::Get(
+        Services::AppPreferences::AppLanguageKey, Services::AppPreferences::EnglishLanguageCode);
     std::optional<Models::OperationResult<>> sent;
     if (user.Exists())
         sent.emplace(co_await apiClient_->SendVerificationCodeAsync(email, selectedLanguage, token));
@@ -247,7 +248,7 @@ QCoro::Task<void> RegistrationPage::VerifyCodeAsync() {
     SetBusy(true);
     const CancellationToken token = BeginRequest();
     QPointer<RegistrationPage> self(this);
-    IUiServices& ui = ui_;
+    Services::IUiServices& ui = ui_;
     std::optional<QString> failure;
     try {
         co_await CompleteVerificationAsync(self, name, email, code, token);
@@ -266,7 +267,7 @@ QCoro::Task<void> RegistrationPage::VerifyCodeAsync() {
 QCoro::Task<void> RegistrationPage::CompleteVerificationAsync(QPointer<RegistrationPage> self, QString name,
                                                               QString email, QString code,
                                                               CancellationToken token) {
-    IUiServices& ui = ui_;
+    Services::IUiServices& ui = ui_;
     const Models::OperationResult<> verified = co_await apiClient_->VerifyCodeAsync(email, code, token);
     if (!self)
         co_return;
@@ -283,7 +284,7 @@ QCoro::Task<void> RegistrationPage::CompleteVerificationAsync(QPointer<Registrat
     resendTimer_.stop();
     co_await ui.ShowAlertAsync(Lang::Success(), Lang::CodeCorrect(), Lang::OK());
     if (self)
-        ui.PushPage(PageKind::Connecting);
+        ui.PushPage(Services::PageKind::Connecting);
 }
 
 CancellationToken RegistrationPage::BeginRequest() {
@@ -292,8 +293,8 @@ CancellationToken RegistrationPage::BeginRequest() {
 }
 
 void RegistrationPage::StoreRegistration(const QString& name, const QString& email) {
-    AppPreferences::Set(AppPreferences::RegisteredNameKey, name);
-    AppPreferences::Set(AppPreferences::RegisteredEmailKey, email);
+    Services::AppPreferences::Set(Services::AppPreferences::RegisteredNameKey, name);
+    Services::AppPreferences::Set(Services::AppPreferences::RegisteredEmailKey, email);
 }
 
 void RegistrationPage::SetBusy(bool busy) {

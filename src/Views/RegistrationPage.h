@@ -2,7 +2,7 @@
 
 #include "Services/Async/CancellationTokenSource.h"
 #include "Services/Backend/ITarnwickApiClient.h"
-#include "Views/IUiServices.h"
+#include "Services/Hosting/IUiServices.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -151,7 +151,7 @@ private:
     QString CountdownText() const;
     static void StoreRegistration(const QString& name, const QString& email);
 
-    IUiServices& ui_;
+    Services::IUiServices& ui_;
     std::shared_ptr<Services::ITarnwickApiClient> apiClient_;
     QTimer resendTimer_;
     std::unique_ptr<Services::CancellationTokenSource> requestCancellation_;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RunningApplication.h"
-#include "ServiceContainer.h"
+#include "Services/Hosting/RunningApplication.h"
+#include "Services/Hosting/ServiceContainer.h"
 #include "Support/RecordingUiServices.h"
 
 #include <QCoreApplication>
@@ -31,9 +31,9 @@ public:
         settings.sync();
     }
 
-    ServiceContainer services;
+    Services::ServiceContainer services;
     RecordingUiServices ui;
-    std::optional<RunningApplication> running;
+    std::optional<Services::RunningApplication> running;
 };
 
 } // namespace Tarnwick::Tests

@@ -1,7 +1,7 @@
 #include "QmlPageHarness.h"
 
-#include "App.h"
-#include "AppFonts.h"
+#include "Application/App.h"
+#include "Application/AppFonts.h"
 
 #include <QDir>
 #include <QImage>

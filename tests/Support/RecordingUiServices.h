@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Views/IUiServices.h"
+#include "Services/Hosting/IUiServices.h"
 
 #include <QList>
 #include <QString>
@@ -15,7 +15,7 @@ namespace Tarnwick::Tests {
 // Records what a page asks of the window and answers with queued replies: confirmations answer true
 // unless a reply was queued, the file picker answers none (a cancelled picker) unless a path was queued.
 // Dispatched work runs at once, on the caller's thread.
-class RecordingUiServices final : public Views::IUiServices {
+class RecordingUiServices final : public Services::IUiServices {
 public:
     struct Dialog {
         QString kind; // "alert", "confirmation", "picker" or "share"
@@ -27,7 +27,7 @@ public:
     QList<Dialog> dialogs;
     QStringList clipboard;
     QList<QObject*> focused;
-    QList<Views::PageKind> pushedPages;
+    QList<Services::PageKind> pushedPages;
     std::deque<bool> confirmationReplies;
     std::deque<std::optional<QString>> pickerReplies;
     bool dark = false;
@@ -56,7 +56,7 @@ public:
     void SetClipboardText(const QString& text) override { clipboard.append(text); }
     void DispatchToUiThread(std::function<void()> work) override { work(); }
     void MoveFocus(QObject* control) override { focused.append(control); }
-    void PushPage(Views::PageKind page) override { pushedPages.append(page); }
+    void PushPage(Services::PageKind page) override { pushedPages.append(page); }
     bool IsDarkAppearance() const override { return dark; }
 
     // The dialogs of one kind, in the order shown.

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "RunningApplication.h"
-#include "ServiceContainer.h"
 #include "Services/Backend/HttpClient.h"
 #include "Services/Backend/TarnwickApiClient.h"
 #include "Services/Backend/UploadReportQueue.h"
@@ -11,6 +9,8 @@
 #include "Services/Device/SerialDeviceDiscovery.h"
 #include "Services/Firmware/FirmwareRepository.h"
 #include "Services/Firmware/RemoteFirmwareService.h"
+#include "Services/Hosting/RunningApplication.h"
+#include "Services/Hosting/ServiceContainer.h"
 #include "Support/BackendStandIn.h"
 #include "Support/MemorySessionStore.h"
 #include "Support/RecordingUiServices.h"
@@ -51,7 +51,7 @@ public:
         SetPorts({});
         QVERIFY2(standIn.Start(), qPrintable(standIn.ErrorString()));
         RegisterServices();
-        application = std::make_unique<RunningApplication>(services, ui);
+        application = std::make_unique<Services::RunningApplication>(services, ui);
         if (makePage)
             page = std::make_unique<Views::ConnectingPage>(QStringLiteral("Ada"), ReportEmail);
     }
@@ -150,9 +150,9 @@ public:
 
     QTemporaryDir folder;
     BackendStandIn standIn;
-    ServiceContainer services;
+    Services::ServiceContainer services;
     RecordingUiServices ui;
-    std::unique_ptr<RunningApplication> application;
+    std::unique_ptr<Services::RunningApplication> application;
     std::unique_ptr<Views::ConnectingPage> page;
 
 private:
@@ -168,20 +168,21 @@ private:
         const QString resources = Path(QStringLiteral("resources"));
         const QString data = DataFolder();
         const auto http = std::make_shared<HttpClient>(standIn.BaseUrl());
-        services.AddSingleton<ISerialDeviceDiscovery>(
-            [sources](ServiceContainer&) { return std::make_shared<SerialDeviceDiscovery>(sources); });
-        services.AddSingleton<IEspToolService>([resources](ServiceContainer&) {
+        services.AddSingleton<ISerialDeviceDiscovery>([sources](Services::ServiceContainer&) {
+            return std::make_shared<SerialDeviceDiscovery>(sources);
+        });
+        services.AddSingleton<IEspToolService>([resources](Services::ServiceContainer&) {
             return std::make_shared<EspToolService>(
                 std::make_shared<EspToolLocator>(resources, QStringLiteral("x86_64")),
                 std::make_shared<EspToolProcessRunner>(), EspToolRunTimeouts{}, SimulatedPortExists);
         });
-        services.AddSingleton<IFirmwareRepository>([data](ServiceContainer&) {
+        services.AddSingleton<IFirmwareRepository>([data](Services::ServiceContainer&) {
             return std::make_shared<FirmwareRepository>(FactoryFolder(), data);
         });
-        services.AddSingleton<IRemoteFirmwareService>([http, data](ServiceContainer&) {
+        services.AddSingleton<IRemoteFirmwareService>([http, data](Services::ServiceContainer&) {
             return std::make_shared<RemoteFirmwareService>(http, data, FactoryFolder());
         });
-        services.AddSingleton<IUploadReportQueue>([http, data](ServiceContainer&) {
+        services.AddSingleton<IUploadReportQueue>([http, data](Services::ServiceContainer&) {
             return std::make_shared<UploadReportQueue>(
                 std::make_shared<TarnwickApiClient>(http, std::make_shared<MemorySessionStore>()), data);
         });

@@ -1,8 +1,8 @@
-#include "AppPreferences.h"
 #include "Resources/Strings/InterfaceLanguage.h"
 #include "Resources/Strings/Lang.h"
 #include "Services/Device/EspToolOutputParser.h"
 #include "Services/Firmware/FirmwareRepository.h"
+#include "Services/Settings/AppPreferences.h"
 #include "Support/TaskWaiter.h"
 #include "ViewModels/WorkflowFakes.h"
 #include "Views/ConnectingPage.h"
@@ -412,8 +412,9 @@ void tst_ConnectingPage::hardeningCodesHaveTextsInEveryLanguage() {
     const QStringList codes{"port_missing",   "storage_error",  "image_beyond_flash",
                             "images_overlap", "import_invalid", "unsupported_chip"};
     QStringList seen;
-    for (const QString& language : {AppPreferences::PolishLanguageCode, AppPreferences::EnglishLanguageCode,
-                                    AppPreferences::GermanLanguageCode}) {
+    for (const QString& language :
+         {Services::AppPreferences::PolishLanguageCode, Services::AppPreferences::EnglishLanguageCode,
+          Services::AppPreferences::GermanLanguageCode}) {
         Resources::Strings::InterfaceLanguage::Switch(language);
         for (const QString& code : codes) {
             const QString text = ConnectingPage::ErrorText(code);
@@ -421,7 +422,7 @@ void tst_ConnectingPage::hardeningCodesHaveTextsInEveryLanguage() {
             seen.append(text);
         }
     }
-    Resources::Strings::InterfaceLanguage::Switch(AppPreferences::EnglishLanguageCode);
+    Resources::Strings::InterfaceLanguage::Switch(Services::AppPreferences::EnglishLanguageCode);
 }
 
 void tst_ConnectingPage::backupShowsTheSavedFileNameAlone() {
@@ -609,7 +610,7 @@ void tst_ConnectingPage::importOutcomes() {
 // A delete the store cannot do raises; the page shows it and stays usable.
 void tst_ConnectingPage::errorRaisedInAFlowIsShownAndThePageStaysUsable() {
     using namespace Tests;
-    ServiceContainer services;
+    Services::ServiceContainer services;
     const auto store = std::make_shared<FakeFirmwareRepository>();
     store->packages = {Models::FirmwarePackage(
         "import-a", "a.bin", "1", "ESP32", false, true,
@@ -617,16 +618,17 @@ void tst_ConnectingPage::errorRaisedInAFlowIsShownAndThePageStaysUsable() {
             QList<Models::FirmwareImage>{Models::FirmwareImage("/data/a.bin", 0, 4096, "00")}))};
     store->deleteError = QStringLiteral("read-only folder");
     services.AddSingleton<Services::ISerialDeviceDiscovery>(
-        [](ServiceContainer&) { return std::make_shared<FakeDeviceDiscovery>(); });
+        [](Services::ServiceContainer&) { return std::make_shared<FakeDeviceDiscovery>(); });
     services.AddSingleton<Services::IEspToolService>(
-        [](ServiceContainer&) { return std::make_shared<FakeEspToolService>(); });
-    services.AddSingleton<Services::IFirmwareRepository>([store](ServiceContainer&) { return store; });
+        [](Services::ServiceContainer&) { return std::make_shared<FakeEspToolService>(); });
+    services.AddSingleton<Services::IFirmwareRepository>(
+        [store](Services::ServiceContainer&) { return store; });
     services.AddSingleton<Services::IRemoteFirmwareService>(
-        [](ServiceContainer&) { return std::make_shared<FakeRemoteFirmwareService>(); });
+        [](Services::ServiceContainer&) { return std::make_shared<FakeRemoteFirmwareService>(); });
     services.AddSingleton<Services::IUploadReportQueue>(
-        [](ServiceContainer&) { return std::make_shared<FakeUploadReportQueue>(); });
+        [](Services::ServiceContainer&) { return std::make_shared<FakeUploadReportQueue>(); });
     RecordingUiServices ui;
-    RunningApplication application(services, ui);
+    Services::RunningApplication application(services, ui);
     ConnectingPage page{QString(), QString()};
     QSignalSpy finished(&page, &ConnectingPage::flowFinished);
     page.OnAppearing();

@@ -1,7 +1,7 @@
-#include "AppPreferences.h"
 #include "LiveAppearance.h"
 #include "Resources/Strings/InterfaceLanguage.h"
 #include "Resources/Strings/Lang.h"
+#include "Services/Settings/AppPreferences.h"
 #include "Support/QmlPageHarness.h"
 #include "Theme/ApplicationResources.h"
 #include "Views/ConnectingPage.h"
@@ -267,7 +267,7 @@ void tst_ConnectingPageLayout::missingPortIsToldInTheInterfaceLanguage() {
     WorkflowPageHarness services(false);
     WorkflowPageHarness::CreateDevice(QStringLiteral("/dev/ttySIM1"));
     services.SetPorts({QStringLiteral("/dev/ttySIM1")});
-    Resources::Strings::InterfaceLanguage::Switch(AppPreferences::GermanLanguageCode);
+    Resources::Strings::InterfaceLanguage::Switch(Services::AppPreferences::GermanLanguageCode);
     QmlPageHarness harness;
     QVERIFY(harness.Load(QStringLiteral("ConnectingPage")));
     QVERIFY(FirstRefreshDone(harness));
@@ -292,7 +292,7 @@ void tst_ConnectingPageLayout::missingPortIsToldInTheInterfaceLanguage() {
                                     : QStringLiteral("ConnectingPage-port-missing-de-light"));
     }
     appearance.SetDark(false);
-    Resources::Strings::InterfaceLanguage::Switch(AppPreferences::EnglishLanguageCode);
+    Resources::Strings::InterfaceLanguage::Switch(Services::AppPreferences::EnglishLanguageCode);
 }
 
 TARNWICK_GUI_TEST_MAIN(tst_ConnectingPageLayout)

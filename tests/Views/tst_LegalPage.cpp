@@ -1,7 +1,7 @@
-#include "AppPreferences.h"
 #include "Resources/Strings/InterfaceLanguage.h"
 #include "Resources/Strings/Lang.h"
 #include "Services/InvalidOperationError.h"
+#include "Services/Settings/AppPreferences.h"
 #include "Support/PageTestApplication.h"
 #include "Support/TaskWaiter.h"
 #include "Views/LegalPage.h"
@@ -20,10 +20,10 @@
 using namespace Tarnwick;
 using Resources::Strings::InterfaceLanguage;
 using Resources::Strings::Lang;
+using Services::PageKind;
 using Tests::PageTestApplication;
 using Tests::TaskWaiter;
 using Views::LegalPage;
-using Views::PageKind;
 
 namespace {
 
@@ -82,7 +82,7 @@ private slots:
         PageTestApplication::ClearPreferences();
         app_.reset();
         app_ = std::make_unique<PageTestApplication>();
-        InterfaceLanguage::Switch(AppPreferences::EnglishLanguageCode);
+        InterfaceLanguage::Switch(Services::AppPreferences::EnglishLanguageCode);
     }
 
     void fixedTexts() {
@@ -148,7 +148,7 @@ private slots:
         QFETCH(QString, expected);
         app_->ui.dark = dark;
         LegalPage page(ShippedDocuments, nullptr);
-        QCOMPARE(page.CleanLegalHtml(document, AppPreferences::EnglishLanguageCode), expected);
+        QCOMPARE(page.CleanLegalHtml(document, Services::AppPreferences::EnglishLanguageCode), expected);
     }
 
     void styleBlockWithoutApplicationIsLight() {
@@ -179,7 +179,7 @@ private slots:
         QFETCH(QString, document);
         QFETCH(QString, expected);
         LegalPage page(ShippedDocuments, nullptr);
-        QCOMPARE(page.CleanLegalHtml(document, AppPreferences::EnglishLanguageCode), expected);
+        QCOMPARE(page.CleanLegalHtml(document, Services::AppPreferences::EnglishLanguageCode), expected);
     }
 
     void endLinkPlaceholderBecomesTheAddress() {
@@ -193,8 +193,8 @@ private slots:
         QTest::addColumn<QString>("language");
         for (const QString& file : {LegalPage::PrivacyHtmlFileName, LegalPage::EULAHtmlFileName})
             for (const QString& language :
-                 {AppPreferences::PolishLanguageCode, AppPreferences::EnglishLanguageCode,
-                  AppPreferences::GermanLanguageCode})
+                 {Services::AppPreferences::PolishLanguageCode, Services::AppPreferences::EnglishLanguageCode,
+                  Services::AppPreferences::GermanLanguageCode})
                 QTest::addRow("%s %s", qPrintable(file), qPrintable(language)) << file << language;
     }
 
@@ -203,7 +203,7 @@ private slots:
     void shippedDocuments() {
         QFETCH(QString, fileName);
         QFETCH(QString, language);
-        AppPreferences::Set(AppPreferences::AppLanguageKey, language);
+        Services::AppPreferences::Set(Services::AppPreferences::AppLanguageKey, language);
         LegalPage page(ShippedDocuments, nullptr);
         const QString html =
             TaskWaiter::Wait(fileName == LegalPage::PrivacyHtmlFileName ? page.PrivacyLoadAndCleanHtmlAsync()
@@ -226,7 +226,8 @@ private slots:
         QStringEncoder encoder(QStringConverter::Utf16LE, QStringEncoder::Flag::WriteBom);
         file.write(encoder.encode(QStringLiteral("<section lang=\"de\">Größe</section>")));
         file.close();
-        AppPreferences::Set(AppPreferences::AppLanguageKey, AppPreferences::GermanLanguageCode);
+        Services::AppPreferences::Set(Services::AppPreferences::AppLanguageKey,
+                                      Services::AppPreferences::GermanLanguageCode);
 
         LegalPage page(folder.path(), nullptr);
         WaitUntilLoaded(page);
@@ -262,11 +263,11 @@ private slots:
 
         const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
         TaskWaiter::Wait(page.AcceptEulaAsync());
-        QCOMPARE(AppPreferences::Get(AppPreferences::LegalAcceptedKey, QString()),
-                 AppPreferences::LegalAcceptedMarker);
-        QDateTime acceptedAt =
-            QDateTime::fromString(AppPreferences::Get(AppPreferences::LegalAcceptedAtKey, QString()),
-                                  AppPreferences::LegalAcceptedAtFormat);
+        QCOMPARE(Services::AppPreferences::Get(Services::AppPreferences::LegalAcceptedKey, QString()),
+                 Services::AppPreferences::LegalAcceptedMarker);
+        QDateTime acceptedAt = QDateTime::fromString(
+            Services::AppPreferences::Get(Services::AppPreferences::LegalAcceptedAtKey, QString()),
+            Services::AppPreferences::LegalAcceptedAtFormat);
         acceptedAt.setTimeSpec(Qt::UTC);
         QVERIFY(acceptedAt.isValid());
         QVERIFY(before <= acceptedAt && acceptedAt <= QDateTime::currentDateTimeUtc());
@@ -297,8 +298,8 @@ private slots:
         TaskWaiter::Wait(page.AcceptEulaAsync());
         QVERIFY(page.PrivacyAccepted());
         QVERIFY(page.EulaAccepted());
-        QVERIFY(!QSettings().contains(AppPreferences::LegalAcceptedKey));
-        QVERIFY(!QSettings().contains(AppPreferences::LegalAcceptedAtKey));
+        QVERIFY(!QSettings().contains(Services::AppPreferences::LegalAcceptedKey));
+        QVERIFY(!QSettings().contains(Services::AppPreferences::LegalAcceptedAtKey));
         QVERIFY(app_->ui.pushedPages.isEmpty());
     }
 

@@ -1,4 +1,3 @@
-#include "AppPreferences.h"
 #include "Models/ErrorCodes.h"
 #include "Resources/Strings/InterfaceLanguage.h"
 #include "Resources/Strings/Lang.h"
@@ -6,6 +5,7 @@
 #include "Services/Backend/HttpClient.h"
 #include "Services/Backend/TarnwickApiClient.h"
 #include "Services/InvalidOperationError.h"
+#include "Services/Settings/AppPreferences.h"
 #include "Support/BackendStandIn.h"
 #include "Support/MemorySessionStore.h"
 #include "Support/PageTestApplication.h"
@@ -28,12 +28,12 @@ using namespace Tarnwick;
 using namespace std::chrono_literals;
 using Resources::Strings::InterfaceLanguage;
 using Resources::Strings::Lang;
+using Services::PageKind;
 using Services::TarnwickApiClient;
 using Tests::BackendStandIn;
 using Tests::MemorySessionStore;
 using Tests::PageTestApplication;
 using Tests::TaskWaiter;
-using Views::PageKind;
 using Views::RegistrationPage;
 
 namespace {
@@ -76,7 +76,7 @@ private slots:
     void init() {
         PageTestApplication::ClearPreferences();
         standIn_.Reset();
-        InterfaceLanguage::Switch(AppPreferences::EnglishLanguageCode);
+        InterfaceLanguage::Switch(Services::AppPreferences::EnglishLanguageCode);
         StartApplication(standIn_.BaseUrl());
         // Every test uses an address of its own, so the accounts of earlier tests do not matter.
         email_ = QStringLiteral("user%1@example.com").arg(++emailCounter_);
@@ -148,8 +148,8 @@ private slots:
     }
 
     void entriesStartWithTheStoredRegistration() {
-        AppPreferences::Set(AppPreferences::RegisteredNameKey, Name);
-        AppPreferences::Set(AppPreferences::RegisteredEmailKey, Email);
+        Services::AppPreferences::Set(Services::AppPreferences::RegisteredNameKey, Name);
+        Services::AppPreferences::Set(Services::AppPreferences::RegisteredEmailKey, Email);
         RegistrationPage page;
         QCOMPARE(page.Name(), Name);
         QCOMPARE(page.Email(), Email);
@@ -187,7 +187,8 @@ private slots:
     // The stored interface language is the selected language; the detected language comes from the
     // formatting settings.
     void newAddressRegistersAndStartsTheCountdown() {
-        AppPreferences::Set(AppPreferences::AppLanguageKey, AppPreferences::GermanLanguageCode);
+        Services::AppPreferences::Set(Services::AppPreferences::AppLanguageKey,
+                                      Services::AppPreferences::GermanLanguageCode);
         RegistrationPage page;
         page.SetName(QStringLiteral("  ") + Name + QStringLiteral(" "));
         page.SetEmail(QStringLiteral(" ") + email_);
@@ -203,7 +204,8 @@ private slots:
             QJsonDocument::fromJson(requests[1].toObject().value("body").toString().toUtf8()).object();
         QCOMPARE(registration.value("name").toString(), Name);
         QCOMPARE(registration.value("email").toString(), email_);
-        QCOMPARE(registration.value("selectedCountry").toString(), AppPreferences::GermanLanguageCode);
+        QCOMPARE(registration.value("selectedCountry").toString(),
+                 Services::AppPreferences::GermanLanguageCode);
         QCOMPARE(registration.value("detectedCountry").toString(), FormattingLanguage);
         QCOMPARE(registration.value("newsletterConsent").toBool(), true);
         QCOMPARE(registration.value("newsletterConsentVersion").toString(),
@@ -219,7 +221,7 @@ private slots:
         QVERIFY(!page.IsBusy());
         QVERIFY(page.VerifyButtonEnabled());
         QVERIFY(app_->ui.pushedPages.isEmpty());
-        QVERIFY(!QSettings().contains(AppPreferences::RegisteredEmailKey));
+        QVERIFY(!QSettings().contains(Services::AppPreferences::RegisteredEmailKey));
     }
 
     void knownUnverifiedAddressGetsANewCode() {
@@ -233,7 +235,7 @@ private slots:
         const QJsonObject request = standIn_.Requests().last().toObject();
         QCOMPARE(request.value("route").toString(), QStringLiteral("sendCode"));
         const QJsonObject body = QJsonDocument::fromJson(request.value("body").toString().toUtf8()).object();
-        QCOMPARE(body.value("selectedCountry").toString(), AppPreferences::EnglishLanguageCode);
+        QCOMPARE(body.value("selectedCountry").toString(), Services::AppPreferences::EnglishLanguageCode);
         QVERIFY(page.VerificationFieldsVisible());
         QCOMPARE(page.SendButtonText(), CountdownText(30));
     }
@@ -248,8 +250,9 @@ private slots:
 
         ExpectAlerts({{Lang::infoTitle(), Lang::ActivationCodeActivated()}});
         QCOMPARE(app_->ui.pushedPages, QList<PageKind>{PageKind::Connecting});
-        QCOMPARE(AppPreferences::Get(AppPreferences::RegisteredNameKey, QString()), Name);
-        QCOMPARE(AppPreferences::Get(AppPreferences::RegisteredEmailKey, QString()), email_);
+        QCOMPARE(Services::AppPreferences::Get(Services::AppPreferences::RegisteredNameKey, QString()), Name);
+        QCOMPARE(Services::AppPreferences::Get(Services::AppPreferences::RegisteredEmailKey, QString()),
+                 email_);
         QVERIFY(!page.VerificationFieldsVisible());
         QVERIFY(!page.IsResendCountdownRunning());
         QVERIFY(page.SendButtonEnabled());
@@ -341,9 +344,10 @@ private slots:
 
         ExpectAlerts({{Lang::Success(), Lang::CodeCorrect()}});
         QCOMPARE(app_->ui.pushedPages, QList<PageKind>{PageKind::Connecting});
-        QCOMPARE(AppPreferences::Get(AppPreferences::RegisteredNameKey, QString()),
+        QCOMPARE(Services::AppPreferences::Get(Services::AppPreferences::RegisteredNameKey, QString()),
                  QStringLiteral("Anna N."));
-        QCOMPARE(AppPreferences::Get(AppPreferences::RegisteredEmailKey, QString()), email_);
+        QCOMPARE(Services::AppPreferences::Get(Services::AppPreferences::RegisteredEmailKey, QString()),
+                 email_);
         QVERIFY(sessionStore.token.has_value());
         QVERIFY(!page.IsResendCountdownRunning());
         QVERIFY(!page.IsBusy());
@@ -365,8 +369,8 @@ private slots:
         QVERIFY(
             RegistrationPage::KeyStoreUnavailableText.contains(QStringLiteral("GNOME Keyring or KWallet")));
         QVERIFY(app_->ui.pushedPages.isEmpty());
-        QVERIFY(!QSettings().contains(AppPreferences::RegisteredNameKey));
-        QVERIFY(!QSettings().contains(AppPreferences::RegisteredEmailKey));
+        QVERIFY(!QSettings().contains(Services::AppPreferences::RegisteredNameKey));
+        QVERIFY(!QSettings().contains(Services::AppPreferences::RegisteredEmailKey));
         QVERIFY(!sessionStore_->token);
         QVERIFY(page.VerifyButtonEnabled());
         QVERIFY(!page.IsBusy());
@@ -411,7 +415,7 @@ private slots:
         TaskWaiter::Wait(page.VerifyCodeAsync());
         ExpectAlerts({{Lang::Error(), message}});
         QVERIFY(app_->ui.pushedPages.isEmpty());
-        QVERIFY(!QSettings().contains(AppPreferences::RegisteredEmailKey));
+        QVERIFY(!QSettings().contains(Services::AppPreferences::RegisteredEmailKey));
         QVERIFY(page.VerifyButtonEnabled());
         QVERIFY(!page.IsBusy());
     }
@@ -477,13 +481,14 @@ private:
         app_ = std::make_unique<PageTestApplication>();
         sessionStore_ = std::make_shared<MemorySessionStore>();
         auto sessionStore = sessionStore_;
-        app_->services.AddSingleton<Services::HttpClient>([backend, timeout](ServiceContainer&) {
+        app_->services.AddSingleton<Services::HttpClient>([backend, timeout](Services::ServiceContainer&) {
             return std::make_shared<Services::HttpClient>(backend, timeout);
         });
-        app_->services.AddSingleton<Services::ITarnwickApiClient>([sessionStore](ServiceContainer& services) {
-            return std::make_shared<TarnwickApiClient>(services.GetRequiredService<Services::HttpClient>(),
-                                                       sessionStore);
-        });
+        app_->services.AddSingleton<Services::ITarnwickApiClient>(
+            [sessionStore](Services::ServiceContainer& services) {
+                return std::make_shared<TarnwickApiClient>(
+                    services.GetRequiredService<Services::HttpClient>(), sessionStore);
+            });
     }
 
     Services::ITarnwickApiClient& Client() {
@@ -527,7 +532,7 @@ private:
         QVERIFY(!page.IsResendCountdownRunning());
         QVERIFY(!page.VerificationFieldsVisible());
         QVERIFY(!page.IsBusy());
-        QVERIFY(!QSettings().contains(AppPreferences::RegisteredEmailKey));
+        QVERIFY(!QSettings().contains(Services::AppPreferences::RegisteredEmailKey));
     }
 
     QTemporaryDir configHome_;

@@ -1,9 +1,9 @@
-#include "App.h"
-#include "AppPreferences.h"
-#include "CompositionRoot.h"
+#include "Application/App.h"
+#include "Application/CompositionRoot.h"
 #include "LiveAppearance.h"
 #include "Resources/Strings/Lang.h"
 #include "Services/Device/SerialDeviceDiscovery.h"
+#include "Services/Settings/AppPreferences.h"
 #include "Support/BackendStandIn.h"
 #include "Support/QmlPageHarness.h"
 #include "Support/SerialPortFixture.h"
@@ -112,7 +112,7 @@ void tst_WorkflowEndToEnd::initTestCase() {
                       QStringLiteral("CP2102N USB to UART Bridge Controller"),
                       QStringLiteral("Silicon Labs"));
     App::SetApplicationIdentity();
-    AppPreferences::Set(AppPreferences::RegisteredEmailKey, Email);
+    Services::AppPreferences::Set(Services::AppPreferences::RegisteredEmailKey, Email);
 }
 
 void tst_WorkflowEndToEnd::Click(const char* name) {
@@ -136,7 +136,7 @@ void tst_WorkflowEndToEnd::wholeWorkflowFromTheWindow() {
     window_ = app->Window();
     window_->requestActivate();
     QVERIFY(QTest::qWaitForWindowActive(window_));
-    app->Shell().PushPage(Views::PageKind::Connecting);
+    app->Shell().PushPage(Services::PageKind::Connecting);
 
     // The bridge appears and is selected by itself.
     QTRY_VERIFY_WITH_TIMEOUT(Find("PortNameEntry") && Text("PortNameEntry") == port_, WaitTimeout);

@@ -1,0 +1,102 @@
+#include "Application/App.h"
+
+#include "Application/AppFonts.h"
+#include "Application/CompositionRoot.h"
+#include "Services/Hosting/ApplicationIdentity.h"
+#include "Services/InvalidOperationError.h"
+#include "Theme/Qml/LiveAppearance.h"
+#include "Theme/Qml/StyleCatalog.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFont>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlError>
+#include <QQuickStyle>
+#include <QQuickWindow>
+
+#include <cstdio>
+#include <utility>
+
+namespace Tarnwick {
+
+void App::SetApplicationIdentity() {
+    Services::ApplicationIdentity::Apply();
+    QGuiApplication::setApplicationDisplayName(Services::ApplicationIdentity::Title);
+    QGuiApplication::setDesktopFileName(Services::ApplicationIdentity::ApplicationName);
+}
+
+std::unique_ptr<App> App::Compose() {
+    const std::optional<QString> resourceFolder = Services::ApplicationIdentity::ResourceFolder();
+    if (!resourceFolder)
+        throw Services::InvalidOperationError(CompositionRoot::ResourcePathMissingMessage);
+    AppFonts::Register(*resourceFolder);
+    return std::make_unique<App>(CompositionRoot::ComposeServices());
+}
+
+App::App(std::unique_ptr<Services::ServiceContainer> services)
+    : services_(std::move(services))
+    , shell_(appearance_)
+    , running_(*services_, shell_)
+    , engine_(std::make_unique<QQmlApplicationEngine>()) {
+    QGuiApplication::setFont(QFont(AppFonts::BodyFontAlias));
+    Theme::LiveAppearance::Instance().SetDark(appearance_.IsDark());
+    connect(&appearance_, &Views::SystemAppearance::DarkChanged, &Theme::LiveAppearance::Instance(),
+            &Theme::LiveAppearance::SetDark);
+    InitializeComponent(*engine_);
+}
+
+App::~App() = default;
+
+void App::InitializeComponent(QQmlEngine& engine) {
+    // The theme's resources, built once for the process: the palette merged first, the style dictionary
+    // second, so the styles resolve their colours against the palette. A failure leaves here and the start
+    // fails before any window.
+    Theme::StyleCatalog::Shared();
+    engine.addImportPath(QmlImportPath);
+    ChooseControlsStyle();
+}
+
+void App::ChooseControlsStyle() {
+    // Qt takes the style once, before the first Controls import of the process.
+    static bool chosen = false;
+    if (std::exchange(chosen, true))
+        return;
+    QQuickStyle::setStyle(ControlsStyle);
+}
+
+void App::CreateWindow() {
+    QStringList problems;
+    QObject::connect(engine_.get(), &QQmlEngine::warnings, this,
+                     [&problems](const QList<QQmlError>& warnings) {
+                         for (const QQmlError& warning : warnings)
+                             problems.append(warning.toString());
+                     });
+    engine_->setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(&shell_)}});
+    engine_->load(ShellUrl);
+    QObject::disconnect(engine_.get(), &QQmlEngine::warnings, this, nullptr);
+
+    auto* window = engine_->rootObjects().isEmpty()
+                       ? nullptr
+                       : qobject_cast<QQuickWindow*>(engine_->rootObjects().first());
+    if (window == nullptr || !window->property("ready").toBool())
+        throw Services::InvalidOperationError(QStringLiteral("The window could not be built.\n") +
+                                              problems.join(QLatin1Char('\n')));
+    window_ = window;
+    if (qEnvironmentVariableIsSet(FirstFrameReportVariable.toUtf8().constData()))
+        ReportFirstFrame();
+    window_->show();
+}
+
+void App::ReportFirstFrame() {
+    QObject::connect(
+        window_, &QQuickWindow::frameSwapped, this,
+        [] {
+            std::fputs("first-frame\n", stdout);
+            std::fflush(stdout);
+        },
+        Qt::SingleShotConnection);
+}
+
+} // namespace Tarnwick

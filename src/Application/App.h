@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Application/AppShell.h"
+#include "Services/Hosting/RunningApplication.h"
+#include "Services/Hosting/ServiceContainer.h"
+#include "Views/SystemAppearance.h"
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+
+class QQmlApplicationEngine;
+class QQmlEngine;
+class QQuickWindow;
+
+namespace Tarnwick {
+
+// The running application: owns the service container, the UI services of its window and the QML engine,
+// and is the running application the pages take their services from for as long as it lives.
+class App final : public QObject {
+    Q_OBJECT
+public:
+    static inline const QString ControlsStyle = QStringLiteral("TarnwickStyle");
+    static inline const QUrl ShellUrl = QUrl(QStringLiteral("qrc:/qt/qml/Tarnwick/AppShell.qml"));
+    static inline const QString QmlImportPath = QStringLiteral("qrc:/qt/qml");
+    // Set (to any value) to print "first-frame" on stdout when the window's first frame is on screen.
+    static inline const QString FirstFrameReportVariable = QStringLiteral("TARNWICK_REPORT_FIRST_FRAME");
+
+    // Organisation and application name, read by QSettings and the per-user data folder.
+    static void SetApplicationIdentity();
+
+    // The composition root: registers the two fonts of the resource folder, composes the services and builds
+    // the application. Throws InvalidOperationError when the resource folder or a font is missing.
+    static std::unique_ptr<App> Compose();
+
+    explicit App(std::unique_ptr<Services::ServiceContainer> services);
+    ~App() override;
+
+    // Loads the window with its navigation shell and shows it on the language page. Throws
+    // InvalidOperationError with the QML errors when the window or its first page cannot be built;
+    // nothing is shown then.
+    void CreateWindow();
+
+    QQuickWindow* Window() const { return window_; }
+    AppShell& Shell() { return shell_; }
+
+    // The application's resource set-up for an engine: the palette is merged first, the style dictionary
+    // second, so the styles resolve their colours against the palette; then the Controls style is chosen.
+    static void InitializeComponent(QQmlEngine& engine);
+    // The application's own Controls style, chosen once per process.
+    static void ChooseControlsStyle();
+
+private:
+    void ReportFirstFrame();
+
+    std::unique_ptr<Services::ServiceContainer> services_;
+    Views::SystemAppearance appearance_;
+    AppShell shell_;
+    Services::RunningApplication running_;
+    // Last member: destroyed first, so the pages go while the services they hold are still there.
+    std::unique_ptr<QQmlApplicationEngine> engine_;
+    QQuickWindow* window_ = nullptr;
+};
+
+} // namespace Tarnwick

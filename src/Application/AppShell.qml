@@ -1,0 +1,254 @@
+import QtCore
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Tarnwick
+
+// The window: a header with the back button and the page's title, and the navigation stack. Every page change
+// is a push of a new page; back pops, and the popped page is destroyed with everything it holds.
+ApplicationWindow {
+    id: window
+
+    required property AppShellCode shell
+    // Read by the application before it shows the window: the first page was built.
+    readonly property bool ready: stack.depth === 1 && stack.currentItem !== null
+    // How many dialogs are open; back is off while one is.
+    property int openDialogs: 0
+    readonly property bool dialogOpen: openDialogs > 0
+
+    width: 960
+    height: 720
+    minimumWidth: 480
+    minimumHeight: 400
+    title: shell.title
+
+    function goBack() {
+        if (stack.depth > 1 && !dialogOpen)
+            stack.pop()
+    }
+
+    header: ToolBar {
+        RowLayout {
+            anchors.fill: parent
+            ToolButton {
+                objectName: "BackButton"
+                text: "\u2190"
+                visible: stack.depth > 1
+                Accessible.name: qsTr("Back")
+                onClicked: window.goBack()
+            }
+            Label {
+                objectName: "PageTitleLabel"
+                text: stack.currentItem && stack.currentItem.title ? stack.currentItem.title : window.title
+                elide: Label.ElideRight
+                Layout.fillWidth: true
+                Layout.leftMargin: stack.depth > 1 ? 0 : 12
+                Accessible.name: text
+            }
+        }
+    }
+
+    StackView {
+        id: stack
+        objectName: "PageStack"
+        anchors.fill: parent
+        Component.onCompleted: stack.push(window.shell.firstPageUrl(), {}, StackView.Immediate)
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.BackButton
+        onClicked: window.goBack()
+    }
+
+    Shortcut {
+        sequences: ["Alt+Left", "Escape", "Back"]
+        enabled: stack.depth > 1 && !window.dialogOpen
+        onActivated: window.goBack()
+    }
+
+    Connections {
+        target: window.shell
+        function onPageRequested(page) {
+            stack.push(page)
+        }
+        function onAlertRequested(request, title, message, button) {
+            messageDialog.createObject(dialogLayer, {
+                request: request, title: title, message: message, acceptText: button, cancelText: ""
+            }).open()
+        }
+        function onConfirmationRequested(request, title, message, accept, cancel) {
+            messageDialog.createObject(dialogLayer, {
+                request: request, title: title, message: message, acceptText: accept, cancelText: cancel
+            }).open()
+        }
+        function onFilePickRequested(request, title, nameFilters) {
+            window.openDialogs++
+            pickDialog.createObject(dialogLayer, {
+                request: request, title: title, nameFilters: nameFilters
+            }).open()
+        }
+        function onShareRequested(request, title, filePath, fileName) {
+            shareDialog.createObject(dialogLayer, {
+                request: request, title: title, filePath: filePath, fileName: fileName
+            }).open()
+        }
+    }
+
+    // Holds the open dialogs; each is destroyed when it closes.
+    Item {
+        id: dialogLayer
+    }
+
+    Component {
+        id: messageDialog
+        Dialog {
+            id: dialog
+            property int request
+            property string message
+            property string acceptText
+            property string cancelText
+            property bool acceptedByUser: false
+
+            objectName: "MessageDialog"
+            parent: Overlay.overlay
+            anchors.centerIn: parent
+            width: Math.min(window.width - 48, 520)
+            modal: true
+            closePolicy: Popup.CloseOnEscape
+
+            Label {
+                objectName: "MessageDialogText"
+                width: parent.width
+                text: dialog.message
+                wrapMode: Label.Wrap
+                Accessible.name: text
+            }
+            footer: RowLayout {
+                spacing: 8
+                Item {
+                    Layout.fillWidth: true
+                }
+                Button {
+                    objectName: "MessageDialogCancelButton"
+                    visible: dialog.cancelText.length > 0
+                    text: dialog.cancelText
+                    Accessible.name: text
+                    Layout.bottomMargin: 12
+                    onClicked: dialog.reject()
+                }
+                Button {
+                    objectName: "MessageDialogAcceptButton"
+                    text: dialog.acceptText
+                    Accessible.name: text
+                    Layout.rightMargin: 12
+                    Layout.bottomMargin: 12
+                    onClicked: dialog.accept()
+                }
+            }
+            Shortcut {
+                sequences: ["Return", "Enter"]
+                enabled: dialog.opened
+                onActivated: dialog.accept()
+            }
+            onAccepted: acceptedByUser = true
+            onAboutToShow: window.openDialogs++
+            onClosed: {
+                window.openDialogs--
+                window.shell.finishDialog(request, acceptedByUser)
+                dialog.destroy()
+            }
+        }
+    }
+
+    Component {
+        id: pickDialog
+        FileDialog {
+            id: picker
+            property int request
+            fileMode: FileDialog.OpenFile
+            onAccepted: {
+                window.openDialogs--
+                window.shell.finishFilePick(request, selectedFile)
+                picker.destroy()
+            }
+            onRejected: {
+                window.openDialogs--
+                window.shell.finishFilePick(request, "")
+                picker.destroy()
+            }
+        }
+    }
+
+    Component {
+        id: shareDialog
+        Dialog {
+            id: share
+            property int request
+            property string filePath
+            property string fileName
+
+            objectName: "ShareDialog"
+            parent: Overlay.overlay
+            anchors.centerIn: parent
+            width: Math.min(window.width - 48, 520)
+            modal: true
+            closePolicy: Popup.CloseOnEscape
+
+            ColumnLayout {
+                width: parent.width
+                Label {
+                    text: share.fileName
+                    elide: Label.ElideMiddle
+                    Layout.fillWidth: true
+                    Accessible.name: text
+                }
+                RowLayout {
+                    Button {
+                        objectName: "ShareSaveCopyButton"
+                        text: qsTr("Save a copy\u2026")
+                        Accessible.name: text
+                        onClicked: saveCopyDialog.open()
+                    }
+                    Button {
+                        objectName: "ShareShowInFolderButton"
+                        text: qsTr("Show in folder")
+                        Accessible.name: text
+                        onClicked: window.shell.showInFolder(share.filePath)
+                    }
+                }
+            }
+            footer: RowLayout {
+                Item {
+                    Layout.fillWidth: true
+                }
+                Button {
+                    objectName: "ShareCloseButton"
+                    text: qsTr("Close")
+                    Accessible.name: text
+                    Layout.rightMargin: 12
+                    Layout.bottomMargin: 12
+                    onClicked: share.close()
+                }
+            }
+            Shortcut {
+                sequences: ["Return", "Enter"]
+                enabled: share.opened && !saveCopyDialog.visible
+                onActivated: share.close()
+            }
+            FileDialog {
+                id: saveCopyDialog
+                fileMode: FileDialog.SaveFile
+                currentFile: StandardPaths.writableLocation(StandardPaths.DocumentsLocation) + "/" + share.fileName
+                onAccepted: window.shell.saveCopy(share.filePath, selectedFile)
+            }
+            onAboutToShow: window.openDialogs++
+            onClosed: {
+                window.openDialogs--
+                window.shell.finishDialog(request, false)
+                share.destroy()
+            }
+        }
+    }
+}

@@ -1,0 +1,383 @@
+#include "Application/App.h"
+#include "Application/AppShell.h"
+#include "Services/Hosting/ApplicationIdentity.h"
+#include "Services/Settings/AppPreferences.h"
+#include "Support/QmlPageHarness.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQuickTest/quicktest.h>
+
+#include <optional>
+
+using Tarnwick::App;
+using Tarnwick::Services::ApplicationIdentity;
+using Tarnwick::Services::AppPreferences;
+using Tarnwick::Services::PageKind;
+
+namespace {
+
+// The page on top of the window's stack, by the name of its layout (a placeholder stands for the page it
+// names).
+QString PageOnTop(QQuickWindow* window) {
+    auto* stack = window->findChild<QObject*>(QStringLiteral("PageStack"));
+    auto* page = stack == nullptr ? nullptr : stack->property("currentItem").value<QQuickItem*>();
+    if (page == nullptr)
+        return {};
+    if (page->objectName() == QLatin1String("PlaceholderPage"))
+        return page->property("pageName").toString();
+    return qmlContext(page)->baseUrl().fileName().section(QLatin1Char('.'), 0, 0);
+}
+
+int Depth(QQuickWindow* window) {
+    return window->findChild<QObject*>(QStringLiteral("PageStack"))->property("depth").toInt();
+}
+
+QQuickItem* TopPage(QQuickWindow* window) {
+    return window->findChild<QObject*>(QStringLiteral("PageStack"))
+        ->property("currentItem")
+        .value<QQuickItem*>();
+}
+
+// The open dialog of that objectName, if one is open.
+QObject* OpenDialog(QQuickWindow* window, const QString& objectName) {
+    for (QObject* dialog : window->findChildren<QObject*>(objectName))
+        if (dialog->property("opened").toBool())
+            return dialog;
+    return nullptr;
+}
+
+void PressOn(QQuickWindow* window, QQuickItem* item) {
+    QVERIFY(Tarnwick::Tests::QmlPageHarness::WaitUntilSettled(window, item));
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+// Starts a task and keeps its outcome for QTRY_ checks.
+template <typename T>
+struct Outcome {
+    std::optional<T> value;
+};
+
+template <typename T>
+QCoro::Task<void> Keep(QCoro::Task<T> task, Outcome<T>& outcome) {
+    outcome.value = co_await std::move(task);
+}
+
+QCoro::Task<void> KeepDone(QCoro::Task<void> task, bool& done) {
+    co_await std::move(task);
+    done = true;
+}
+
+} // namespace
+
+class tst_App : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void firstPageIsTheLanguagePageWhateverIsStored_data();
+    void firstPageIsTheLanguagePageWhateverIsStored();
+    void backPopsToThePageBelowAndDestroysThePoppedPage_data();
+    void backPopsToThePageBelowAndDestroysThePoppedPage();
+    void backOnTheFirstPageKeepsIt();
+    void escapeWithADialogOpenClosesOnlyTheDialog();
+    void messageDialogsAnswerEnterEscapeAndTheirButtons_data();
+    void messageDialogsAnswerEnterEscapeAndTheirButtons();
+    void shareDialogCompletesWhenClosed();
+    void cancelledFilePickerGivesNoFile();
+    void savedCopyReplacesAFileOfTheSameName();
+    void dialogScreenshotsInBothAppearances_data();
+    void dialogScreenshotsInBothAppearances();
+    void appearanceOverrideReachesTheWindow_data();
+    void appearanceOverrideReachesTheWindow();
+
+private:
+    std::unique_ptr<App> StartApp();
+
+    QTemporaryDir home_;
+};
+
+void tst_App::initTestCase() {
+    QVERIFY(home_.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.filePath(QStringLiteral("config"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home_.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home_.filePath(QStringLiteral("cache"))));
+    App::SetApplicationIdentity();
+}
+
+void tst_App::init() {
+    qunsetenv("TARNWICK_APPEARANCE");
+    QSettings().clear();
+}
+
+std::unique_ptr<App> tst_App::StartApp() {
+    auto app = App::Compose();
+    app->CreateWindow();
+    app->Window()->requestActivate();
+    if (!QTest::qWaitForWindowActive(app->Window()))
+        return nullptr;
+    return app;
+}
+
+void tst_App::firstPageIsTheLanguagePageWhateverIsStored_data() {
+    QTest::addColumn<bool>("storeProgress");
+    QTest::newRow("nothing stored") << false;
+    QTest::newRow("language, legal terms and e-mail stored") << true;
+}
+
+void tst_App::firstPageIsTheLanguagePageWhateverIsStored() {
+    QFETCH(bool, storeProgress);
+    if (storeProgress) {
+        AppPreferences::Set(AppPreferences::AppLanguageKey, AppPreferences::GermanLanguageCode);
+        AppPreferences::Set(AppPreferences::LegalAcceptedKey, AppPreferences::LegalAcceptedMarker);
+        AppPreferences::Set(AppPreferences::RegisteredNameKey, QStringLiteral("Anna Nowak"));
+        AppPreferences::Set(AppPreferences::RegisteredEmailKey, QStringLiteral("anna@example.com"));
+    }
+    auto app = StartApp();
+    QVERIFY(app);
+    QCOMPARE(app->Window()->title(), ApplicationIdentity::Title);
+    QCOMPARE(Depth(app->Window()), 1);
+    QCOMPARE(PageOnTop(app->Window()), QStringLiteral("MainPage"));
+}
+
+void tst_App::backPopsToThePageBelowAndDestroysThePoppedPage_data() {
+    QTest::addColumn<QString>("gesture");
+    QTest::newRow("back button") << QStringLiteral("button");
+    QTest::newRow("Escape") << QStringLiteral("escape");
+    QTest::newRow("Alt+Left") << QStringLiteral("alt-left");
+    QTest::newRow("mouse back button") << QStringLiteral("mouse");
+}
+
+void tst_App::backPopsToThePageBelowAndDestroysThePoppedPage() {
+    QFETCH(QString, gesture);
+    auto app = StartApp();
+    QVERIFY(app);
+    QQuickWindow* window = app->Window();
+    app->Shell().PushPage(PageKind::Registration);
+    QTRY_COMPARE(Depth(window), 2);
+    QCOMPARE(PageOnTop(window), QStringLiteral("RegistrationPage"));
+    QPointer<QQuickItem> pushed = TopPage(window);
+
+    if (gesture == QLatin1String("button")) {
+        auto* back = window->findChild<QQuickItem*>(QStringLiteral("BackButton"));
+        QVERIFY(back);
+        QTRY_VERIFY(back->isVisible());
+        PressOn(window, back);
+    } else if (gesture == QLatin1String("escape")) {
+        QTest::keyClick(window, Qt::Key_Escape);
+    } else if (gesture == QLatin1String("alt-left")) {
+        QTest::keyClick(window, Qt::Key_Left, Qt::AltModifier);
+    } else {
+        QTest::mouseClick(window, Qt::BackButton, Qt::NoModifier,
+                          QPoint(window->width() / 2, window->height() / 2));
+    }
+
+    QTRY_COMPARE(Depth(window), 1);
+    QCOMPARE(PageOnTop(window), QStringLiteral("MainPage"));
+    QTRY_VERIFY(pushed.isNull());
+}
+
+void tst_App::backOnTheFirstPageKeepsIt() {
+    auto app = StartApp();
+    QVERIFY(app);
+    QPointer<QQuickItem> first = TopPage(app->Window());
+    QTest::keyClick(app->Window(), Qt::Key_Escape);
+    QTest::keyClick(app->Window(), Qt::Key_Left, Qt::AltModifier);
+    QCoreApplication::processEvents();
+    QCOMPARE(Depth(app->Window()), 1);
+    QVERIFY(!first.isNull());
+}
+
+void tst_App::escapeWithADialogOpenClosesOnlyTheDialog() {
+    auto app = StartApp();
+    QVERIFY(app);
+    QQuickWindow* window = app->Window();
+    app->Shell().PushPage(PageKind::Registration);
+    QTRY_COMPARE(Depth(window), 2);
+    Outcome<bool> confirmed;
+    auto running = Keep(app->Shell().ShowConfirmationAsync(QStringLiteral("Leave?"), QStringLiteral("Sure?"),
+                                                           QStringLiteral("Leave"), QStringLiteral("Stay")),
+                        confirmed);
+    QTRY_VERIFY(OpenDialog(window, QStringLiteral("MessageDialog")));
+
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(confirmed.value.has_value());
+    QCOMPARE(*confirmed.value, false);
+    QCOMPARE(Depth(window), 2);
+}
+
+void tst_App::messageDialogsAnswerEnterEscapeAndTheirButtons_data() {
+    QTest::addColumn<bool>("confirmation");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("alert closed by Enter") << false << QStringLiteral("enter") << true;
+    QTest::newRow("alert closed by Escape") << false << QStringLiteral("escape") << false;
+    QTest::newRow("alert closed by its button") << false << QStringLiteral("accept-button") << true;
+    QTest::newRow("confirmation accepted by Enter") << true << QStringLiteral("enter") << true;
+    QTest::newRow("confirmation cancelled by Escape") << true << QStringLiteral("escape") << false;
+    QTest::newRow("confirmation accepted by its button") << true << QStringLiteral("accept-button") << true;
+    QTest::newRow("confirmation cancelled by its button") << true << QStringLiteral("cancel-button") << false;
+}
+
+void tst_App::messageDialogsAnswerEnterEscapeAndTheirButtons() {
+    QFETCH(bool, confirmation);
+    QFETCH(QString, answer);
+    QFETCH(bool, accepted);
+    auto app = StartApp();
+    QVERIFY(app);
+    QQuickWindow* window = app->Window();
+
+    Outcome<bool> confirmed;
+    bool alertDone = false;
+    auto running =
+        confirmation
+            ? Keep(app->Shell().ShowConfirmationAsync(QStringLiteral("Delete?"), QStringLiteral("Really?"),
+                                                      QStringLiteral("Delete"), QStringLiteral("Keep")),
+                   confirmed)
+            : KeepDone(app->Shell().ShowAlertAsync(QStringLiteral("Done"), QStringLiteral("Written."),
+                                                   QStringLiteral("OK")),
+                       alertDone);
+    QTRY_VERIFY(OpenDialog(window, QStringLiteral("MessageDialog")));
+    QObject* dialog = OpenDialog(window, QStringLiteral("MessageDialog"));
+    QCOMPARE(dialog->property("title").toString(),
+             confirmation ? QStringLiteral("Delete?") : QStringLiteral("Done"));
+    auto* cancelButton = dialog->findChild<QQuickItem*>(QStringLiteral("MessageDialogCancelButton"));
+    QCOMPARE(cancelButton->isVisible(), confirmation);
+
+    if (answer == QLatin1String("enter"))
+        QTest::keyClick(window, Qt::Key_Return);
+    else if (answer == QLatin1String("escape"))
+        QTest::keyClick(window, Qt::Key_Escape);
+    else if (answer == QLatin1String("accept-button"))
+        PressOn(window, dialog->findChild<QQuickItem*>(QStringLiteral("MessageDialogAcceptButton")));
+    else
+        PressOn(window, cancelButton);
+
+    if (confirmation) {
+        QTRY_VERIFY(confirmed.value.has_value());
+        QCOMPARE(*confirmed.value, accepted);
+    } else {
+        QTRY_VERIFY(alertDone);
+    }
+    QTRY_VERIFY(!OpenDialog(window, QStringLiteral("MessageDialog")));
+    QCOMPARE(Depth(window), 1);
+}
+
+void tst_App::shareDialogCompletesWhenClosed() {
+    auto app = StartApp();
+    QVERIFY(app);
+    QQuickWindow* window = app->Window();
+    bool done = false;
+    auto running = KeepDone(
+        app->Shell().ShareFileAsync(QStringLiteral("Backup"), home_.filePath(QStringLiteral("a.bin"))), done);
+    QTRY_VERIFY(OpenDialog(window, QStringLiteral("ShareDialog")));
+    QObject* dialog = OpenDialog(window, QStringLiteral("ShareDialog"));
+    QVERIFY(dialog->findChild<QQuickItem*>(QStringLiteral("ShareSaveCopyButton")));
+    QVERIFY(dialog->findChild<QQuickItem*>(QStringLiteral("ShareShowInFolderButton")));
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(done);
+}
+
+void tst_App::cancelledFilePickerGivesNoFile() {
+    auto app = StartApp();
+    QVERIFY(app);
+    Outcome<std::optional<QString>> picked;
+    auto running = Keep(
+        app->Shell().PickFileAsync(QStringLiteral("Firmware"), {QStringLiteral("Firmware (*.bin)")}), picked);
+    QTest::qWait(0);
+    QTRY_VERIFY(app->Window()->activeFocusItem() != nullptr);
+    QTest::keyClick(app->Window(), Qt::Key_Escape);
+    QTRY_VERIFY(picked.value.has_value());
+    QCOMPARE(*picked.value, std::nullopt);
+}
+
+void tst_App::savedCopyReplacesAFileOfTheSameName() {
+    auto app = StartApp();
+    QVERIFY(app);
+    const QString source = home_.filePath(QStringLiteral("backup.bin"));
+    const QString target = home_.filePath(QStringLiteral("copy.bin"));
+    for (const auto& [path, content] :
+         {std::pair{source, QByteArray("new")}, std::pair{target, QByteArray("old")}}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    QVERIFY(app->Shell().saveCopy(source, QUrl::fromLocalFile(target)));
+    QFile copy(target);
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), QByteArray("new"));
+    QVERIFY(!app->Shell().saveCopy(source, QUrl::fromLocalFile(source)));
+}
+
+void tst_App::dialogScreenshotsInBothAppearances_data() {
+    QTest::addColumn<QByteArray>("appearance");
+    QTest::newRow("light") << QByteArray("light");
+    QTest::newRow("dark") << QByteArray("dark");
+}
+
+void tst_App::dialogScreenshotsInBothAppearances() {
+    QFETCH(QByteArray, appearance);
+    qputenv("TARNWICK_APPEARANCE", appearance);
+    auto app = StartApp();
+    QVERIFY(app);
+    QQuickWindow* window = app->Window();
+    QDir().mkpath(QStringLiteral(TARNWICK_SCREENSHOT_DIR));
+    const QString suffix = QStringLiteral("-%1.png").arg(QString::fromLatin1(appearance));
+
+    Outcome<bool> confirmed;
+    auto confirming =
+        Keep(app->Shell().ShowConfirmationAsync(QStringLiteral("Delete the backup?"),
+                                                QStringLiteral("The file cannot be restored."),
+                                                QStringLiteral("Delete"), QStringLiteral("Keep")),
+             confirmed);
+    QTRY_VERIFY(OpenDialog(window, QStringLiteral("MessageDialog")));
+    QVERIFY(Tarnwick::Tests::QmlPageHarness::WaitUntilSettled(
+        window, OpenDialog(window, QStringLiteral("MessageDialog"))
+                    ->findChild<QQuickItem*>(QStringLiteral("MessageDialogAcceptButton"))));
+    QVERIFY(
+        window->grabWindow().save(QStringLiteral(TARNWICK_SCREENSHOT_DIR "/dialog-confirmation") + suffix));
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(confirmed.value.has_value());
+
+    bool shared = false;
+    auto sharing = KeepDone(app->Shell().ShareFileAsync(QStringLiteral("Backup"),
+                                                        home_.filePath(QStringLiteral("backup-2026.bin"))),
+                            shared);
+    QTRY_VERIFY(OpenDialog(window, QStringLiteral("ShareDialog")));
+    QVERIFY(Tarnwick::Tests::QmlPageHarness::WaitUntilSettled(
+        window, OpenDialog(window, QStringLiteral("ShareDialog"))
+                    ->findChild<QQuickItem*>(QStringLiteral("ShareCloseButton"))));
+    QVERIFY(window->grabWindow().save(QStringLiteral(TARNWICK_SCREENSHOT_DIR "/dialog-share") + suffix));
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(shared);
+}
+
+void tst_App::appearanceOverrideReachesTheWindow_data() {
+    QTest::addColumn<QByteArray>("appearance");
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << QByteArray("light") << false;
+    QTest::newRow("dark") << QByteArray("dark") << true;
+}
+
+void tst_App::appearanceOverrideReachesTheWindow() {
+    QFETCH(QByteArray, appearance);
+    QFETCH(bool, dark);
+    qputenv("TARNWICK_APPEARANCE", appearance);
+    auto app = StartApp();
+    QVERIFY(app);
+    QCOMPARE(app->Shell().IsDarkAppearance(), dark);
+    QCOMPARE(app->Shell().property("darkAppearance").toBool(), dark);
+}
+
+TARNWICK_GUI_TEST_MAIN(tst_App)
+#include "tst_App.moc"

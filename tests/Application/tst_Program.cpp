@@ -1,0 +1,247 @@
+#include "Application/App.h"
+#include "Application/CompositionRoot.h"
+#include "Services/Backend/BackendAddress.h"
+#include "Services/Hosting/ApplicationIdentity.h"
+#include "Support/BackendStandIn.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+using Tarnwick::App;
+using Tarnwick::CompositionRoot;
+using Tarnwick::Services::ApplicationIdentity;
+using Tarnwick::Tests::BackendStandIn;
+
+namespace {
+
+// The X server as a client of its own sees it: finds the application's window by its process id, reads its
+// title, grabs its pixels and asks it to close as a window manager would.
+class XDisplay {
+public:
+    XDisplay()
+        : connection_(xcb_connect(nullptr, nullptr)) {}
+    ~XDisplay() { xcb_disconnect(connection_); }
+    XDisplay(const XDisplay&) = delete;
+    XDisplay& operator=(const XDisplay&) = delete;
+
+    bool IsConnected() const { return xcb_connection_has_error(connection_) == 0; }
+
+    // The mapped top-level window of the process, if it has one.
+    std::optional<xcb_window_t> WindowOf(qint64 processId) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root), nullptr), &std::free);
+        if (!tree)
+            return std::nullopt;
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+            const QByteArray pid = Property(children[i], Atom("_NET_WM_PID"), XCB_ATOM_CARDINAL);
+            if (pid.size() == 4 && *reinterpret_cast<const quint32*>(pid.constData()) == quint32(processId) &&
+                IsViewable(children[i]))
+                return children[i];
+        }
+        return std::nullopt;
+    }
+
+    QString Title(xcb_window_t window) {
+        return QString::fromUtf8(Property(window, Atom("_NET_WM_NAME"), Atom("UTF8_STRING")));
+    }
+
+    QImage Grab(xcb_window_t window) {
+        std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr), &std::free);
+        if (!geometry)
+            return {};
+        std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image(
+            xcb_get_image_reply(connection_,
+                                xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
+                                              geometry->width, geometry->height, ~0u),
+                                nullptr),
+            &std::free);
+        if (!image)
+            return {};
+        const QImage view(xcb_get_image_data(image.get()), geometry->width, geometry->height,
+                          QImage::Format_RGB32);
+        return view.copy();
+    }
+
+    // WM_DELETE_WINDOW, the close button of a window manager.
+    void Close(xcb_window_t window) {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = Atom("WM_PROTOCOLS");
+        message.data.data32[0] = Atom("WM_DELETE_WINDOW");
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(connection_, false, window, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&message));
+        xcb_flush(connection_);
+    }
+
+private:
+    xcb_atom_t Atom(const char* name) {
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, qstrlen(name), name), nullptr),
+            &std::free);
+        return reply ? reply->atom : XCB_ATOM_NONE;
+    }
+
+    QByteArray Property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+            xcb_get_property_reply(
+                connection_, xcb_get_property(connection_, 0, window, property, type, 0, 1024), nullptr),
+            &std::free);
+        if (!reply)
+            return {};
+        return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                          xcb_get_property_value_length(reply.get()));
+    }
+
+    bool IsViewable(xcb_window_t window) {
+        std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+            xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window),
+                                            nullptr),
+            &std::free);
+        return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    }
+
+    xcb_connection_t* connection_;
+};
+
+} // namespace
+
+class tst_Program : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void opensTheWindowAndExitsCleanlyWhenItIsClosed_data();
+    void opensTheWindowAndExitsCleanlyWhenItIsClosed();
+    void failedStartSaysWhyAndShowsNoWindow_data();
+    void failedStartSaysWhyAndShowsNoWindow();
+
+private:
+    QProcessEnvironment Environment(const QString& home) const;
+
+    BackendStandIn standIn_;
+};
+
+void tst_Program::initTestCase() {
+    QVERIFY2(standIn_.Start(), qPrintable(standIn_.ErrorString()));
+}
+
+QProcessEnvironment tst_Program::Environment(const QString& home) const {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "TARNWICK_APPEARANCE"})
+        environment.remove(QString::fromLatin1(variable));
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    environment.insert(App::FirstFrameReportVariable, QStringLiteral("1"));
+    environment.insert(QString::fromLatin1(Tarnwick::Services::BackendAddress::OverrideVariable),
+                       standIn_.BaseUrl().toString());
+    return environment;
+}
+
+void tst_Program::opensTheWindowAndExitsCleanlyWhenItIsClosed_data() {
+    QTest::addColumn<QString>("appearance");
+    QTest::addColumn<bool>("storeProgress");
+    QTest::newRow("light, nothing stored") << QStringLiteral("light") << false;
+    QTest::newRow("dark, language, legal terms and e-mail stored") << QStringLiteral("dark") << true;
+}
+
+void tst_Program::opensTheWindowAndExitsCleanlyWhenItIsClosed() {
+    QFETCH(QString, appearance);
+    QFETCH(bool, storeProgress);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    if (storeProgress) {
+        QSettings stored(home.filePath(QStringLiteral(".config/%1/%2.conf")
+                                           .arg(ApplicationIdentity::OrganizationName,
+                                                ApplicationIdentity::ApplicationName)),
+                         QSettings::IniFormat);
+        stored.setValue(QStringLiteral("AppLanguage"), QStringLiteral("de"));
+        stored.setValue(QStringLiteral("LegalAccepted"), QStringLiteral("accepted"));
+        stored.setValue(QStringLiteral("RegisteredEmail"), QStringLiteral("anna@example.com"));
+    }
+    XDisplay display;
+    QVERIFY(display.IsConnected());
+
+    QProcess app;
+    QProcessEnvironment environment = Environment(home.path());
+    environment.insert(QStringLiteral("TARNWICK_APPEARANCE"), appearance);
+    app.setProcessEnvironment(environment);
+    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    app.start(QStringLiteral(TARNWICK_APP_EXECUTABLE), {});
+    QVERIFY(app.waitForStarted());
+    QByteArray output;
+    QTRY_VERIFY_WITH_TIMEOUT((output += app.readAllStandardOutput()).contains("first-frame") ||
+                                 app.state() != QProcess::Running,
+                             20000);
+    QCOMPARE(app.state(), QProcess::Running);
+
+    std::optional<xcb_window_t> window;
+    QTRY_VERIFY((window = display.WindowOf(app.processId())).has_value());
+    QCOMPARE(display.Title(*window), ApplicationIdentity::Title);
+    const QImage screenshot = display.Grab(*window);
+    QVERIFY(!screenshot.isNull());
+    QDir().mkpath(QStringLiteral(TARNWICK_SCREENSHOT_DIR));
+    QVERIFY(screenshot.save(QStringLiteral(TARNWICK_SCREENSHOT_DIR "/start-%1.png").arg(appearance)));
+
+    display.Close(*window);
+    QVERIFY(app.waitForFinished(30000));
+    QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(app.exitCode(), 0);
+}
+
+void tst_Program::failedStartSaysWhyAndShowsNoWindow_data() {
+    QTest::addColumn<bool>("withoutResources");
+    QTest::addColumn<QString>("backendAddress");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no resource folder") << true << QString() << CompositionRoot::ResourcePathMissingMessage;
+    QTest::newRow("backend address without TLS") << false << QStringLiteral("http://backend.example.com/")
+                                                 << QStringLiteral("http://backend.example.com/");
+}
+
+void tst_Program::failedStartSaysWhyAndShowsNoWindow() {
+    QFETCH(bool, withoutResources);
+    QFETCH(QString, backendAddress);
+    QFETCH(QString, reason);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QString program = QStringLiteral(TARNWICK_APP_EXECUTABLE);
+    if (withoutResources) {
+        // The executable alone in a bin folder with no share/tarnwick beside it.
+        QVERIFY(QDir(home.path()).mkpath(QStringLiteral("bin")));
+        const QString copy = home.filePath(QStringLiteral("bin/tarnwick-updater"));
+        QVERIFY(QFile::copy(program, copy));
+        program = copy;
+    }
+    QProcess app;
+    QProcessEnvironment environment = Environment(home.path());
+    if (!backendAddress.isEmpty())
+        environment.insert(QString::fromLatin1(Tarnwick::Services::BackendAddress::OverrideVariable),
+                           backendAddress);
+    app.setProcessEnvironment(environment);
+    app.start(program, {});
+    QVERIFY(app.waitForFinished(60000));
+    QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(app.exitCode(), 1);
+    QVERIFY2(QString::fromUtf8(app.readAllStandardError()).contains(reason), qPrintable(reason));
+    QVERIFY(!app.readAllStandardOutput().contains("first-frame"));
+}
+
+QTEST_GUILESS_MAIN(tst_Program)
+#include "tst_Program.moc"
