@@ -298,6 +298,7 @@ QString ConnectingPage::ErrorText(const std::optional<QString>& code) {
         {Models::ErrorCodes::ImagesOverlap, &Lang::ImagesOverlapError},
         {Models::ErrorCodes::ImportInvalid, &Lang::ImportInvalidError},
         {Models::ErrorCodes::UnsupportedChip, &Lang::UnsupportedChipError},
+        {Models::ErrorCodes::StoreFolderInvalid, &Lang::StoreFolderInvalid},
     };
     for (const auto& [knownCode, text] : translatedTexts)
         if (*code == knownCode)

@@ -618,6 +618,14 @@ QString Lang::ImportPickerError() {
                           u"The file could not be opened or imported.");
 }
 
+QString Lang::StoreFolderInvalid() {
+    //% "A folder of the firmware store has been replaced by a link or a file, so the application did not use it. Remove the link or file from the application's data folder and try again."
+    return TextOrFallback(qtTrId("StoreFolderInvalid"), "StoreFolderInvalid",
+                          u"A folder of the firmware store has been replaced by a link or a file, so the "
+                          u"application did not use it. Remove the link or file from the application's data "
+                          u"folder and try again.");
+}
+
 QString Lang::PortMissingError() {
     //% "The selected serial port does not exist. Check that the thermometer is plugged in, then choose its port again."
     return TextOrFallback(

@@ -132,6 +132,7 @@ const KeyRead Keys[] = {
     {"SelectBackupExport", &Lang::SelectBackupExport},
     {"ImportFirmwareSuccess", &Lang::ImportFirmwareSuccess},
     {"ImportPickerError", &Lang::ImportPickerError},
+    {"StoreFolderInvalid", &Lang::StoreFolderInvalid},
     {"PortMissingError", &Lang::PortMissingError},
     {"StorageError", &Lang::StorageError},
     {"ImageBeyondFlashError", &Lang::ImageBeyondFlashError},
@@ -328,7 +329,7 @@ private slots:
         QStringList expected;
         for (const KeyRead& entry : Keys)
             expected.append(QString::fromLatin1(entry.key));
-        QCOMPARE(expected.size(), 114);
+        QCOMPARE(expected.size(), 115);
         QCOMPARE(declared, expected);
     }
 
