@@ -1,6 +1,7 @@
 #include "Application/Program.h"
 
 #include "Application/App.h"
+#include "Services/Device/ToolDescendants.h"
 
 #include <QGuiApplication>
 #include <QtQml/qqmlextensionplugin.h>
@@ -18,6 +19,8 @@ namespace Tarnwick {
 int Program::Main(int argc, char* argv[]) {
     // Names first: everything after this may read QSettings or the per-user data folder.
     App::SetApplicationIdentity();
+    // Processes the flashing tool leaves behind become ours, to be ended and reaped when its run ends.
+    Services::ToolDescendants::BecomeSubreaper();
     // The web engine shares the GUI's graphics context, so it is set up before the application object;
     // it loads nothing until a page shows a web view.
     QtWebEngineQuick::initialize();

@@ -30,6 +30,8 @@ inline const QString VerificationMissing = QStringLiteral("verification_missing"
 inline const QString ImageBeyondFlash = QStringLiteral("image_beyond_flash");
 inline const QString PortPermissionDenied = QStringLiteral("port_permission_denied");
 inline const QString PortBusy = QStringLiteral("port_busy");
+// The port names no device entry: never there, or unplugged since it was chosen.
+inline const QString PortMissing = QStringLiteral("port_missing");
 inline const QString ConnectionFailed = QStringLiteral("connection_failed");
 inline const QString ToolFailed = QStringLiteral("tool_failed");
 inline const QString FlashIdUnparsed = QStringLiteral("flash_id_unparsed");

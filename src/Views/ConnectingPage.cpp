@@ -276,8 +276,6 @@ void ConnectingPage::ScheduleProgressRefresh() {
 QString ConnectingPage::ErrorText(const std::optional<QString>& code) {
     if (!code)
         return UnknownErrorPrefix + UnknownErrorMissingCode + UnknownErrorSuffix;
-    if (*code == Models::ErrorCodes::StoreFolderInvalid)
-        return Lang::StoreFolderInvalid();
     static const QList<std::pair<QString, QString>> texts{
         {UnconfirmedImageCode, UnconfirmedImageText},
         {BackupSizeMismatchCode, BackupSizeMismatchText},
@@ -293,6 +291,19 @@ QString ConnectingPage::ErrorText(const std::optional<QString>& code) {
     for (const auto& [knownCode, text] : texts)
         if (*code == knownCode)
             return text;
+    // Read at each call, so that the text follows a change of the interface language.
+    static const QList<std::pair<QString, QString (*)()>> translatedTexts{
+        {Models::ErrorCodes::PortMissing, &Lang::PortMissingError},
+        {Models::ErrorCodes::StorageError, &Lang::StorageError},
+        {Models::ErrorCodes::ImageBeyondFlash, &Lang::ImageBeyondFlashError},
+        {Models::ErrorCodes::ImagesOverlap, &Lang::ImagesOverlapError},
+        {Models::ErrorCodes::ImportInvalid, &Lang::ImportInvalidError},
+        {Models::ErrorCodes::UnsupportedChip, &Lang::UnsupportedChipError},
+        {Models::ErrorCodes::StoreFolderInvalid, &Lang::StoreFolderInvalid},
+    };
+    for (const auto& [knownCode, text] : translatedTexts)
+        if (*code == knownCode)
+            return text();
     return UnknownErrorPrefix + *code + UnknownErrorSuffix;
 }
 

@@ -4,6 +4,7 @@
 #include "Services/Device/EspToolLocator.h"
 #include "Services/Device/EspToolProcessRunner.h"
 #include "Services/Device/EspToolService.h"
+#include "Support/SimulatedPorts.h"
 #include "Support/TaskWaiter.h"
 
 #include <QCoreApplication>
@@ -32,7 +33,8 @@ int main(int argc, char* argv[]) {
                             QStringLiteral("ESP32"), 0, QString(), arguments[2].toInt());
 
     EspToolService service(std::make_shared<EspToolLocator>(arguments[0]),
-                           std::make_shared<EspToolProcessRunner>());
+                           std::make_shared<EspToolProcessRunner>(), {},
+                           Tarnwick::Tests::SimulatedPortExists);
     const auto result =
         Tarnwick::Tests::TaskWaiter::Wait(service.WriteFirmwareAsync(device, package, nullptr, {}));
     if (!result.IsSuccess()) {

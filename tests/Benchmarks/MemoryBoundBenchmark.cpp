@@ -49,7 +49,7 @@ int EndlessToolLine(QTextStream& out, const QString& helper, const QString& byte
     qsizetype lines = 0;
     const auto result =
         TaskWaiter::Wait(runner.RunAsync(helper, {QStringLiteral("noline"), bytes, QStringLiteral("end")},
-                                         10min, [&lines](const QString&) { ++lines; }, {}));
+                                         10min, 10min, [&lines](const QString&) { ++lines; }, {}));
     out << "tool exit " << result.ExitCode() << ", " << lines << " lines, " << result.StandardOutput().size()
         << " characters kept" << Qt::endl;
     return result.ExitCode();

@@ -13,6 +13,7 @@
 #include "Support/BackendStandIn.h"
 #include "Support/ChildProcesses.h"
 #include "Support/MemorySessionStore.h"
+#include "Support/SimulatedPorts.h"
 #include "Support/TaskWaiter.h"
 #include "ViewModels/ConnectingViewModel.h"
 
@@ -75,7 +76,7 @@ public:
         discovery = std::make_shared<SerialDeviceDiscovery>(sources);
         engine = std::make_shared<EspToolService>(
             std::make_shared<EspToolLocator>(Path(QStringLiteral("resources")), QStringLiteral("x86_64")),
-            std::make_shared<EspToolProcessRunner>());
+            std::make_shared<EspToolProcessRunner>(), EspToolRunTimeouts{}, Tests::SimulatedPortExists);
         store = std::make_shared<FirmwareRepository>(FactoryFolder(), Path(QStringLiteral("data")));
         QVERIFY2(standIn.Start(), qPrintable(standIn.ErrorString()));
         httpClient = std::make_shared<HttpClient>(standIn.BaseUrl());

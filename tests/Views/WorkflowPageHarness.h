@@ -14,6 +14,7 @@
 #include "Support/BackendStandIn.h"
 #include "Support/MemorySessionStore.h"
 #include "Support/RecordingUiServices.h"
+#include "Support/SimulatedPorts.h"
 #include "Views/ConnectingPage.h"
 
 #include <QDir>
@@ -173,7 +174,7 @@ private:
         services.AddSingleton<IEspToolService>([resources](Services::ServiceContainer&) {
             return std::make_shared<EspToolService>(
                 std::make_shared<EspToolLocator>(resources, QStringLiteral("x86_64")),
-                std::make_shared<EspToolProcessRunner>());
+                std::make_shared<EspToolProcessRunner>(), EspToolRunTimeouts{}, SimulatedPortExists);
         });
         services.AddSingleton<IFirmwareRepository>([data](Services::ServiceContainer&) {
             return std::make_shared<FirmwareRepository>(FactoryFolder(), data);

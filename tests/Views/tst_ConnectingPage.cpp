@@ -1,6 +1,8 @@
+#include "Resources/Strings/InterfaceLanguage.h"
 #include "Resources/Strings/Lang.h"
 #include "Services/Device/EspToolOutputParser.h"
 #include "Services/Firmware/FirmwareRepository.h"
+#include "Services/Settings/AppPreferences.h"
 #include "Support/FileSizeLimit.h"
 #include "Support/TaskWaiter.h"
 #include "ViewModels/WorkflowFakes.h"
@@ -90,8 +92,12 @@ private slots:
     void typedPortReplacesTheSelectionBeforeTheProbe();
     void probeFailureShowsWhatToDo_data();
     void probeFailureShowsWhatToDo();
+    void backupFailureShowsWhatToDo_data();
+    void backupFailureShowsWhatToDo();
+    void absentTypedPortIsToldAsMissing();
     void errorTexts_data();
     void errorTexts();
+    void hardeningCodesHaveTextsInEveryLanguage();
     void backupShowsTheSavedFileNameAlone();
     void declinedConfirmationChangesNothing_data();
     void declinedConfirmationChangesNothing();
@@ -340,6 +346,35 @@ void tst_ConnectingPage::probeFailureShowsWhatToDo() {
     QVERIFY(harness.Control("CopyDiagnosticButton").Visible());
 }
 
+void tst_ConnectingPage::backupFailureShowsWhatToDo_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("busy port") << "fault.read_flash=busy" << ConnectingPage::PortBusyText;
+    QTest::newRow("no permission") << "fault.read_flash=permission"
+                                   << ConnectingPage::PortPermissionDeniedText;
+    QTest::newRow("no answer") << "fault.read_flash=no_answer" << ConnectingPage::ConnectionFailedText;
+}
+
+// A backup that fails tells what the tool said, as the probe does, with the same texts.
+void tst_ConnectingPage::backupFailureShowsWhatToDo() {
+    QFETCH(QString, fault);
+    QFETCH(QString, status);
+    WorkflowPageHarness harness;
+    QVERIFY(harness.MakeReady(Port, {fault}));
+    QVERIFY(harness.RunFlow([&] { harness.page->OnDownloadFirmwareClicked(); }));
+    QCOMPARE(harness.Workflow().State(), State::Failed);
+    QCOMPARE(harness.Control("ConnectionStatusLabel").Text(), status);
+}
+
+// The tool would call an absent port busy; the page says it does not exist.
+void tst_ConnectingPage::absentTypedPortIsToldAsMissing() {
+    WorkflowPageHarness harness;
+    QVERIFY(harness.MakeReady());
+    harness.page->OnPortNameEdited(QStringLiteral("/dev/ttyUSB99"));
+    QVERIFY(harness.RunFlow([&] { harness.page->OnCheckConnectionClicked(); }));
+    QCOMPARE(harness.Control("ConnectionStatusLabel").Text(), Lang::PortMissingError());
+}
+
 void tst_ConnectingPage::errorTexts_data() {
     QTest::addColumn<std::optional<QString>>("code");
     QTest::addColumn<QString>("text");
@@ -372,6 +407,24 @@ void tst_ConnectingPage::errorTexts() {
     QFETCH(std::optional<QString>, code);
     QFETCH(QString, text);
     QCOMPARE(ConnectingPage::ErrorText(code), text);
+}
+
+// Each of these codes has a text of its own in each interface language, never the code itself.
+void tst_ConnectingPage::hardeningCodesHaveTextsInEveryLanguage() {
+    const QStringList codes{"port_missing",   "storage_error",  "image_beyond_flash",
+                            "images_overlap", "import_invalid", "unsupported_chip"};
+    QStringList seen;
+    for (const QString& language :
+         {Services::AppPreferences::PolishLanguageCode, Services::AppPreferences::EnglishLanguageCode,
+          Services::AppPreferences::GermanLanguageCode}) {
+        Resources::Strings::InterfaceLanguage::Switch(language);
+        for (const QString& code : codes) {
+            const QString text = ConnectingPage::ErrorText(code);
+            QVERIFY2(!text.contains(code) && !seen.contains(text), qPrintable(language + ": " + text));
+            seen.append(text);
+        }
+    }
+    Resources::Strings::InterfaceLanguage::Switch(Services::AppPreferences::EnglishLanguageCode);
 }
 
 void tst_ConnectingPage::backupShowsTheSavedFileNameAlone() {

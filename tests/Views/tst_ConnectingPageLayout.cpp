@@ -1,4 +1,7 @@
 #include "LiveAppearance.h"
+#include "Resources/Strings/InterfaceLanguage.h"
+#include "Resources/Strings/Lang.h"
+#include "Services/Settings/AppPreferences.h"
 #include "Support/QmlPageHarness.h"
 #include "Theme/ApplicationResources.h"
 #include "Views/ConnectingPage.h"
@@ -142,6 +145,7 @@ private slots:
     void keyboardReachesTheControlsInPageOrder();
     void progressFramesFollowTheAppearance();
     void controlsFollowThePageCode();
+    void missingPortIsToldInTheInterfaceLanguage();
 };
 
 void tst_ConnectingPageLayout::stackHoldsTheHeaderAndTheControlsInOrder() {
@@ -258,6 +262,40 @@ void tst_ConnectingPageLayout::controlsFollowThePageCode() {
              QStringLiteral("/dev/ttySIM1"));
     QCOMPARE(harness.Find<QObject>("FirmwarePicker")->property("currentIndex").toInt(), 0);
     QVERIFY(harness.Find<QObject>("CheckConnectionButton")->property("enabled").toBool());
+}
+
+// A port typed by hand that does not exist is told as such, here in German, the longest of the three texts,
+// in the status line of both appearances.
+void tst_ConnectingPageLayout::missingPortIsToldInTheInterfaceLanguage() {
+    WorkflowPageHarness services(false);
+    WorkflowPageHarness::CreateDevice(QStringLiteral("/dev/ttySIM1"));
+    services.SetPorts({QStringLiteral("/dev/ttySIM1")});
+    Resources::Strings::InterfaceLanguage::Switch(Services::AppPreferences::GermanLanguageCode);
+    QmlPageHarness harness;
+    QVERIFY(harness.Load(QStringLiteral("ConnectingPage")));
+    QVERIFY(FirstRefreshDone(harness));
+    auto* check = harness.Find<QQuickItem>(QStringLiteral("CheckConnectionButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(check->isEnabled(), WaitTimeout);
+    // The typed name replaces the selected port's.
+    auto* entry = harness.Find<QQuickItem>(QStringLiteral("PortNameEntry"));
+    harness.Type(entry, QString());
+    harness.PressKey(Qt::Key_A, Qt::ControlModifier);
+    harness.Type(entry, QStringLiteral("/dev/ttyUSB99"));
+    QCOMPARE(entry->property("text").toString(), QStringLiteral("/dev/ttyUSB99"));
+    check->forceActiveFocus(Qt::TabFocusReason);
+    harness.PressKey(Qt::Key_Space);
+    auto* status = harness.Find<QQuickItem>(QStringLiteral("ConnectionStatusLabel"));
+    QTRY_COMPARE_WITH_TIMEOUT(status->property("text").toString(),
+                              Resources::Strings::Lang::PortMissingError(), WaitTimeout);
+    auto& appearance = Theme::LiveAppearance::Instance();
+    for (const bool dark : {false, true}) {
+        appearance.SetDark(dark);
+        QVERIFY(QmlPageHarness::WaitUntilSettled(harness.Window(), status));
+        harness.SaveScreenshot(dark ? QStringLiteral("ConnectingPage-port-missing-de-dark")
+                                    : QStringLiteral("ConnectingPage-port-missing-de-light"));
+    }
+    appearance.SetDark(false);
+    Resources::Strings::InterfaceLanguage::Switch(Services::AppPreferences::EnglishLanguageCode);
 }
 
 TARNWICK_GUI_TEST_MAIN(tst_ConnectingPageLayout)

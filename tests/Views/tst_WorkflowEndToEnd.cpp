@@ -28,7 +28,6 @@ using Tarnwick::Tests::SerialPortFixture;
 namespace {
 
 constexpr int WaitTimeout = 60000;
-const QString Port = QStringLiteral("/dev/ttySIM3");
 const QString Email = QStringLiteral("anna@example.com");
 const QString ResourceFolder = QStringLiteral(TARNWICK_RESOURCE_DIR);
 
@@ -84,6 +83,7 @@ private:
     void Accept();
 
     QTemporaryDir home_;
+    QString port_;
     SerialPortFixture ports_;
     BackendStandIn backend_;
     QQuickWindow* window_ = nullptr;
@@ -92,9 +92,14 @@ private:
 void tst_WorkflowEndToEnd::initTestCase() {
     QVERIFY(home_.isValid() && ports_.IsValid());
     qputenv("TARNWICK_ESPTOOL_SIM_DIR", QFile::encodeName(home_.filePath(QStringLiteral("devices"))));
+    // The application opens only ports that exist: the port watch lists the device's port in the
+    // simulator's own folder, where its device entry is.
+    qputenv(CompositionRoot::DeviceFolderVariable.toUtf8().constData(),
+            QFile::encodeName(home_.filePath(QStringLiteral("devices"))));
+    port_ = home_.filePath(QStringLiteral("devices/ttySIM3"));
     // A 4 MiB device at twenty times the real pace: progress is there to be seen, the test stays short.
     if (ToolInSlot().isEmpty() ||
-        !RunTool({QStringLiteral("sim-create"), Port, QStringLiteral("flash_size=4MB"),
+        !RunTool({QStringLiteral("sim-create"), port_, QStringLiteral("flash_size=4MB"),
                   QStringLiteral("speedup=20"), QStringLiteral("mac=24:6f:28:aa:bb:cc")}))
         QSKIP("The tool slot holds a real esptool: there is no simulated device to write.");
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.filePath(QStringLiteral("config"))));
@@ -134,7 +139,7 @@ void tst_WorkflowEndToEnd::wholeWorkflowFromTheWindow() {
     app->Shell().PushPage(Services::PageKind::Connecting);
 
     // The bridge appears and is selected by itself.
-    QTRY_VERIFY_WITH_TIMEOUT(Find("PortNameEntry") && Text("PortNameEntry") == Port, WaitTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(Find("PortNameEntry") && Text("PortNameEntry") == port_, WaitTimeout);
     QVERIFY(Find("DevicePicker")->property("currentText").toString().contains(QStringLiteral("CP2102N")));
     QCOMPARE(Text("ConnectionStatusLabel"), QStringLiteral("DeviceSelected"));
 

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 namespace Tarnwick::EspToolSim {
@@ -12,6 +13,7 @@ namespace {
 
 constexpr int RomBaudRate = 115200;
 constexpr int FatalExitCode = 2;
+constexpr int UncaughtErrorExitCode = 1;
 constexpr qint64 WriteBlockSize = 0x4000;
 constexpr qint64 ReadBlockSize4x = 0x1000;
 constexpr qint64 ReadBlockSize5x = 0x400;
@@ -137,6 +139,15 @@ int EspToolSimulator::UsageError(const QString& message) const {
         (Usage + QStringLiteral("\nesptool: error: ") + message + QLatin1Char('\n')).toUtf8();
     std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
     return FatalExitCode;
+}
+
+// The real tool does not catch a failure of the local file it writes: Python ends with the OSError.
+int EspToolSimulator::LocalFileError(const QFile& file) const {
+    const int errorNumber = errno;
+    console_->ErrorLine(QStringLiteral("OSError: [Errno %1] %2: '%3'")
+                            .arg(errorNumber)
+                            .arg(file.errorString(), file.fileName()));
+    return UncaughtErrorExitCode;
 }
 
 int EspToolSimulator::Fatal(const QString& message) const {
@@ -320,8 +331,9 @@ int EspToolSimulator::ReadFlash() {
     const double startSeconds = console_->DeviceSeconds();
     for (qint64 done = 0; done < *size;) {
         const qint64 chunk = std::min(block, *size - done);
-        output.write(device_->ReadFlash(*address + done, std::min(chunk, length - done)));
-        output.flush();
+        const QByteArray data = device_->ReadFlash(*address + done, std::min(chunk, length - done));
+        if (output.write(data) != data.size() || !output.flush())
+            return LocalFileError(output);
         console_->Spend(double(chunk) / LinkBytesPerSecond());
         done += chunk;
         PrintReadProgress(done, *size, *address);

@@ -3,6 +3,7 @@
 #include "SimulatedDevice.h"
 #include "ToolConsole.h"
 
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +33,7 @@ private:
     QString ParseCommandLine();
     int UsageError(const QString& message) const;
     int Fatal(const QString& message) const;
+    int LocalFileError(const QFile& file) const;
     int NotSimulated() const;
     // Each step gives the exit status when the run ends there.
     std::optional<int> Connect();

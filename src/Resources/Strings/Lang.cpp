@@ -626,4 +626,49 @@ QString Lang::StoreFolderInvalid() {
                           u"folder and try again.");
 }
 
+QString Lang::PortMissingError() {
+    //% "The selected serial port does not exist. Check that the thermometer is plugged in, then choose its port again."
+    return TextOrFallback(
+        qtTrId("PortMissingError"), "PortMissingError",
+        u"The selected serial port does not exist. Check that the thermometer is plugged in, then choose "
+        u"its port again.");
+}
+
+QString Lang::StorageError() {
+    //% "A file could not be written: the disk is full or cannot be written to. Free some space and try again."
+    return TextOrFallback(
+        qtTrId("StorageError"), "StorageError",
+        u"A file could not be written: the disk is full or cannot be written to. Free some space and try "
+        u"again.");
+}
+
+QString Lang::ImageBeyondFlashError() {
+    //% "This firmware does not fit into the thermometer's flash memory, so it was not written."
+    return TextOrFallback(
+        qtTrId("ImageBeyondFlashError"), "ImageBeyondFlashError",
+        u"This firmware does not fit into the thermometer's flash memory, so it was not written.");
+}
+
+QString Lang::ImagesOverlapError() {
+    //% "The images of this firmware package overlap, so it cannot be written."
+    return TextOrFallback(qtTrId("ImagesOverlapError"), "ImagesOverlapError",
+                          u"The images of this firmware package overlap, so it cannot be written.");
+}
+
+QString Lang::ImportInvalidError() {
+    //% "This file could not be imported: only firmware images (.bin) of up to 16 MiB that can be read to their end are accepted."
+    return TextOrFallback(
+        qtTrId("ImportInvalidError"), "ImportInvalidError",
+        u"This file could not be imported: only firmware images (.bin) of up to 16 MiB that can be read "
+        u"to their end are accepted.");
+}
+
+QString Lang::UnsupportedChipError() {
+    //% "The device on this port does not have the thermometer's chip (ESP32). Check that the right port is selected."
+    return TextOrFallback(
+        qtTrId("UnsupportedChipError"), "UnsupportedChipError",
+        u"The device on this port does not have the thermometer's chip (ESP32). Check that the right port "
+        u"is selected.");
+}
+
 } // namespace Tarnwick::Resources::Strings

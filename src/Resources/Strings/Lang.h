@@ -118,6 +118,12 @@ public:
     static QString ImportFirmwareSuccess();
     static QString ImportPickerError();
     static QString StoreFolderInvalid();
+    static QString PortMissingError();
+    static QString StorageError();
+    static QString ImageBeyondFlashError();
+    static QString ImagesOverlapError();
+    static QString ImportInvalidError();
+    static QString UnsupportedChipError();
 
 private:
     Lang() = delete;

@@ -439,5 +439,29 @@
         <source>A folder of the firmware store has been replaced by a link or a file, so the application did not use it. Remove the link or file from the application&apos;s data folder and try again.</source>
         <translation>Ein Ordner des Firmware-Speichers wurde durch eine Verknüpfung oder eine Datei ersetzt, daher hat die Anwendung ihn nicht verwendet. Entfernen Sie die Verknüpfung oder Datei aus dem Datenordner der Anwendung und versuchen Sie es erneut.</translation>
     </message>
+    <message id="PortMissingError">
+        <source>The selected serial port does not exist. Check that the thermometer is plugged in, then choose its port again.</source>
+        <translation>Die gewählte serielle Schnittstelle ist nicht vorhanden. Prüfen Sie, ob das Thermometer angeschlossen ist, und wählen Sie seine Schnittstelle erneut.</translation>
+    </message>
+    <message id="StorageError">
+        <source>A file could not be written: the disk is full or cannot be written to. Free some space and try again.</source>
+        <translation>Eine Datei konnte nicht geschrieben werden: Der Datenträger ist voll oder nicht beschreibbar. Schaffen Sie Platz und versuchen Sie es erneut.</translation>
+    </message>
+    <message id="ImageBeyondFlashError">
+        <source>This firmware does not fit into the thermometer&apos;s flash memory, so it was not written.</source>
+        <translation>Diese Firmware passt nicht in den Flash-Speicher des Thermometers und wurde daher nicht geschrieben.</translation>
+    </message>
+    <message id="ImagesOverlapError">
+        <source>The images of this firmware package overlap, so it cannot be written.</source>
+        <translation>Die Abbilder dieses Firmware-Pakets überschneiden sich, daher kann es nicht geschrieben werden.</translation>
+    </message>
+    <message id="ImportInvalidError">
+        <source>This file could not be imported: only firmware images (.bin) of up to 16 MiB that can be read to their end are accepted.</source>
+        <translation>Diese Datei konnte nicht importiert werden: Angenommen werden nur Firmware-Abbilder (.bin) bis 16 MiB, die sich vollständig lesen lassen.</translation>
+    </message>
+    <message id="UnsupportedChipError">
+        <source>The device on this port does not have the thermometer&apos;s chip (ESP32). Check that the right port is selected.</source>
+        <translation>Das Gerät an dieser Schnittstelle hat nicht den Chip des Thermometers (ESP32). Prüfen Sie, ob die richtige Schnittstelle gewählt ist.</translation>
+    </message>
 </context>
 </TS>

@@ -439,5 +439,29 @@
         <source>A folder of the firmware store has been replaced by a link or a file, so the application did not use it. Remove the link or file from the application&apos;s data folder and try again.</source>
         <translation>A folder of the firmware store has been replaced by a link or a file, so the application did not use it. Remove the link or file from the application&apos;s data folder and try again.</translation>
     </message>
+    <message id="PortMissingError">
+        <source>The selected serial port does not exist. Check that the thermometer is plugged in, then choose its port again.</source>
+        <translation>The selected serial port does not exist. Check that the thermometer is plugged in, then choose its port again.</translation>
+    </message>
+    <message id="StorageError">
+        <source>A file could not be written: the disk is full or cannot be written to. Free some space and try again.</source>
+        <translation>A file could not be written: the disk is full or cannot be written to. Free some space and try again.</translation>
+    </message>
+    <message id="ImageBeyondFlashError">
+        <source>This firmware does not fit into the thermometer&apos;s flash memory, so it was not written.</source>
+        <translation>This firmware does not fit into the thermometer&apos;s flash memory, so it was not written.</translation>
+    </message>
+    <message id="ImagesOverlapError">
+        <source>The images of this firmware package overlap, so it cannot be written.</source>
+        <translation>The images of this firmware package overlap, so it cannot be written.</translation>
+    </message>
+    <message id="ImportInvalidError">
+        <source>This file could not be imported: only firmware images (.bin) of up to 16 MiB that can be read to their end are accepted.</source>
+        <translation>This file could not be imported: only firmware images (.bin) of up to 16 MiB that can be read to their end are accepted.</translation>
+    </message>
+    <message id="UnsupportedChipError">
+        <source>The device on this port does not have the thermometer&apos;s chip (ESP32). Check that the right port is selected.</source>
+        <translation>The device on this port does not have the thermometer&apos;s chip (ESP32). Check that the right port is selected.</translation>
+    </message>
 </context>
 </TS>

@@ -439,5 +439,29 @@
         <source>A folder of the firmware store has been replaced by a link or a file, so the application did not use it. Remove the link or file from the application&apos;s data folder and try again.</source>
         <translation>Folder magazynu oprogramowania został zastąpiony dowiązaniem lub plikiem, dlatego aplikacja go nie użyła. Usuń to dowiązanie lub plik z folderu danych aplikacji i spróbuj ponownie.</translation>
     </message>
+    <message id="PortMissingError">
+        <source>The selected serial port does not exist. Check that the thermometer is plugged in, then choose its port again.</source>
+        <translation>Wybrany port szeregowy nie istnieje. Sprawdź, czy termometr jest podłączony, i wybierz jego port ponownie.</translation>
+    </message>
+    <message id="StorageError">
+        <source>A file could not be written: the disk is full or cannot be written to. Free some space and try again.</source>
+        <translation>Nie udało się zapisać pliku: dysk jest pełny lub nie można na nim zapisywać. Zwolnij miejsce i spróbuj ponownie.</translation>
+    </message>
+    <message id="ImageBeyondFlashError">
+        <source>This firmware does not fit into the thermometer&apos;s flash memory, so it was not written.</source>
+        <translation>To oprogramowanie nie mieści się w pamięci flash termometru, dlatego nie zostało zapisane.</translation>
+    </message>
+    <message id="ImagesOverlapError">
+        <source>The images of this firmware package overlap, so it cannot be written.</source>
+        <translation>Obrazy w tym pakiecie oprogramowania nachodzą na siebie, dlatego nie można go zapisać.</translation>
+    </message>
+    <message id="ImportInvalidError">
+        <source>This file could not be imported: only firmware images (.bin) of up to 16 MiB that can be read to their end are accepted.</source>
+        <translation>Nie można zaimportować tego pliku: przyjmowane są tylko obrazy oprogramowania (.bin) do 16 MiB, które dają się w całości odczytać.</translation>
+    </message>
+    <message id="UnsupportedChipError">
+        <source>The device on this port does not have the thermometer&apos;s chip (ESP32). Check that the right port is selected.</source>
+        <translation>Urządzenie na tym porcie nie ma układu termometru (ESP32). Sprawdź, czy wybrano właściwy port.</translation>
+    </message>
 </context>
 </TS>

@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -18,6 +19,13 @@ const QString PermissionDeniedMarker = QStringLiteral("Permission denied");
 const QString FirstConnectionFailedMarker = QStringLiteral("Failed to connect");
 const QString PortBusyMarker = QStringLiteral("busy");
 const QString SecondConnectionFailedMarker = QStringLiteral("Invalid head of packet");
+// "This chip is ESP32-S3, not ESP32. Wrong --chip argument?" (4.x) or "... Wrong chip argument?" (5.x).
+const QString FirstWrongChipMarker = QStringLiteral("Wrong --chip argument");
+const QString SecondWrongChipMarker = QStringLiteral("Wrong chip argument");
+// The local disk failed under a file the tool wrote: full, over quota, over a size limit, read-only.
+const QStringList StorageFailureMarkers{
+    QStringLiteral("No space left on device"), QStringLiteral("Disk quota exceeded"),
+    QStringLiteral("File too large"), QStringLiteral("Read-only file system")};
 const QString GigabyteUnit = QStringLiteral("GB");
 const QString KilobyteUnit = QStringLiteral("KB");
 const QString MegabyteUnit = QStringLiteral("MB");
@@ -110,10 +118,14 @@ bool EspToolOutputParser::CanParse(const ProcessRunResult& run, QString& error) 
         error = Models::ErrorCodes::Timeout;
     else if (run.ExitCode() == 0)
         error = EmptyText;
+    else if (std::any_of(StorageFailureMarkers.cbegin(), StorageFailureMarkers.cend(), contains))
+        error = Models::ErrorCodes::StorageError;
     else if (contains(PermissionDeniedMarker))
         error = Models::ErrorCodes::PortPermissionDenied;
     else if (contains(PortBusyMarker))
         error = Models::ErrorCodes::PortBusy;
+    else if (contains(FirstWrongChipMarker) || contains(SecondWrongChipMarker))
+        error = Models::ErrorCodes::UnsupportedChip;
     else if (contains(FirstConnectionFailedMarker) || contains(SecondConnectionFailedMarker))
         error = Models::ErrorCodes::ConnectionFailed;
     else
@@ -164,10 +176,11 @@ std::optional<FlashProgress> EspToolOutputParser::ParseProgress(const QString& r
     const auto percent = PercentRegex().match(line);
     std::optional<double> fraction;
     if (percent.hasMatch()) {
-        if (const auto value = ParseInvariantNumber(percent.captured(1)))
-            fraction = std::clamp(*value / 100.0, 0.0, 1.0);
+        const auto value = ParseInvariantNumber(percent.captured(1));
+        if (value && *value <= 100.0)
+            fraction = *value / 100.0;
     }
-    const auto stage = StageOf(line.toLower(), percent.hasMatch(), percentStage);
+    const auto stage = StageOf(line.toLower(), fraction.has_value(), percentStage);
     if (!stage)
         return std::nullopt;
     return FlashProgress(*stage, fraction, line);
@@ -227,7 +240,10 @@ const QRegularExpression& EspToolOutputParser::MacRegex() {
 }
 
 const QRegularExpression& EspToolOutputParser::PercentRegex() {
-    static const QRegularExpression regex(QStringLiteral("(\\d+(?:\\.\\d+)?)\\s*%"), UnicodeClasses);
+    // Plain decimal ASCII digits that stand on their own: a sign, an exponent, a hexadecimal prefix or a
+    // further digit group before them makes the figure something else.
+    static const QRegularExpression regex(QStringLiteral("(?<![\\w.,+\\-])([0-9]+(?:\\.[0-9]+)?)\\s*%"),
+                                          UnicodeClasses);
     return regex;
 }
 

@@ -3,11 +3,13 @@
 #include "Services/Async/CancellationTokenSource.h"
 #include "Services/Async/CancellationWatcher.h"
 #include "Services/Device/OutputLineSplitter.h"
+#include "Services/Device/ToolDescendants.h"
 #include "Services/InvalidOperationError.h"
 
 #include <QCoroProcess>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTimer>
 
 #include <csignal>
 #include <exception>
@@ -63,7 +65,8 @@ void KillProcessGroup(pid_t groupId) {
         ::kill(-groupId, SIGKILL);
 }
 
-std::unique_ptr<QProcess> DescribeProcess(const QString& program, const QStringList& arguments) {
+std::unique_ptr<QProcess> DescribeProcess(const QString& program, const QStringList& arguments,
+                                          const ToolDescendants& descendants) {
     auto process = std::make_unique<QProcess>();
     process->setProgram(program);
     process->setArguments(arguments);
@@ -72,6 +75,7 @@ std::unique_ptr<QProcess> DescribeProcess(const QString& program, const QStringL
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert(EspToolProcessRunner::ToolEnvironmentVariable, OneText);
     environment.remove(EspToolProcessRunner::TerminalVariable);
+    descendants.Mark(environment);
     process->setProcessEnvironment(environment);
     process->setChildProcessModifier([] { ::setpgid(0, 0); });
     return process;
@@ -81,26 +85,39 @@ std::unique_ptr<QProcess> DescribeProcess(const QString& program, const QStringL
 
 QCoro::Task<ProcessRunResult> EspToolProcessRunner::RunAsync(QString program, QStringList arguments,
                                                              std::chrono::milliseconds timeout,
+                                                             std::chrono::milliseconds idleTimeout,
                                                              LineCallback onLine, CancellationToken token) {
     // The readers outlive the process, whose destructor may still deliver output.
     StreamReader output;
     StreamReader error;
-    auto process = DescribeProcess(program, arguments);
-    QObject::connect(process.get(), &QProcess::readyReadStandardOutput, process.get(),
-                     [&] { output.Take(output.splitter.Feed(process->readAllStandardOutput()), onLine); });
-    QObject::connect(process.get(), &QProcess::readyReadStandardError, process.get(),
-                     [&] { error.Take(error.splitter.Feed(process->readAllStandardError()), onLine); });
+    // Restarted by every piece of output, so that it fires only after idleTimeout of silence.
+    CancellationTokenSource idleSource;
+    QTimer idleTimer;
+    idleTimer.setSingleShot(true);
+    QObject::connect(&idleTimer, &QTimer::timeout, &idleTimer, [&idleSource] { idleSource.Cancel(); });
+    ToolDescendants descendants;
+    auto process = DescribeProcess(program, arguments, descendants);
+    QObject::connect(process.get(), &QProcess::readyReadStandardOutput, process.get(), [&] {
+        idleTimer.start(idleTimeout);
+        output.Take(output.splitter.Feed(process->readAllStandardOutput()), onLine);
+    });
+    QObject::connect(process.get(), &QProcess::readyReadStandardError, process.get(), [&] {
+        idleTimer.start(idleTimeout);
+        error.Take(error.splitter.Feed(process->readAllStandardError()), onLine);
+    });
 
-    // The wait only covers fork and exec of the child, which report at once.
-    process->start();
-    if (!process->waitForStarted(-1)) {
-        throw InvalidOperationError(ProcessStartFailedMessage() + QLatin1Char(' ') + process->errorString());
+    if (!co_await qCoro(process.get()).start(QIODevice::ReadWrite, StartTimeout)) {
+        const QString reason = process->errorString();
+        KillProcessGroup(static_cast<pid_t>(process->processId()));
+        throw InvalidOperationError(ProcessStartFailedMessage() + QLatin1Char(' ') + reason);
     }
     const auto groupId = static_cast<pid_t>(process->processId());
 
     CancellationTokenSource timeoutSource;
     timeoutSource.CancelAfter(timeout);
-    auto linkedSource = CancellationTokenSource::CreateLinked({token, timeoutSource.Token()});
+    idleTimer.start(idleTimeout);
+    auto linkedSource =
+        CancellationTokenSource::CreateLinked({token, timeoutSource.Token(), idleSource.Token()});
 
     bool timedOut = false;
     bool cancelled = false;
@@ -109,13 +126,14 @@ QCoro::Task<ProcessRunResult> EspToolProcessRunner::RunAsync(QString program, QS
         if (process->state() == QProcess::NotRunning)
             return;
         cancelled = token.IsCancellationRequested();
-        timedOut = timeoutSource.IsCancellationRequested() && !cancelled;
+        timedOut = !cancelled;
         KillProcessGroup(groupId);
     });
 
     if (process->state() != QProcess::NotRunning)
         co_await qCoro(process.get()).waitForFinished(-1);
     KillProcessGroup(groupId);
+    co_await descendants.EndAsync();
 
     output.Take(output.splitter.Feed(process->readAllStandardOutput()), onLine);
     error.Take(error.splitter.Feed(process->readAllStandardError()), onLine);

@@ -3,6 +3,7 @@
 #include "Models/ErrorCodes.h"
 #include "Services/Async/OperationCanceledException.h"
 #include "Services/Device/EspToolOutputParser.h"
+#include "Services/Device/ImageProgress.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -48,13 +49,22 @@ void ThrowIfCancelled(const CancellationToken& token) {
 } // namespace
 
 EspToolService::EspToolService(std::shared_ptr<IEspToolLocator> locator,
-                               std::shared_ptr<IProcessRunner> runner, EspToolRunTimeouts timeouts)
+                               std::shared_ptr<IProcessRunner> runner, EspToolRunTimeouts timeouts,
+                               PortPresence portExists)
     : locator_(std::move(locator))
     , runner_(std::move(runner))
-    , timeouts_(timeouts) {}
+    , timeouts_(timeouts)
+    , portExists_(std::move(portExists)) {}
+
+bool EspToolService::PortExists(const QString& portName) {
+    return QFileInfo::exists(portName);
+}
 
 QCoro::Task<OperationResult<DeviceInfo>>
 EspToolService::ProbeAsync(SerialDevice device, IProgressSink* progress, CancellationToken token) {
+    if (!portExists_(device.PortName()))
+        co_return OperationResult<DeviceInfo>::Failure(Models::ErrorCodes::PortMissing,
+                                                       PortMissingMessage.arg(device.PortName()));
     QStringList outputs;
     const auto diagnostic = [&outputs] {
         return EspToolOutputParser::Redact(outputs.join(Newline));
@@ -68,7 +78,7 @@ EspToolService::ProbeAsync(SerialDevice device, IProgressSink* progress, Cancell
 
         const auto flashIdRun =
             co_await RunAsync(BuildBaseArguments(device.PortName(), baudRate, FlashIdCommand),
-                              timeouts_.Probe, progress, token);
+                              timeouts_.Probe, timeouts_.ProbeIdle, progress, token);
         outputs.append(flashIdRun.CombinedOutput());
         const auto flashId = EspToolOutputParser::ParseFlashId(flashIdRun);
         if (!flashId.IsSuccess()) {
@@ -77,7 +87,7 @@ EspToolService::ProbeAsync(SerialDevice device, IProgressSink* progress, Cancell
         }
 
         const auto macRun = co_await RunAsync(BuildBaseArguments(device.PortName(), baudRate, ReadMacCommand),
-                                              timeouts_.Probe, progress, token);
+                                              timeouts_.Probe, timeouts_.ProbeIdle, progress, token);
         outputs.append(macRun.CombinedOutput());
         const auto mac = EspToolOutputParser::ParseMac(macRun);
         if (!mac.IsSuccess() || !mac.Value()) {
@@ -98,12 +108,14 @@ EspToolService::ProbeAsync(SerialDevice device, IProgressSink* progress, Cancell
 QCoro::Task<OperationResult<>> EspToolService::ReadFlashAsync(DeviceInfo device, QString outputPath,
                                                               IProgressSink* progress,
                                                               CancellationToken token) {
+    if (!portExists_(device.SerialDevice().PortName()))
+        co_return PortMissingFailure(device);
     const QString path = AbsolutePath(outputPath);
     QStringList attempts;
     const auto diagnostic = [&attempts] {
         return EspToolOutputParser::Redact(attempts.join(Newline));
     };
-    bool lastRunExitedCleanly = false;
+    QString failure;
     for (const int baudRate : DumpBaudRates(device.BaudRate())) {
         ThrowIfCancelled(token);
         DeleteIfPresent(path);
@@ -112,22 +124,24 @@ QCoro::Task<OperationResult<>> EspToolService::ReadFlashAsync(DeviceInfo device,
         const QStringList dumpArguments{ZeroText, ReadFlashLengthArgument, path};
         const auto run = co_await RunAsync(
             BuildBaseArguments(device.SerialDevice().PortName(), baudRate, ReadFlashCommand, dumpArguments),
-            timeouts_.Dump, progress, token, FlashStage::Reading);
+            timeouts_.Dump, timeouts_.DumpIdle, progress, token, FlashStage::Reading);
         attempts.append(DumpAttemptHeader.arg(baudRate) + Newline + run.CombinedOutput());
         if (run.Cancelled())
             co_return OperationResult<>::Failure(Models::ErrorCodes::Cancelled, diagnostic());
         if (run.TimedOut())
             co_return OperationResult<>::Failure(Models::ErrorCodes::Timeout, diagnostic());
 
-        lastRunExitedCleanly = run.ExitCode() == 0;
         const QFileInfo dump(path);
-        if (lastRunExitedCleanly && dump.exists() && dump.size() == device.FlashSizeBytes())
+        if (run.ExitCode() == 0 && dump.exists() && dump.size() == device.FlashSizeBytes())
             co_return OperationResult<>::Success(diagnostic());
+        failure = run.ExitCode() == 0 ? Models::ErrorCodes::BackupSizeMismatch
+                                      : FailureCode(run, Models::ErrorCodes::BackupFailed);
+        // A slower link helps only a failure of the link; a full disk or a held port stays as it is.
+        if (!MayBeTheLinks(failure))
+            break;
     }
     DeleteIfPresent(path);
-    co_return OperationResult<>::Failure(lastRunExitedCleanly ? Models::ErrorCodes::BackupSizeMismatch
-                                                              : Models::ErrorCodes::BackupFailed,
-                                         diagnostic());
+    co_return OperationResult<>::Failure(failure, diagnostic());
 }
 
 QCoro::Task<OperationResult<>> EspToolService::WriteFirmwareAsync(DeviceInfo device, FirmwarePackage package,
@@ -139,10 +153,12 @@ QCoro::Task<OperationResult<>> EspToolService::WriteFirmwareAsync(DeviceInfo dev
                                              UnconfirmedFullImageText);
     if (const auto beyond = FirstImageBeyondFlash(package, device.FlashSizeBytes()))
         co_return OperationResult<>::Failure(Models::ErrorCodes::ImageBeyondFlash, beyond->Path());
+    if (!portExists_(device.SerialDevice().PortName()))
+        co_return PortMissingFailure(device);
 
     const auto run = co_await RunAsync(BuildBaseArguments(device.SerialDevice().PortName(), device.BaudRate(),
                                                           WriteFlashCommand, ImageArguments(package)),
-                                       timeouts_.Write, progress, token);
+                                       timeouts_.Write, timeouts_.WriteIdle, progress, token);
     const QString output = run.CombinedOutput();
     const QString diagnostic = EspToolOutputParser::Redact(output);
     if (run.Cancelled())
@@ -150,7 +166,7 @@ QCoro::Task<OperationResult<>> EspToolService::WriteFirmwareAsync(DeviceInfo dev
     if (run.TimedOut())
         co_return OperationResult<>::Failure(Models::ErrorCodes::Timeout, diagnostic);
     if (run.ExitCode() != 0)
-        co_return OperationResult<>::Failure(Models::ErrorCodes::WriteFailed, diagnostic);
+        co_return OperationResult<>::Failure(FailureCode(run, Models::ErrorCodes::WriteFailed), diagnostic);
     if (!output.contains(VerifiedMarker, Qt::CaseInsensitive))
         co_return OperationResult<>::Failure(Models::ErrorCodes::VerificationMissing, diagnostic);
 
@@ -189,6 +205,24 @@ std::optional<FirmwareImage> EspToolService::FirstImageBeyondFlash(const Firmwar
     return std::nullopt;
 }
 
+OperationResult<> EspToolService::PortMissingFailure(const DeviceInfo& device) {
+    return OperationResult<>::Failure(Models::ErrorCodes::PortMissing,
+                                      PortMissingMessage.arg(device.SerialDevice().PortName()));
+}
+
+QString EspToolService::FailureCode(const ProcessRunResult& run, const QString& unclassifiedCode) {
+    QString code;
+    EspToolOutputParser::CanParse(run, code);
+    return code == Models::ErrorCodes::ToolFailed ? unclassifiedCode : code;
+}
+
+bool EspToolService::MayBeTheLinks(const QString& failure) {
+    static const QStringList notTheLinks{Models::ErrorCodes::StorageError, Models::ErrorCodes::PortBusy,
+                                         Models::ErrorCodes::PortPermissionDenied,
+                                         Models::ErrorCodes::UnsupportedChip};
+    return !notTheLinks.contains(failure);
+}
+
 QList<int> EspToolService::DumpBaudRates(int probedBaudRate) {
     const int first = std::min(probedBaudRate, HighestDumpBaudRate);
     if (first == FallbackDumpBaudRate)
@@ -205,16 +239,18 @@ void EspToolService::DeleteIfPresent(const QString& path) {
 
 QCoro::Task<ProcessRunResult> EspToolService::RunAsync(QStringList arguments,
                                                        std::chrono::milliseconds timeout,
+                                                       std::chrono::milliseconds idleTimeout,
                                                        IProgressSink* progress, CancellationToken token,
                                                        FlashStage percentStage) {
     const QString toolPath = locator_->GetExecutablePath();
-    auto onLine = [progress, percentStage](const QString& line) {
+    auto onLine = [progress, image = ImageProgress(percentStage)](const QString& line) mutable {
         if (!progress)
             return;
-        if (auto report = EspToolOutputParser::ParseProgress(line, percentStage))
+        if (auto report = image.Take(line))
             progress->Report(*report);
     };
-    co_return co_await runner_->RunAsync(toolPath, std::move(arguments), timeout, std::move(onLine), token);
+    co_return co_await runner_->RunAsync(toolPath, std::move(arguments), timeout, idleTimeout,
+                                         std::move(onLine), token);
 }
 
 } // namespace Tarnwick::Services

@@ -9,22 +9,32 @@
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace Tarnwick::Services {
 
-// How long one run of the flashing tool may take.
+// How long one run of the flashing tool may take, and how long it may print nothing before it counts as
+// timed out (a stalled tool or device). A probe attempt prints every second or so; a read or write may go
+// quiet while the device erases.
 struct EspToolRunTimeouts {
     std::chrono::milliseconds Probe = std::chrono::seconds(30);
     std::chrono::milliseconds Dump = std::chrono::minutes(20);
     std::chrono::milliseconds Write = std::chrono::minutes(20);
+    std::chrono::milliseconds ProbeIdle = std::chrono::seconds(10);
+    std::chrono::milliseconds DumpIdle = std::chrono::seconds(60);
+    std::chrono::milliseconds WriteIdle = std::chrono::seconds(60);
 };
 
 // Probes, dumps and writes an attached device, each as one or more runs of the flashing tool. Results carry
-// the tool's output, with MAC and e-mail addresses masked, as their diagnostic.
+// the tool's output, with MAC and e-mail addresses masked, as their diagnostic. A port that does not exist is
+// reported as such before the tool runs: the tool itself cannot tell it from a busy one.
 class EspToolService final : public IEspToolService {
 public:
+    // Whether a port names a device entry now.
+    using PortPresence = std::function<bool(const QString& portName)>;
+
     static inline const QList<int> ProbeBaudRates{460800, 230400, 115200};
     static constexpr int HighestDumpBaudRate = 230400;
     static constexpr int FallbackDumpBaudRate = 115200;
@@ -56,9 +66,13 @@ public:
         QStringLiteral("A single image is written only when it starts at offset 0 and is confirmed as a full "
                        "flash image.");
     static inline const QString WriteCompletedMessage = QStringLiteral("Firmware written and verified.");
+    static inline const QString PortMissingMessage = QStringLiteral("The port %1 does not exist.");
 
     EspToolService(std::shared_ptr<IEspToolLocator> locator, std::shared_ptr<IProcessRunner> runner,
-                   EspToolRunTimeouts timeouts = {});
+                   EspToolRunTimeouts timeouts = {}, PortPresence portExists = PortExists);
+
+    // True when the port's device entry is there (a character device, or whatever the name leads to).
+    static bool PortExists(const QString& portName);
 
     QCoro::Task<Models::OperationResult<Models::DeviceInfo>>
     ProbeAsync(Models::SerialDevice device, IProgressSink* progress, CancellationToken token) override;
@@ -75,6 +89,12 @@ private:
                                           const QStringList& further = {});
     static QStringList ImageArguments(const Models::FirmwarePackage& package);
     static QList<int> DumpBaudRates(int probedBaudRate);
+    static Models::OperationResult<> PortMissingFailure(const Models::DeviceInfo& device);
+    // The code of a failed run as the probe tells it (held or refused port, no answer, wrong chip, full
+    // disk), or unclassifiedCode when the output names none of these.
+    static QString FailureCode(const ProcessRunResult& run, const QString& unclassifiedCode);
+    // False for failures that a slower link cannot mend.
+    static bool MayBeTheLinks(const QString& failure);
     // The first image that does not lie wholly within a flash of the given size.
     static std::optional<Models::FirmwareImage> FirstImageBeyondFlash(const Models::FirmwarePackage& package,
                                                                       qint64 flashSize);
@@ -82,12 +102,14 @@ private:
 
     // Runs the tool; a progress line that names no stage but a percentage counts as percentStage.
     QCoro::Task<ProcessRunResult> RunAsync(QStringList arguments, std::chrono::milliseconds timeout,
-                                           IProgressSink* progress, CancellationToken token,
+                                           std::chrono::milliseconds idleTimeout, IProgressSink* progress,
+                                           CancellationToken token,
                                            Models::FlashStage percentStage = Models::FlashStage::Writing);
 
     std::shared_ptr<IEspToolLocator> locator_;
     std::shared_ptr<IProcessRunner> runner_;
     EspToolRunTimeouts timeouts_;
+    PortPresence portExists_;
 };
 
 } // namespace Tarnwick::Services

@@ -19,9 +19,11 @@ public:
 
     virtual ~IProcessRunner() = default;
 
-    // A time-out or a cancellation completes the run normally with the matching flag set.
+    // A time-out or a cancellation completes the run normally with the matching flag set. The run times
+    // out when it lasts longer than timeout, or when the program prints nothing for idleTimeout.
     virtual QCoro::Task<ProcessRunResult> RunAsync(QString program, QStringList arguments,
-                                                   std::chrono::milliseconds timeout, LineCallback onLine,
+                                                   std::chrono::milliseconds timeout,
+                                                   std::chrono::milliseconds idleTimeout, LineCallback onLine,
                                                    CancellationToken token) = 0;
 };
 

@@ -133,6 +133,12 @@ const KeyRead Keys[] = {
     {"ImportFirmwareSuccess", &Lang::ImportFirmwareSuccess},
     {"ImportPickerError", &Lang::ImportPickerError},
     {"StoreFolderInvalid", &Lang::StoreFolderInvalid},
+    {"PortMissingError", &Lang::PortMissingError},
+    {"StorageError", &Lang::StorageError},
+    {"ImageBeyondFlashError", &Lang::ImageBeyondFlashError},
+    {"ImagesOverlapError", &Lang::ImagesOverlapError},
+    {"ImportInvalidError", &Lang::ImportInvalidError},
+    {"UnsupportedChipError", &Lang::UnsupportedChipError},
 };
 
 const QStringList Languages{QStringLiteral("pl"), QStringLiteral("en"), QStringLiteral("de")};
@@ -323,7 +329,7 @@ private slots:
         QStringList expected;
         for (const KeyRead& entry : Keys)
             expected.append(QString::fromLatin1(entry.key));
-        QCOMPARE(expected.size(), 109);
+        QCOMPARE(expected.size(), 115);
         QCOMPARE(declared, expected);
     }
 

@@ -91,6 +91,21 @@ private slots:
                              "A fatal error occurred: Invalid head of packet (0xE0): Possible serial noise "
                              "or corruption."))
             << Tarnwick::Models::ErrorCodes::ConnectionFailed;
+        QTest::newRow("wrong chip (4.x)")
+            << Exited(2,
+                      QStringLiteral("A fatal error occurred: This chip is ESP32-S3, not ESP32. Wrong --chip "
+                                     "argument?"))
+            << Tarnwick::Models::ErrorCodes::UnsupportedChip;
+        QTest::newRow("wrong chip (5.x)")
+            << Exited(2, {},
+                      QStringLiteral("A fatal error occurred: This chip is ESP32-C3, not ESP32. Wrong chip "
+                                     "argument?"))
+            << Tarnwick::Models::ErrorCodes::UnsupportedChip;
+        QTest::newRow("full disk") << Exited(1, QStringLiteral("OSError: [Errno 28] No space left on device"))
+                                   << Tarnwick::Models::ErrorCodes::StorageError;
+        QTest::newRow("file size limit")
+            << Exited(1, {}, QStringLiteral("OSError: [Errno 27] File too large: '/tmp/backup.bin'"))
+            << Tarnwick::Models::ErrorCodes::StorageError;
         QTest::newRow("other failure")
             << Exited(2, QStringLiteral("A fatal error occurred: MD5 of file does not match data in flash!"))
             << Tarnwick::Models::ErrorCodes::ToolFailed;
@@ -202,7 +217,19 @@ private slots:
         QTest::newRow("5.x read") << "Reading from 0x00000400 [>   ]   0.0% 1024/4194304 bytes... " << true
                                   << FlashStage::Reading << 0.0;
         QTest::newRow("4.x read, no marker") << "4194304 (100 %)" << true << FlashStage::Writing << 1.0;
-        QTest::newRow("above 100 percent") << "done (150 %)" << true << FlashStage::Writing << 1.0;
+        QTest::newRow("above 100 percent is no figure")
+            << "done (150 %)" << false << FlashStage::Writing << none;
+        QTest::newRow("negative figure")
+            << "Writing at 0x00010000... (-5 %)" << true << FlashStage::Writing << none;
+        QTest::newRow("exponent") << "Writing at 0x00010000... (1e3 %)" << true << FlashStage::Writing
+                                  << none;
+        QTest::newRow("hexadecimal") << "Writing at 0x00010000... (0x50 %)" << true << FlashStage::Writing
+                                     << none;
+        QTest::newRow("second decimal point")
+            << "Writing at 0x00010000... (5.5.5 %)" << true << FlashStage::Writing << none;
+        QTest::newRow("bare negative figure") << "(-5 %)" << false << FlashStage::Writing << none;
+        QTest::newRow("exactly 100") << "Writing at 0x00010000 [====] 100.0% 4096/4096 bytes... " << true
+                                     << FlashStage::Writing << 1.0;
         QTest::newRow("erase with percentage")
             << "Erasing flash (50 %)" << true << FlashStage::Erasing << 0.5;
         QTest::newRow("4.x erase notice")
@@ -214,7 +241,7 @@ private slots:
             << "Verifying written data..." << true << FlashStage::Verifying << none;
         QTest::newRow("upper case reset")
             << "HARD RESETTING VIA RTS PIN..." << true << FlashStage::Resetting << none;
-        QTest::newRow("non-ASCII digits") << "\u0665\u0660 %" << true << FlashStage::Writing << none;
+        QTest::newRow("non-ASCII digits") << "\u0665\u0660 %" << false << FlashStage::Writing << none;
         QTest::newRow("nothing") << "Stub running..." << false << FlashStage::Writing << none;
     }
     void parseProgress() {

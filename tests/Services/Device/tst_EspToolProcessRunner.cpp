@@ -1,6 +1,7 @@
 #include "Services/Async/CancellationTokenSource.h"
 #include "Services/Device/EspToolProcessRunner.h"
 #include "Services/Device/OutputLineSplitter.h"
+#include "Services/Device/ToolDescendants.h"
 #include "Services/InvalidOperationError.h"
 #include "Support/TaskWaiter.h"
 
@@ -27,7 +28,7 @@ ProcessRunResult Run(QStringList arguments, std::chrono::milliseconds timeout = 
         onLine = [lines](const QString& line) {
             lines->append(line);
         };
-    return TaskWaiter::Wait(runner.RunAsync(ChildHelper, arguments, timeout, onLine, token));
+    return TaskWaiter::Wait(runner.RunAsync(ChildHelper, arguments, timeout, timeout, onLine, token));
 }
 
 // A process is gone once it no longer exists or only its zombie is left.
@@ -99,7 +100,7 @@ private slots:
         EspToolProcessRunner runner;
         QStringList lines;
         int linesSeenBeforeExit = -1;
-        auto task = runner.RunAsync(ChildHelper, {QStringLiteral("slowlines"), QStringLiteral("3")}, 10s,
+        auto task = runner.RunAsync(ChildHelper, {QStringLiteral("slowlines"), QStringLiteral("3")}, 10s, 10s,
                                     [&](const QString& line) { lines.append(line); }, {});
         QTRY_COMPARE_WITH_TIMEOUT(lines.size(), 1, 5000);
         linesSeenBeforeExit = int(lines.size());
@@ -163,6 +164,36 @@ private slots:
         QCOMPARE(result.StandardOutput(), QStringLiteral("1\n"));
     }
 
+    // As the application does at start-up: the tool's orphans become this process's children.
+    void initTestCase() { QVERIFY(ToolDescendants::BecomeSubreaper()); }
+
+    // A grandchild in a session of its own is out of reach of the group kill; it is ended and reaped all the
+    // same when the run ends, whether the tool ended by itself or at its time-out.
+    void detachedGrandchildIsEndedAndReaped_data() {
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<bool>("expectTimedOut");
+        QTest::newRow("tool ends by itself") << "exit" << false;
+        QTest::newRow("tool times out") << "hang" << true;
+    }
+    void detachedGrandchildIsEndedAndReaped() {
+        QFETCH(QString, then);
+        QFETCH(bool, expectTimedOut);
+        QTemporaryDir folder;
+        const QString pidFile = folder.filePath(QStringLiteral("pid"));
+
+        const auto result = Run({QStringLiteral("detached"), pidFile, then}, 3s);
+
+        QCOMPARE(result.TimedOut(), expectTimedOut);
+        QFile file(pidFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const auto grandchild = pid_t(file.readAll().toLongLong());
+        QVERIFY(grandchild > 0);
+        const bool gone = !QFile::exists(QStringLiteral("/proc/%1").arg(grandchild));
+        if (!gone)
+            ::kill(grandchild, SIGKILL);
+        QVERIFY2(gone, "The detached grandchild outlived the run, or was left as a zombie.");
+    }
+
     void timeOutKillsTheWholeProcessTree() {
         QTemporaryDir folder;
         const QString pidFile = folder.filePath(QStringLiteral("pids"));
@@ -178,6 +209,29 @@ private slots:
         QCOMPARE(ids.size(), 2);
         for (const auto& id : ids)
             QTRY_VERIFY_WITH_TIMEOUT(ProcessGone(id.toLongLong()), 5000);
+    }
+
+    // A child that prints nothing for the idle limit has stalled: it times out long before the overall limit.
+    // The caller's token is only a guard that ends a run the idle limit failed to end.
+    void idleLimitEndsOnlyASilentChild_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("expectTimedOut");
+        QTest::newRow("silent child") << QStringList{QStringLiteral("sleep")} << true;
+        QTest::newRow("child printing every 200 ms")
+            << QStringList{QStringLiteral("slowlines"), QStringLiteral("8")} << false;
+    }
+    void idleLimitEndsOnlyASilentChild() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, expectTimedOut);
+        EspToolProcessRunner runner;
+        CancellationTokenSource guard;
+        guard.CancelAfter(60s);
+
+        const auto result =
+            TaskWaiter::Wait(runner.RunAsync(ChildHelper, arguments, 10min, 1500ms, nullptr, guard.Token()));
+
+        QCOMPARE(result.TimedOut(), expectTimedOut);
+        QVERIFY(!result.Cancelled());
     }
 
     void cancelAndTimeOutFlags_data() {
@@ -220,9 +274,9 @@ private slots:
 
     void missingProgramFailsToStart() {
         EspToolProcessRunner runner;
-        QVERIFY_THROWS_EXCEPTION(
-            InvalidOperationError,
-            TaskWaiter::Wait(runner.RunAsync(QStringLiteral("/nonexistent/tool"), {}, 10s, nullptr, {})));
+        QVERIFY_THROWS_EXCEPTION(InvalidOperationError,
+                                 TaskWaiter::Wait(runner.RunAsync(QStringLiteral("/nonexistent/tool"), {},
+                                                                  10s, 10s, nullptr, {})));
     }
 
     void callbackErrorSurfacesAfterTheRun() {
@@ -231,7 +285,7 @@ private slots:
             std::runtime_error,
             TaskWaiter::Wait(runner.RunAsync(
                 ChildHelper, {QStringLiteral("echo"), QStringLiteral("x\n"), QString(), QStringLiteral("0")},
-                10s, [](const QString&) { throw std::runtime_error("callback failed"); }, {})));
+                10s, 10s, [](const QString&) { throw std::runtime_error("callback failed"); }, {})));
     }
 };
 

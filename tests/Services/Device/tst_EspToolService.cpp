@@ -5,6 +5,8 @@
 #include "Services/Device/EspToolProcessRunner.h"
 #include "Services/Device/EspToolService.h"
 #include "Services/Files/FileNotFoundError.h"
+#include "Support/FileSizeLimit.h"
+#include "Support/SimulatedPorts.h"
 #include "Support/TaskWaiter.h"
 
 #include <QDir>
@@ -60,7 +62,8 @@ public:
                     QDir(EspToolLocator::ToolFolder(ResourceRoot(), EspToolLocator::Arm64FolderName))
                         .filePath(EspToolLocator::ToolName));
         service = std::make_unique<EspToolService>(std::make_shared<EspToolLocator>(ResourceRoot()),
-                                                   std::make_shared<EspToolProcessRunner>(), timeouts);
+                                                   std::make_shared<EspToolProcessRunner>(), timeouts,
+                                                   Tarnwick::Tests::SimulatedPortExists);
         Simulate({QStringLiteral("sim-create"), Port, QStringLiteral("speedup=0"),
                   QStringLiteral("flash_size=512KB")});
     }
@@ -76,6 +79,19 @@ public:
         QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
     }
     void Set(const QString& setting) const { Simulate({QStringLiteral("sim-set"), Port, setting}); }
+
+    // Puts a shell script in both tool slots in place of the simulator: a tool that prints what a test needs.
+    void PutScriptInToolSlots(const QByteArray& script) const {
+        for (const QString& architecture : {EspToolLocator::X64FolderName, EspToolLocator::Arm64FolderName}) {
+            QFile tool(QDir(EspToolLocator::ToolFolder(ResourceRoot(), architecture))
+                           .filePath(EspToolLocator::ToolName));
+            tool.remove();
+            QVERIFY(tool.open(QIODevice::WriteOnly));
+            tool.write("#!/bin/sh\n" + script);
+            tool.close();
+            QVERIFY(tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+    }
 
     // The tool runs the device saw, each as (command, baud rate).
     QList<QPair<QString, int>> Calls() const {
@@ -124,6 +140,22 @@ FirmwarePackage Package(QList<FirmwareImage> images, bool confirmedFullImage = f
     return FirmwarePackage(QStringLiteral("pkg"), QStringLiteral("Package"), QStringLiteral("1.0"),
                            QStringLiteral("ESP32"), false, confirmedFullImage,
                            std::make_shared<const QList<FirmwareImage>>(std::move(images)));
+}
+
+// Runs one operation against a device whose tool stalls, handing back its error code.
+std::optional<QString> RunStalledOperation(const Fixture& fixture, const QString& operation,
+                                           const FirmwareImage& image, CancellationToken guard) {
+    if (operation == QLatin1String("probe"))
+        return TaskWaiter::Wait(fixture.service->ProbeAsync(fixture.Device().SerialDevice(), nullptr, guard))
+            .ErrorCode();
+    if (operation == QLatin1String("backup"))
+        return TaskWaiter::Wait(fixture.service->ReadFlashAsync(fixture.Device(),
+                                                                fixture.Path(QStringLiteral("backup.bin")),
+                                                                nullptr, guard))
+            .ErrorCode();
+    return TaskWaiter::Wait(
+               fixture.service->WriteFirmwareAsync(fixture.Device(), Package({image}, true), nullptr, guard))
+        .ErrorCode();
 }
 
 QByteArray ReadAll(const QString& path) {
@@ -261,11 +293,58 @@ private slots:
     void probeOfARealPortNeverSucceeds() {
         Fixture fixture;
         const SerialDevice realPort(QStringLiteral("/dev/ttyUSB0"), 0x10C4, 0xEA60, QStringLiteral("CP2102"));
+        // As if the port were there: the simulator itself refuses it.
+        EspToolService service(std::make_shared<EspToolLocator>(fixture.ResourceRoot()),
+                               std::make_shared<EspToolProcessRunner>(), {},
+                               [](const QString&) { return true; });
 
-        const auto result = TaskWaiter::Wait(fixture.service->ProbeAsync(realPort, nullptr, {}));
+        const auto result = TaskWaiter::Wait(service.ProbeAsync(realPort, nullptr, {}));
 
         QCOMPARE(result.ErrorCode(), Tarnwick::Models::ErrorCodes::ConnectionFailed);
         QVERIFY(result.Diagnostic().contains(QLatin1String("not a simulated port")));
+    }
+
+    // The tool says "busy or doesn't exist" for both; a port without a device entry is told apart before the
+    // tool runs. The slot's tool records every run it is given.
+    void absentPortIsReportedAsMissing_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("probe") << "probe";
+        QTest::newRow("backup") << "backup";
+        QTest::newRow("write") << "write";
+    }
+    void absentPortIsReportedAsMissing() {
+        QFETCH(QString, operation);
+        Fixture fixture;
+        const QString runs = fixture.Path(QStringLiteral("runs.txt"));
+        fixture.PutScriptInToolSlots(
+            "echo run >> '" + runs.toUtf8() +
+            "'\necho 'A fatal error occurred: Could not open /dev/ttyUSB99, the port is "
+            "busy or doesn'\\''t exist.'\nexit 2\n");
+        EspToolService service(std::make_shared<EspToolLocator>(fixture.ResourceRoot()),
+                               std::make_shared<EspToolProcessRunner>());
+        const QString port = QStringLiteral("/dev/ttyUSB99");
+        QVERIFY(!QFile::exists(port));
+        const DeviceInfo device(SerialDevice(port, 0x10C4, 0xEA60, QStringLiteral("CP2102")),
+                                QStringLiteral("ESP32"), FlashSize, SimulatedMac.toUpper(), 460800);
+        const auto image = WriteImage(fixture, QStringLiteral("app.bin"), 0x10000, RandomBytes(5000));
+        const auto boot = WriteImage(fixture, QStringLiteral("boot.bin"), 0x1000, RandomBytes(5000));
+
+        OperationResult<> result = OperationResult<>::Success();
+        if (operation == QLatin1String("probe")) {
+            const auto probe = TaskWaiter::Wait(service.ProbeAsync(device.SerialDevice(), nullptr, {}));
+            result = probe.IsSuccess() ? OperationResult<>::Success()
+                                       : OperationResult<>::Failure(*probe.ErrorCode(), probe.Diagnostic());
+        } else if (operation == QLatin1String("backup")) {
+            result = TaskWaiter::Wait(
+                service.ReadFlashAsync(device, fixture.Path(QStringLiteral("backup.bin")), nullptr, {}));
+        } else {
+            result =
+                TaskWaiter::Wait(service.WriteFirmwareAsync(device, Package({image, boot}), nullptr, {}));
+        }
+
+        QCOMPARE(result.ErrorCode(), Tarnwick::Models::ErrorCodes::PortMissing);
+        QVERIFY2(result.Diagnostic().contains(port), qPrintable(result.Diagnostic()));
+        QVERIFY(!QFile::exists(runs));
     }
 
     void probeCancelledBeforeAnAttemptThrows() {
@@ -281,7 +360,8 @@ private slots:
     void missingToolIsAnError() {
         Fixture fixture;
         EspToolService service(std::make_shared<EspToolLocator>(fixture.Path(QStringLiteral("empty"))),
-                               std::make_shared<EspToolProcessRunner>());
+                               std::make_shared<EspToolProcessRunner>(), {},
+                               Tarnwick::Tests::SimulatedPortExists);
         QVERIFY_THROWS_EXCEPTION(FileNotFoundError, TaskWaiter::Wait(service.ProbeAsync(
                                                         fixture.Device().SerialDevice(), nullptr, {})));
     }
@@ -296,13 +376,13 @@ private slots:
         QTest::newRow("fast device, fallback")
             << 460800 << "no_answer,none" << QList<int>{230400, 115200} << ok;
         QTest::newRow("exactly 115200")
-            << 115200 << "no_answer" << QList<int>{115200} << Tarnwick::Models::ErrorCodes::BackupFailed;
+            << 115200 << "no_answer" << QList<int>{115200} << Tarnwick::Models::ErrorCodes::ConnectionFailed;
         QTest::newRow("below 115200") << 57600 << "no_answer" << QList<int>{57600, 115200}
-                                      << Tarnwick::Models::ErrorCodes::BackupFailed;
+                                      << Tarnwick::Models::ErrorCodes::ConnectionFailed;
         QTest::newRow("short at both rates") << 460800 << "short" << QList<int>{230400, 115200}
                                              << Tarnwick::Models::ErrorCodes::BackupSizeMismatch;
         QTest::newRow("short, then failed") << 460800 << "short,no_answer" << QList<int>{230400, 115200}
-                                            << Tarnwick::Models::ErrorCodes::BackupFailed;
+                                            << Tarnwick::Models::ErrorCodes::ConnectionFailed;
         QTest::newRow("failed, then short") << 460800 << "no_answer,short" << QList<int>{230400, 115200}
                                             << Tarnwick::Models::ErrorCodes::BackupSizeMismatch;
     }
@@ -334,6 +414,55 @@ private slots:
         VerifyRedacted(result.Diagnostic());
     }
 
+    // Backups and writes tell their failures apart as the probe does, from the same tool output; a slower
+    // link is tried only after a failure that may be the link's.
+    void backupAndWriteFailuresAreClassified_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("expectedCode");
+        QTest::addColumn<int>("expectedBackupRuns");
+        namespace Codes = Tarnwick::Models::ErrorCodes;
+        QTest::newRow("port held by another program") << "busy" << Codes::PortBusy << 1;
+        QTest::newRow("no permission for the port") << "permission" << Codes::PortPermissionDenied << 1;
+        QTest::newRow("silent device") << "no_answer" << Codes::ConnectionFailed << 2;
+        QTest::newRow("not in download mode") << "wrong_boot" << Codes::ConnectionFailed << 2;
+        QTest::newRow("wrong chip") << "wrong_chip" << Codes::UnsupportedChip << 1;
+    }
+    void backupAndWriteFailuresAreClassified() {
+        QFETCH(QString, fault);
+        QFETCH(QString, expectedCode);
+        QFETCH(int, expectedBackupRuns);
+        Fixture fixture;
+        fixture.Set(QStringLiteral("fault.any=") + fault);
+        const QString backup = fixture.Path(QStringLiteral("backup.bin"));
+        const auto image = WriteImage(fixture, QStringLiteral("app.bin"), 0x10000, RandomBytes(5000));
+        const auto boot = WriteImage(fixture, QStringLiteral("boot.bin"), 0x1000, RandomBytes(5000));
+
+        const auto dump =
+            TaskWaiter::Wait(fixture.service->ReadFlashAsync(fixture.Device(), backup, nullptr, {}));
+        QCOMPARE(dump.ErrorCode(), expectedCode);
+        QCOMPARE(fixture.Calls().size(), expectedBackupRuns);
+        QVERIFY(!QFile::exists(backup));
+
+        const auto write = TaskWaiter::Wait(
+            fixture.service->WriteFirmwareAsync(fixture.Device(), Package({image, boot}), nullptr, {}));
+        QCOMPARE(write.ErrorCode(), expectedCode);
+    }
+
+    // A disk that cannot take the dump is no fault of the device: one attempt, reported as storage_error.
+    void backupIntoAFullDiskIsAStorageErrorWithoutFallback() {
+        Fixture fixture;
+        const QString backup = fixture.Path(QStringLiteral("backup.bin"));
+        const Tarnwick::Tests::FileSizeLimit limit(64 * 1024);
+
+        const auto result =
+            TaskWaiter::Wait(fixture.service->ReadFlashAsync(fixture.Device(), backup, nullptr, {}));
+
+        QCOMPARE(result.ErrorCode(), Tarnwick::Models::ErrorCodes::StorageError);
+        QCOMPARE(fixture.Calls().size(), 1);
+        QCOMPARE(result.Diagnostic().count(QLatin1String("--- Dump attempt at ")), 1);
+        QVERIFY(!QFile::exists(backup));
+    }
+
     void hangingDumpTimesOutAfterOneAttempt() {
         EspToolRunTimeouts timeouts;
         timeouts.Dump = 4s;
@@ -347,6 +476,39 @@ private slots:
         QCOMPARE(result.ErrorCode(), Tarnwick::Models::ErrorCodes::Timeout);
         QCOMPARE(fixture.Calls().size(), 1);
         QVERIFY(QFile::exists(backup));
+    }
+
+    // A stalled tool ends at the idle limit as a time-out, not at the overall limit; the caller's token only
+    // guards the test against a run the idle limit failed to end.
+    void silentToolTimesOutAtTheIdleLimit_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("expectedRuns");
+        QTest::newRow("probe, every attempt") << "probe" << int(EspToolService::ProbeBaudRates.size());
+        QTest::newRow("backup, first attempt only") << "backup" << 1;
+        QTest::newRow("write") << "write" << 1;
+    }
+    void silentToolTimesOutAtTheIdleLimit() {
+        QFETCH(QString, operation);
+        QFETCH(int, expectedRuns);
+        EspToolRunTimeouts timeouts;
+        timeouts.Probe = timeouts.Dump = timeouts.Write = 10min;
+        timeouts.ProbeIdle = timeouts.DumpIdle = timeouts.WriteIdle = 1500ms;
+        Fixture fixture(timeouts);
+        fixture.Set(QStringLiteral("fault.any=hang"));
+        fixture.Set(QStringLiteral("speedup=4"));
+        CancellationTokenSource guard;
+        guard.CancelAfter(45s);
+        const auto image = WriteImage(fixture, QStringLiteral("full.bin"), 0, RandomBytes(200000));
+
+        std::optional<QString> code;
+        try {
+            code = RunStalledOperation(fixture, operation, image, guard.Token());
+        } catch (const OperationCanceledException&) {
+            QFAIL("The idle limit did not end the stalled run: the guard cancelled it.");
+        }
+
+        QCOMPARE(code, Tarnwick::Models::ErrorCodes::Timeout);
+        QCOMPARE(fixture.Calls().size(), expectedRuns);
     }
 
     void writeSortsImagesAndRoundTrips_data() {
@@ -397,7 +559,7 @@ private slots:
         QTest::newRow("no verification line")
             << "no_verify" << Tarnwick::Models::ErrorCodes::VerificationMissing;
         QTest::newRow("verification mismatch") << "md5_mismatch" << Tarnwick::Models::ErrorCodes::WriteFailed;
-        QTest::newRow("busy port") << "busy" << Tarnwick::Models::ErrorCodes::WriteFailed;
+        QTest::newRow("busy port") << "busy" << Tarnwick::Models::ErrorCodes::PortBusy;
     }
     void writeFailures() {
         QFETCH(QString, fault);
@@ -495,6 +657,35 @@ private slots:
         }
         QVERIFY2(fractions.size() > 10, qPrintable(QString::number(fractions.size())));
         QVERIFY(std::is_sorted(fractions.begin(), fractions.end()));
+    }
+
+    // A tool's figures that go backwards within an image, or are no plain percentage, never move the bar
+    // back.
+    void writeProgressNeverGoesBackWithinAnImage() {
+        Fixture fixture;
+        fixture.PutScriptInToolSlots("printf '%s\\n' 'Compressed 9000 bytes to 4000...' "
+                                     "'Writing at 0x00010000... (90 %)' 'Writing at 0x00010000... (40 %)' "
+                                     "'Writing at 0x00010000... (5 %)' 'Writing at 0x00010000... (-5 %)' "
+                                     "'Writing at 0x00010000... (1e3 %)' 'Writing at 0x00010000... (0x50 %)' "
+                                     "'Writing at 0x00010000... (100 %)' 'Wrote 9000 bytes at 0x00010000...' "
+                                     "'Hash of data verified.' 'Compressed 5000 bytes to 3000...' "
+                                     "'Writing at 0x00020000... (10 %)' 'Writing at 0x00020000... (5 %)' "
+                                     "'Writing at 0x00020000... (100 %)' 'Wrote 5000 bytes at 0x00020000...' "
+                                     "'Hash of data verified.'\n");
+        const auto first = WriteImage(fixture, QStringLiteral("first.bin"), 0x10000, RandomBytes(9000));
+        const auto second = WriteImage(fixture, QStringLiteral("second.bin"), 0x20000, RandomBytes(5000));
+        RecordingSink sink;
+
+        const auto result = TaskWaiter::Wait(
+            fixture.service->WriteFirmwareAsync(fixture.Device(), Package({first, second}), &sink, {}));
+
+        QVERIFY2(result.IsSuccess(), qPrintable(result.Diagnostic()));
+        QList<double> fractions;
+        for (const FlashProgress& report : sink.reports) {
+            if (report.Stage() == FlashStage::Writing)
+                fractions.append(report.Fraction().value_or(-1));
+        }
+        QCOMPARE(fractions, (QList<double>{0.9, 0.9, 0.9, -1, -1, -1, 1.0, 0.1, 0.1, 1.0}));
     }
 
     void cancellingAWriteKillsTheTool() {

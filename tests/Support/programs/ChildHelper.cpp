@@ -8,6 +8,8 @@
 //   env <name>                print the value of environment variable <name>
 //   noline <bytes> <tail>     print <bytes> times 'x' without a newline, then "\n<tail>\n", exit 0
 //   orphan <pidfile>          start a grandchild that sleeps, write its process id to <pidfile>, exit 0
+//   detached <pidfile> <then> start a grandchild in a session of its own (setsid) that sleeps, write its
+//                             process id to <pidfile>, then exit 0 (<then> "exit") or sleep ("hang")
 //   backspaces                print "1 (1 %)", "2 (50 %)", "3 (100 %)" each redrawn over with backspaces as
 //                             esptool 4.x prints read progress, then a newline, exit 0
 #include <QCoreApplication>
@@ -67,6 +69,28 @@ int Orphan(const QString& pidFile) {
     return 0;
 }
 
+// The grandchild leaves the child's process group and session, out of reach of a kill of the group.
+int Detached(const QString& pidFile, bool hang) {
+    const pid_t grandchildId = ::fork();
+    if (grandchildId == 0) {
+        ::setsid();
+        std::fclose(stdout);
+        std::fclose(stderr);
+        ::sleep(600);
+        ::_exit(0);
+    }
+    QFile file(pidFile);
+    if (!file.open(QIODevice::WriteOnly))
+        return 3;
+    file.write(QByteArray::number(qint64(grandchildId)));
+    file.close();
+    if (hang) {
+        Print(stdout, "started\n");
+        ::sleep(600);
+    }
+    return 0;
+}
+
 int Backspaces() {
     for (const QByteArray message : {QByteArray("1 (1 %)"), QByteArray("2 (50 %)"), QByteArray("3 (100 %)")})
         Print(stdout, message + QByteArray(message.size(), '\b'));
@@ -117,6 +141,8 @@ int main(int argc, char** argv) {
         return PrintWithoutNewline(arguments.value(1).toLongLong(), arguments.value(2).toUtf8());
     if (mode == QLatin1String("orphan"))
         return Orphan(arguments.value(1));
+    if (mode == QLatin1String("detached"))
+        return Detached(arguments.value(1), arguments.value(2) == QLatin1String("hang"));
     if (mode == QLatin1String("backspaces"))
         return Backspaces();
     return 64;

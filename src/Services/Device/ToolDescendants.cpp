@@ -1,0 +1,114 @@
+#include "Services/Device/ToolDescendants.h"
+
+#include <QCoroTimer>
+#include <QDir>
+#include <QFile>
+#include <QUuid>
+
+#include <cerrno>
+#include <csignal>
+#include <optional>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace Tarnwick::Services {
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString ProcFolder = QStringLiteral("/proc");
+const QString ProcessEntryPattern = QStringLiteral("[0-9]*");
+const QString EnvironmentFile = QStringLiteral("/proc/%1/environ");
+const QString StatFile = QStringLiteral("/proc/%1/stat");
+constexpr auto ReapPollInterval = 10ms;
+// A process that forks while it is ended leaves a marked child for the next round; the rounds are bounded
+// so that a fork bomb cannot keep the end busy for ever.
+constexpr int MaximumEndRounds = 100;
+constexpr char ZombieState = 'Z';
+
+struct ProcessStatus {
+    char state = 0;
+    pid_t parent = 0;
+};
+
+// /proc/<pid>/stat: "pid (name) state ppid ..."; the name may itself hold spaces and parentheses.
+std::optional<ProcessStatus> ReadStatus(pid_t process) {
+    QFile stat(StatFile.arg(process));
+    if (!stat.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 2 || fields[0].isEmpty())
+        return std::nullopt;
+    return ProcessStatus{fields[0].front(), pid_t(fields[1].toInt())};
+}
+
+} // namespace
+
+bool ToolDescendants::BecomeSubreaper() {
+    return ::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
+}
+
+ToolDescendants::ToolDescendants()
+    : markerEntry_(MarkerVariable.toUtf8() + '=' + QUuid::createUuid().toByteArray(QUuid::WithoutBraces)) {}
+
+void ToolDescendants::Mark(QProcessEnvironment& environment) const {
+    const qsizetype equals = markerEntry_.indexOf('=');
+    environment.insert(QString::fromUtf8(markerEntry_.left(equals)),
+                       QString::fromUtf8(markerEntry_.mid(equals + 1)));
+}
+
+QCoro::Task<void> ToolDescendants::EndAsync() {
+    QSet<pid_t> ended;
+    for (int round = 0; round < MaximumEndRounds; ++round) {
+        const QSet<pid_t> found = FindMarked() - ended;
+        if (found.isEmpty())
+            break;
+        for (const pid_t process : found)
+            ::kill(process, SIGKILL);
+        ended += found;
+    }
+    for (int waited = 0; !ended.isEmpty() && waited * ReapPollInterval < ReapTimeout; ++waited) {
+        const QSet<pid_t> running = ended;
+        ended.removeIf([&running](pid_t process) { return ReapIfGone(process, running); });
+        if (!ended.isEmpty())
+            co_await QCoro::sleepFor(ReapPollInterval);
+    }
+}
+
+QSet<pid_t> ToolDescendants::FindMarked() const {
+    QSet<pid_t> marked;
+    const pid_t self = ::getpid();
+    for (const QString& entry : QDir(ProcFolder).entryList({ProcessEntryPattern}, QDir::Dirs)) {
+        bool isNumber = false;
+        const auto process = pid_t(entry.toInt(&isNumber));
+        if (isNumber && process != self && CarriesMarker(process))
+            marked.insert(process);
+    }
+    return marked;
+}
+
+bool ToolDescendants::CarriesMarker(pid_t process) const {
+    QFile environment(EnvironmentFile.arg(process));
+    if (!environment.open(QIODevice::ReadOnly))
+        return false;
+    return environment.readAll().split('\0').contains(markerEntry_);
+}
+
+// A zombie holds nothing open any more. Only one whose parent is this process is reaped here: any other is
+// its parent's to reap, and one whose parent is an ended process of the run comes to this process (the
+// subreaper) once that parent is gone.
+bool ToolDescendants::ReapIfGone(pid_t process, const QSet<pid_t>& ended) {
+    const auto status = ReadStatus(process);
+    if (!status)
+        return true;
+    if (status->state != ZombieState)
+        return false;
+    if (status->parent != ::getpid())
+        return !ended.contains(status->parent);
+    const pid_t reaped = ::waitpid(process, nullptr, WNOHANG);
+    return reaped == process || (reaped < 0 && errno == ECHILD);
+}
+
+} // namespace Tarnwick::Services
