@@ -139,6 +139,7 @@ private slots:
     void keyboardReachesTheControlsInPageOrder();
     void progressFramesFollowTheAppearance();
     void controlsFollowThePageCode();
+    void pickerWithoutAChoiceShowsItsTitle();
 };
 
 void tst_ConnectingPageLayout::stackHoldsThirtyChildrenInOrder() {
@@ -255,6 +256,40 @@ void tst_ConnectingPageLayout::controlsFollowThePageCode() {
              QStringLiteral("/dev/ttySIM1"));
     QCOMPARE(harness.Find<QObject>("FirmwarePicker")->property("currentIndex").toInt(), 0);
     QVERIFY(harness.Find<QObject>("CheckConnectionButton")->property("enabled").toBool());
+}
+
+// A port that is no USB bridge is listed but not chosen: the picker shows its title, not the port, also
+// after the list changes and while two thermometers leave the choice to the user.
+void tst_ConnectingPageLayout::pickerWithoutAChoiceShowsItsTitle() {
+    WorkflowPageHarness services(false);
+    services.SetPorts({}, {QStringLiteral("/dev/ttySIM9")});
+    QmlPageHarness harness;
+    QVERIFY(harness.Load(QStringLiteral("ConnectingPage")));
+    QVERIFY(FirstRefreshDone(harness));
+    auto* picker = harness.Find<QObject>("DevicePicker");
+    const QString title = Views::ConnectingPage::DevicePickerTitle;
+    const auto showsNoChoice = [&] {
+        return picker->property("currentIndex").toInt() == -1 &&
+               picker->property("displayText").toString() == title;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(picker->property("count").toInt(), 1, WaitTimeout);
+    QVERIFY(showsNoChoice());
+    QCOMPARE(harness.Find<QObject>("ConnectionStatusLabel")->property("text").toString(),
+             QStringLiteral("WaitingForDevice"));
+    QVERIFY(!harness.Find<QObject>("CheckConnectionButton")->property("enabled").toBool());
+
+    services.SetPorts({QStringLiteral("/dev/ttySIM1"), QStringLiteral("/dev/ttySIM2")},
+                      {QStringLiteral("/dev/ttySIM9")});
+    QTRY_COMPARE_WITH_TIMEOUT(picker->property("count").toInt(), 3, WaitTimeout);
+    QVERIFY(showsNoChoice());
+    auto& appearance = Theme::LiveAppearance::Instance();
+    for (const bool dark : {false, true}) {
+        appearance.SetDark(dark);
+        QVERIFY(QmlPageHarness::WaitUntilSettled(harness.Window(), harness.Find<QQuickItem>("DevicePicker")));
+        harness.SaveScreenshot(dark ? QStringLiteral("ConnectingPage-no-port-chosen-dark")
+                                    : QStringLiteral("ConnectingPage-no-port-chosen-light"));
+    }
+    appearance.SetDark(false);
 }
 
 TARNWICK_GUI_TEST_MAIN(tst_ConnectingPageLayout)
