@@ -185,6 +185,10 @@ void ConnectingPage::SelectPickerItems() {
             devicePicker_->SetCurrentIndex(index);
             OnDeviceSelected(index);
         }
+    } else if (devicePicker_->CurrentIndex() >= 0) {
+        // The view model withdrew the port it had chosen by itself.
+        devicePicker_->SetCurrentIndex(-1);
+        portNameEntry_->SetText(QString());
     }
     if (const auto& package = viewModel_->SelectedFirmware()) {
         const int index = int(viewModel_->FirmwarePackages().indexOf(*package));
@@ -313,6 +317,8 @@ void ConnectingPage::OnDisappearing() {
 }
 
 void ConnectingPage::OnCheckConnectionClicked() {
+    if (!checkConnectionButton_->Enabled())
+        return;
     StartFlow(CheckConnectionAsync());
 }
 
@@ -354,6 +360,8 @@ void ConnectingPage::OnCancelClicked() {
 }
 
 void ConnectingPage::OnDownloadFirmwareClicked() {
+    if (!downloadButton_->Enabled())
+        return;
     StartFlow(BackupAsync());
 }
 
@@ -375,6 +383,8 @@ QCoro::Task<void> ConnectingPage::BackupAsync() {
 }
 
 void ConnectingPage::OnUploadFirmwareClicked() {
+    if (!uploadButton_->Enabled())
+        return;
     StartFlow(FlashAsync());
 }
 
@@ -390,6 +400,8 @@ QCoro::Task<void> ConnectingPage::FlashAsync() {
 }
 
 void ConnectingPage::OnBackendFirmwareClicked() {
+    if (!downloadLatestButton_->Enabled())
+        return;
     StartFlow(DownloadLatestAsync());
 }
 
@@ -407,6 +419,8 @@ QCoro::Task<void> ConnectingPage::DownloadLatestAsync() {
 }
 
 void ConnectingPage::OnImportClicked() {
+    if (!importButton_->Enabled())
+        return;
     StartFlow(ImportAsync());
 }
 
