@@ -117,6 +117,7 @@ public:
     static QString SelectBackupExport();
     static QString ImportFirmwareSuccess();
     static QString ImportPickerError();
+    static QString SaveCopyFailed();
 
 private:
     Lang() = delete;

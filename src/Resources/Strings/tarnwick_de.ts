@@ -435,5 +435,9 @@
         <source>The file could not be opened or imported.</source>
         <translation>Die Datei konnte nicht geöffnet oder importiert werden.</translation>
     </message>
+    <message id="SaveCopyFailed">
+        <source>The copy could not be saved. A file of the same name was left as it was. Choose another folder or free some space, then try again.</source>
+        <translation>Die Kopie konnte nicht gespeichert werden. Eine Datei gleichen Namens blieb unverändert. Wählen Sie einen anderen Ordner oder schaffen Sie Speicherplatz und versuchen Sie es erneut.</translation>
+    </message>
 </context>
 </TS>

@@ -435,5 +435,9 @@
         <source>The file could not be opened or imported.</source>
         <translation>The file could not be opened or imported.</translation>
     </message>
+    <message id="SaveCopyFailed">
+        <source>The copy could not be saved. A file of the same name was left as it was. Choose another folder or free some space, then try again.</source>
+        <translation>The copy could not be saved. A file of the same name was left as it was. Choose another folder or free some space, then try again.</translation>
+    </message>
 </context>
 </TS>

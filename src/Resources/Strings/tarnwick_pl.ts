@@ -435,5 +435,9 @@
         <source>The file could not be opened or imported.</source>
         <translation>Nie udało się otworzyć ani zaimportować pliku.</translation>
     </message>
+    <message id="SaveCopyFailed">
+        <source>The copy could not be saved. A file of the same name was left as it was. Choose another folder or free some space, then try again.</source>
+        <translation>Nie udało się zapisać kopii. Plik o tej samej nazwie pozostał bez zmian. Wybierz inny folder lub zwolnij miejsce na dysku i spróbuj ponownie.</translation>
+    </message>
 </context>
 </TS>

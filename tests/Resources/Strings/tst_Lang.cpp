@@ -132,6 +132,7 @@ const KeyRead Keys[] = {
     {"SelectBackupExport", &Lang::SelectBackupExport},
     {"ImportFirmwareSuccess", &Lang::ImportFirmwareSuccess},
     {"ImportPickerError", &Lang::ImportPickerError},
+    {"SaveCopyFailed", &Lang::SaveCopyFailed},
 };
 
 const QStringList Languages{QStringLiteral("pl"), QStringLiteral("en"), QStringLiteral("de")};
@@ -322,7 +323,7 @@ private slots:
         QStringList expected;
         for (const KeyRead& entry : Keys)
             expected.append(QString::fromLatin1(entry.key));
-        QCOMPARE(expected.size(), 108);
+        QCOMPARE(expected.size(), 109);
         QCOMPARE(declared, expected);
     }
 
