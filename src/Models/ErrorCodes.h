@@ -48,6 +48,9 @@ inline const QString ImageHashMismatch = QStringLiteral("image_hash_mismatch");
 inline const QString BackupPartialMissing = QStringLiteral("backup_partial_missing");
 inline const QString ImportInvalid = QStringLiteral("import_invalid");
 inline const QString FactoryDeleteRefused = QStringLiteral("factory_delete_refused");
+// A folder of the store (its backups, imports or downloads) is a symbolic link or not a folder at all, so
+// nothing was read, written or deleted through it.
+inline const QString StoreFolderInvalid = QStringLiteral("store_folder_invalid");
 
 // Release download and downloaded packages.
 inline const QString NoUpdate = QStringLiteral("no_update");

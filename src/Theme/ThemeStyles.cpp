@@ -97,13 +97,33 @@ ThemeStyles::ThemeStyles(const ResourceDictionary& applicationResources) {
         styles_.append(std::move(filled));
     };
 
-    // 1. Activity indicator.
+    // The three pickers: soft ink text on a transparent background in the body font, greyed by a disabled
+    // pair of their own; the picker with a title greys the title with its text.
+    const auto pickerStyle = [&](const QString& targetType, const QString& disabledLight,
+                                 const QString& disabledDark, bool withTitle) {
+        const auto title = QStringLiteral("TitleColor");
+        auto s = style(targetType);
+        s->Add(make.Pair(text, QStringLiteral("Grey33"), QStringLiteral("PureWhite")));
+        if (withTitle)
+            s->Add(make.Pair(title, QStringLiteral("Grey33"), QStringLiteral("Grey200")));
+        s->Add(Background(TransparentColor));
+        s->Add(BodyFont());
+        s->Add(FontSize(14.0));
+        AddMinimumSize(*s);
+        QList<Setter> disabled{make.Pair(text, disabledLight, disabledDark)};
+        if (withTitle)
+            disabled.append(make.Pair(title, disabledLight, disabledDark));
+        s->Add(CommonStates({Base(), VisualState(DisabledState, std::move(disabled))}));
+        return s;
+    };
+
+    // Activity indicator.
     {
         auto s = style(QStringLiteral("ActivityIndicator"));
         s->Add(make.Pair(QStringLiteral("Color"), QStringLiteral("BrandNavy"), QStringLiteral("PureWhite")));
         registerStyle(s);
     }
-    // 2. Indicator view.
+    // Indicator view.
     {
         auto s = style(QStringLiteral("IndicatorView"));
         s->Add(make.Pair(QStringLiteral("IndicatorColor"), QStringLiteral("Grey200"),
@@ -112,7 +132,7 @@ ThemeStyles::ThemeStyles(const ResourceDictionary& applicationResources) {
                          QStringLiteral("Grey225")));
         registerStyle(s);
     }
-    // 3. Border: one rectangle object shared by every border the style reaches.
+    // Border: one rectangle object shared by every border the style reaches.
     {
         auto s = style(QStringLiteral("Border"));
         s->Add(
@@ -121,13 +141,13 @@ ThemeStyles::ThemeStyles(const ResourceDictionary& applicationResources) {
         s->Add(Constant(QStringLiteral("StrokeThickness"), 1.0));
         registerStyle(s);
     }
-    // 4. Box view.
+    // Box view.
     {
         auto s = style(QStringLiteral("BoxView"));
         s->Add(make.Pair(background, QStringLiteral("Grey20"), QStringLiteral("Grey200")));
         registerStyle(s);
     }
-    // 5-7. Buttons: the button recipe with single colours.
+    // Buttons: the button recipe with single colours.
     const auto button = [&](std::optional<QString> key, const QString& textKey,
                             const QString& backgroundKey) {
         auto s = style(QStringLiteral("Button"), std::move(key));
@@ -176,7 +196,7 @@ ThemeStyles::ThemeStyles(const ResourceDictionary& applicationResources) {
         }));
         registerStyle(s);
     }
-    // 8. Check box: the selection-control recipe.
+    // Check box: the selection-control recipe.
     {
         auto s = style(QStringLiteral("CheckBox"));
         s->Add(make.Pair(QStringLiteral("Color"), QStringLiteral("BrandNavy"), QStringLiteral("PureWhite")));
@@ -188,22 +208,10 @@ ThemeStyles::ThemeStyles(const ResourceDictionary& applicationResources) {
         }));
         registerStyle(s);
     }
-    // 9. Date picker: soft ink text, greyed to the line pair when disabled.
-    {
-        auto s = style(QStringLiteral("DatePicker"));
-        s->Add(make.Pair(text, QStringLiteral("Grey33"), QStringLiteral("PureWhite")));
-        s->Add(Background(TransparentColor));
-        s->Add(BodyFont());
-        s->Add(FontSize(14.0));
-        AddMinimumSize(*s);
-        s->Add(CommonStates({
-            Base(),
-            VisualState(DisabledState,
-                        {make.Pair(text, QStringLiteral("Grey200"), QStringLiteral("Grey110"))}),
-        }));
-        registerStyle(s);
-    }
-    // 10-11. Editor and entry: two styles of their own with the same setters.
+    // Date picker: greyed to the line pair when disabled.
+    registerStyle(pickerStyle(QStringLiteral("DatePicker"), QStringLiteral("Grey200"),
+                              QStringLiteral("Grey110"), false));
+    // Editor and entry: two styles of their own with the same setters.
     for (const QString& inputType : {QStringLiteral("Editor"), QStringLiteral("Entry")}) {
         auto s = style(inputType);
         s->Add(make.Pair(text, QStringLiteral("PureBlack"), QStringLiteral("PureWhite")));
@@ -220,7 +228,7 @@ ThemeStyles::ThemeStyles(const ResourceDictionary& applicationResources) {
         }));
         registerStyle(s);
     }
-    // 12. Frame: a flat rounded panel that fills its space (so the legal text's web view gets room).
+    // Frame: a flat rounded panel that fills its space (so the legal text's web view gets room).
     {
         auto s = style(QStringLiteral("Frame"));
         s->Add(Constant(QStringLiteral("HasShadow"), false));
@@ -233,7 +241,7 @@ ThemeStyles::ThemeStyles(const ResourceDictionary& applicationResources) {
         s->Add(Constant(QStringLiteral("VerticalOptions"), LayoutOptions::Fill()));
         registerStyle(s);
     }
-    // 13. Image button; its HoverState without setters lets a button enabled under the pointer leave
+    // Image button; its HoverState without setters lets a button enabled under the pointer leave
     // DisabledState at once.
     {
         auto s = style(QStringLiteral("ImageButton"));
@@ -249,7 +257,7 @@ ThemeStyles::ThemeStyles(const ResourceDictionary& applicationResources) {
         }));
         registerStyle(s);
     }
-    // 14. Label: the text-control recipe without the minimum size.
+    // Label: the text-control recipe without the minimum size.
     {
         auto s = style(QStringLiteral("Label"));
         s->Add(make.Pair(text, QStringLiteral("PureBlack"), QStringLiteral("PureWhite")));
@@ -263,7 +271,7 @@ ThemeStyles::ThemeStyles(const ResourceDictionary& applicationResources) {
         }));
         registerStyle(s);
     }
-    // 15. Secondary label text.
+    // Secondary label text.
     {
         auto s = style(QStringLiteral("Label"), QStringLiteral("MutedLabelStyle"));
         s->Add(make.Pair(text, QStringLiteral("Grey145"), QStringLiteral("Grey64")));
@@ -272,7 +280,7 @@ ThemeStyles::ThemeStyles(const ResourceDictionary& applicationResources) {
         s->Add(Background(TransparentColor));
         registerStyle(s);
     }
-    // 16. List item frame: the page's surface, flat, 44 high; hover and selection repeat the surface pair.
+    // List item frame: the page's surface, flat, 44 high; hover and selection repeat the surface pair.
     {
         auto s = style(QStringLiteral("Frame"), QStringLiteral("ListItemFrameStyle"));
         s->Add(make.Pair(background, QStringLiteral("PureWhite"), QStringLiteral("NearBlack")));
@@ -291,13 +299,13 @@ ThemeStyles::ThemeStyles(const ResourceDictionary& applicationResources) {
         }));
         registerStyle(s);
     }
-    // 17. Span.
+    // Span.
     {
         auto s = style(QStringLiteral("Span"));
         s->Add(make.Pair(text, QStringLiteral("PureBlack"), QStringLiteral("PureWhite")));
         registerStyle(s);
     }
-    // 18-19. Title and subtitle labels; the text alignment is the horizontal one, the only one that shows on
+    // Title and subtitle labels; the text alignment is the horizontal one, the only one that shows on
     // labels as tall as their text.
     const auto heading = [&](const QString& key, double fontSize) {
         auto s = style(QStringLiteral("Label"), key);
@@ -309,7 +317,7 @@ ThemeStyles::ThemeStyles(const ResourceDictionary& applicationResources) {
     };
     heading(QStringLiteral("TitleLabelStyle"), 32.0);
     heading(QStringLiteral("SubtitleLabelStyle"), 24.0);
-    // 20. List view.
+    // List view.
     {
         auto s = style(QStringLiteral("ListView"));
         s->Add(make.Pair(QStringLiteral("SeparatorColor"), QStringLiteral("Grey200"),
@@ -318,24 +326,10 @@ ThemeStyles::ThemeStyles(const ResourceDictionary& applicationResources) {
                          QStringLiteral("Grey200")));
         registerStyle(s);
     }
-    // 21. Picker: its disabled state greys the title as well.
-    {
-        auto s = style(QStringLiteral("Picker"));
-        s->Add(make.Pair(text, QStringLiteral("Grey33"), QStringLiteral("PureWhite")));
-        s->Add(make.Pair(QStringLiteral("TitleColor"), QStringLiteral("Grey33"), QStringLiteral("Grey200")));
-        s->Add(Background(TransparentColor));
-        s->Add(BodyFont());
-        s->Add(FontSize(14.0));
-        AddMinimumSize(*s);
-        s->Add(CommonStates({
-            Base(),
-            VisualState(DisabledState, {make.Pair(text, QStringLiteral("Grey172"), QStringLiteral("Grey64")),
-                                        make.Pair(QStringLiteral("TitleColor"), QStringLiteral("Grey172"),
-                                                  QStringLiteral("Grey64"))}),
-        }));
-        registerStyle(s);
-    }
-    // 22. Progress bar: amber fill on a track that follows the appearance.
+    // Picker: its disabled state greys the title as well.
+    registerStyle(
+        pickerStyle(QStringLiteral("Picker"), QStringLiteral("Grey172"), QStringLiteral("Grey64"), true));
+    // Progress bar: amber fill on a track that follows the appearance.
     {
         auto s = style(QStringLiteral("ProgressBar"));
         s->Add(Constant(QStringLiteral("HeightRequest"), 8.0));
@@ -350,7 +344,7 @@ ThemeStyles::ThemeStyles(const ResourceDictionary& applicationResources) {
         }));
         registerStyle(s);
     }
-    // 23. Radio button: background before text colour.
+    // Radio button: background before text colour.
     {
         auto s = style(QStringLiteral("RadioButton"));
         s->Add(Background(TransparentColor));
@@ -365,14 +359,14 @@ ThemeStyles::ThemeStyles(const ResourceDictionary& applicationResources) {
         }));
         registerStyle(s);
     }
-    // 24. Refresh view.
+    // Refresh view.
     {
         auto s = style(QStringLiteral("RefreshView"));
         s->Add(
             make.Pair(QStringLiteral("RefreshColor"), QStringLiteral("Grey33"), QStringLiteral("Grey200")));
         registerStyle(s);
     }
-    // 25. Search bar.
+    // Search bar.
     {
         auto s = style(QStringLiteral("SearchBar"));
         s->Add(make.Pair(text, QStringLiteral("Grey33"), QStringLiteral("PureWhite")));
@@ -390,7 +384,7 @@ ThemeStyles::ThemeStyles(const ResourceDictionary& applicationResources) {
         }));
         registerStyle(s);
     }
-    // 26. Search handler: no visual element, so no minimum size; the background is its own property.
+    // Search handler: no visual element, so no minimum size; the background is its own property.
     {
         auto s = style(QStringLiteral("SearchHandler"));
         s->Add(make.Pair(text, QStringLiteral("Grey33"), QStringLiteral("PureWhite")));
@@ -406,7 +400,7 @@ ThemeStyles::ThemeStyles(const ResourceDictionary& applicationResources) {
         }));
         registerStyle(s);
     }
-    // 27. Shadow: a white brush in both appearances.
+    // Shadow: a white brush in both appearances.
     {
         auto s = style(QStringLiteral("Shadow"));
         s->Add(Constant(QStringLiteral("Radius"), 15.0f));
@@ -416,7 +410,7 @@ ThemeStyles::ThemeStyles(const ResourceDictionary& applicationResources) {
         s->Add(Constant(QStringLiteral("Offset"), Point(10.0, 10.0)));
         registerStyle(s);
     }
-    // 28. Slider: the accent pair on the track from the minimum to the thumb and on the thumb.
+    // Slider: the accent pair on the track from the minimum to the thumb and on the thumb.
     {
         auto s = style(QStringLiteral("Slider"));
         s->Add(make.Pair(QStringLiteral("MinimumTrackColor"), QStringLiteral("BrandNavy"),
@@ -436,13 +430,13 @@ ThemeStyles::ThemeStyles(const ResourceDictionary& applicationResources) {
         }));
         registerStyle(s);
     }
-    // 29. Swipe item: its own background property.
+    // Swipe item: its own background property.
     {
         auto s = style(QStringLiteral("SwipeItem"));
         s->Add(make.Pair(background, QStringLiteral("PureWhite"), QStringLiteral("PureBlack")));
         registerStyle(s);
     }
-    // 30. Switch: the toggle states recolour track and thumb by position.
+    // Switch: the toggle states recolour track and thumb by position.
     {
         auto s = style(QStringLiteral("Switch"));
         const auto onColor = QStringLiteral("OnColor");
@@ -462,22 +456,10 @@ ThemeStyles::ThemeStyles(const ResourceDictionary& applicationResources) {
         }));
         registerStyle(s);
     }
-    // 31. Time picker.
-    {
-        auto s = style(QStringLiteral("TimePicker"));
-        s->Add(make.Pair(text, QStringLiteral("Grey33"), QStringLiteral("PureWhite")));
-        s->Add(Background(TransparentColor));
-        s->Add(BodyFont());
-        s->Add(FontSize(14.0));
-        AddMinimumSize(*s);
-        s->Add(CommonStates({
-            Base(),
-            VisualState(DisabledState,
-                        {make.Pair(text, QStringLiteral("Grey172"), QStringLiteral("Grey64"))}),
-        }));
-        registerStyle(s);
-    }
-    // 32. Page: reaches every page type.
+    // Time picker: greyed like the text entries when disabled.
+    registerStyle(pickerStyle(QStringLiteral("TimePicker"), QStringLiteral("Grey172"),
+                              QStringLiteral("Grey64"), false));
+    // Page: reaches every page type.
     {
         auto s = style(QStringLiteral("Page"));
         s->SetApplyToDerivedTypes(true);
@@ -485,7 +467,7 @@ ThemeStyles::ThemeStyles(const ResourceDictionary& applicationResources) {
         s->Add(make.Pair(background, QStringLiteral("PureWhite"), QStringLiteral("NearBlack")));
         registerStyle(s);
     }
-    // 33. Shell: reaches the application's own shell type, layered on the page style.
+    // Shell: reaches the application's own shell type, layered on the page style.
     {
         auto s = style(QStringLiteral("Shell"));
         s->SetApplyToDerivedTypes(true);
@@ -505,7 +487,7 @@ ThemeStyles::ThemeStyles(const ResourceDictionary& applicationResources) {
         shellPair("TabBarUnselectedColor", "Grey33", "Grey200");
         registerStyle(s);
     }
-    // 34. Navigation page.
+    // Navigation page.
     {
         auto s = style(QStringLiteral("NavigationPage"));
         s->Add(make.Pair(QStringLiteral("BarBackgroundColor"), QStringLiteral("PureWhite"),
@@ -516,7 +498,7 @@ ThemeStyles::ThemeStyles(const ResourceDictionary& applicationResources) {
             make.Pair(QStringLiteral("IconColor"), QStringLiteral("Grey200"), QStringLiteral("PureWhite")));
         registerStyle(s);
     }
-    // 35. Tabbed page, the last registration.
+    // Tabbed page, the last registration.
     {
         auto s = style(QStringLiteral("TabbedPage"));
         s->Add(make.Pair(QStringLiteral("BarBackgroundColor"), QStringLiteral("PureWhite"),

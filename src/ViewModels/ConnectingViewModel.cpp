@@ -5,6 +5,7 @@
 #include "Services/Async/OperationCanceledException.h"
 #include "Services/Async/OwnerDestroyedError.h"
 #include "Services/Async/ResumeWhileAlive.h"
+#include "Services/Files/StoreFolderException.h"
 #include "ViewModels/UiThreadProgressSink.h"
 #include "ViewModels/WorkflowItems.h"
 
@@ -162,6 +163,8 @@ ConnectingViewModel::RaisedError ConnectingViewModel::DescribeRaisedError(std::e
         std::rethrow_exception(error);
     } catch (const Services::OperationCanceledException&) {
         raised = {Models::ErrorCodes::Cancelled, QString()};
+    } catch (const Services::StoreFolderException& exception) {
+        raised = {Models::ErrorCodes::StoreFolderInvalid, exception.Folder()};
     } catch (const std::exception& exception) {
         raised.diagnostic = QString::fromUtf8(exception.what());
     } catch (...) {

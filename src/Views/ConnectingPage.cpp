@@ -1,5 +1,6 @@
 #include "Views/ConnectingPage.h"
 
+#include "Models/ErrorCodes.h"
 #include "Resources/Strings/Lang.h"
 #include "Services/Async/DetachedTask.h"
 #include "Services/Async/OperationCanceledException.h"
@@ -278,6 +279,8 @@ void ConnectingPage::ScheduleProgressRefresh() {
 QString ConnectingPage::ErrorText(const std::optional<QString>& code) {
     if (!code)
         return UnknownErrorPrefix + UnknownErrorMissingCode + UnknownErrorSuffix;
+    if (*code == Models::ErrorCodes::StoreFolderInvalid)
+        return Lang::StoreFolderInvalid();
     static const QList<std::pair<QString, QString>> texts{
         {UnconfirmedImageCode, UnconfirmedImageText},
         {BackupSizeMismatchCode, BackupSizeMismatchText},

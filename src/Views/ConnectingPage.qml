@@ -10,10 +10,10 @@ import Tarnwick.Theme
 Page {
     id: page
 
-    // Colours of the platform's named colour set.
-    readonly property color statusAccentColor: "dodgerblue"
-    readonly property color workIndicatorColor: "darkorange"
-    readonly property color rescanButtonColor: "seagreen"
+    readonly property color statusAccentColor: Theme.color("StatusAccent")
+    readonly property color workIndicatorColor: Theme.color("WorkIndicator")
+    readonly property color rescanButtonColor: Theme.color("RescanButton")
+    readonly property color rescanButtonTextColor: Theme.color("RescanButtonText")
 
     objectName: "ConnectingPage"
     // The page has no title of its own.
@@ -27,32 +27,6 @@ Page {
 
     StackView.onActivated: code.OnAppearing()
     StackView.onDeactivating: code.OnDisappearing()
-
-    // Keyboard focus moving down the page scrolls it into view.
-    function showFocused(item) {
-        if (!item || !page.Window.window)
-            return
-        let inStack = false
-        for (let parentItem = item; parentItem; parentItem = parentItem.parent)
-            if (parentItem === stack)
-                inStack = true
-        if (!inStack)
-            return
-        const flickable = scroll.contentItem
-        const top = item.mapToItem(stack, 0, 0).y + stack.y
-        const bottom = top + item.height
-        if (top < flickable.contentY)
-            flickable.contentY = Math.max(0, top - 20)
-        else if (bottom > flickable.contentY + flickable.height)
-            flickable.contentY = Math.min(flickable.contentHeight - flickable.height, bottom - flickable.height + 20)
-    }
-
-    Connections {
-        target: page.Window.window
-        function onActiveFocusItemChanged() {
-            page.showFocused(page.Window.window.activeFocusItem)
-        }
-    }
 
     component StepRow: GridLayout {
         id: stepRow
@@ -116,41 +90,22 @@ Page {
         }
     }
 
-    ScrollView {
+    PageScrollView {
         id: scroll
         objectName: "ConnectingPageScroll"
         anchors.fill: parent
-        contentWidth: availableWidth
-        contentHeight: stack.implicitHeight + 40
 
         ColumnLayout {
             id: stack
             objectName: "ConnectingPageStack"
-            x: 20
-            y: 20
-            width: scroll.availableWidth - 40
+            width: scroll.availableWidth
             spacing: 20
 
-            // 1
-            Image {
-                source: code.logoImage
-                sourceSize.height: 100
-                fillMode: Image.PreserveAspectFit
-                Layout.preferredHeight: 100
-                Layout.alignment: Qt.AlignHCenter
-                Accessible.role: Accessible.Graphic
-                Accessible.name: qsTr("Thermometer logo")
+            AppHeader {
+                logo: code.logoImage
+                title: code.appTitle
+                logoDescription: qsTr("Thermometer logo")
             }
-            // 2
-            Label {
-                text: code.appTitle
-                font.pixelSize: 26
-                font.bold: true
-                horizontalAlignment: Text.AlignHCenter
-                Layout.fillWidth: true
-                Accessible.ignored: true
-            }
-            // 3
             Label {
                 objectName: "uploadFirmwareToDeviceLabel"
                 text: code.uploadFirmwareToDeviceLabel.text
@@ -160,7 +115,6 @@ Page {
                 Layout.fillWidth: true
                 Accessible.name: text
             }
-            // 4
             Image {
                 source: code.deviceImage
                 sourceSize.height: 300
@@ -171,7 +125,6 @@ Page {
                 Accessible.role: Accessible.Graphic
                 Accessible.name: qsTr("Thermometer connected over USB")
             }
-            // 5
             Label {
                 objectName: "ConnectionStatusLabel"
                 text: code.connectionStatusLabel.text
@@ -182,7 +135,6 @@ Page {
                 Layout.fillWidth: true
                 Accessible.name: qsTr("Status: %1").arg(text)
             }
-            // 6
             BusyIndicator {
                 objectName: "ScanIndicator"
                 running: code.scanIndicator.running
@@ -193,7 +145,6 @@ Page {
                 Layout.alignment: Qt.AlignHCenter
                 Accessible.name: qsTr("Scanning for the thermometer")
             }
-            // 7
             ComboBox {
                 id: devicePicker
                 objectName: "DevicePicker"
@@ -205,7 +156,6 @@ Page {
                 Accessible.name: code.devicePicker.title
                 onActivated: index => code.OnDeviceSelected(index)
             }
-            // 8
             TextField {
                 id: portNameEntry
                 objectName: "PortNameEntry"
@@ -216,7 +166,6 @@ Page {
                 Accessible.name: code.portNameEntry.placeholder
                 onTextEdited: code.OnPortNameEdited(text)
             }
-            // 9
             Button {
                 objectName: "RetryScanButton"
                 text: code.retryScanButton.text
@@ -230,7 +179,7 @@ Page {
                 contentItem: Label {
                     text: parent.text
                     font: parent.font
-                    color: "white"
+                    color: page.rescanButtonTextColor
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     elide: Text.ElideRight
@@ -243,17 +192,15 @@ Page {
                                        : parent.hovered ? Qt.lighter(page.rescanButtonColor, 1.1)
                                                         : page.rescanButtonColor
                     border.width: parent.visualFocus ? 2 : 0
-                    border.color: "white"
+                    border.color: page.rescanButtonTextColor
                 }
             }
-            // 10
             StepRow {
                 stepLabel: code.step1Label
                 stepText: code.step1Text
                 button: code.checkConnectionButton
                 onClicked: code.OnCheckConnectionClicked()
             }
-            // 11
             BusyIndicator {
                 objectName: "ProbeIndicator"
                 running: code.probeIndicator.running
@@ -262,7 +209,6 @@ Page {
                 Layout.alignment: Qt.AlignHCenter
                 Accessible.name: qsTr("Checking the connection")
             }
-            // 12
             Label {
                 objectName: "CheckConnectionLabel"
                 text: code.checkConnectionLabel.text
@@ -272,7 +218,6 @@ Page {
                 Layout.fillWidth: true
                 Accessible.name: qsTr("Connection check")
             }
-            // 13
             Label {
                 objectName: "MacLabel"
                 text: code.macLabel.text
@@ -281,7 +226,6 @@ Page {
                 Layout.fillWidth: true
                 Accessible.name: text.length > 0 ? text : qsTr("MAC address")
             }
-            // 14
             Label {
                 objectName: "ChipInfoLabel"
                 text: code.chipInfoLabel.text
@@ -291,7 +235,6 @@ Page {
                 Layout.fillWidth: true
                 Accessible.name: text.length > 0 ? text : qsTr("Chip")
             }
-            // 15
             Label {
                 objectName: "FlashSizeLabel"
                 text: code.flashSizeLabel.text
@@ -300,7 +243,6 @@ Page {
                 Layout.fillWidth: true
                 Accessible.name: text.length > 0 ? text : qsTr("Flash size")
             }
-            // 16
             Label {
                 objectName: "BaudrateLabel"
                 text: code.baudrateLabel.text
@@ -309,18 +251,15 @@ Page {
                 Layout.fillWidth: true
                 Accessible.name: text.length > 0 ? text : qsTr("Baud rate")
             }
-            // 17
             StepRow {
                 stepLabel: code.step2Label
                 stepText: code.step2Text
                 button: code.downloadButton
                 onClicked: code.OnDownloadFirmwareClicked()
             }
-            // 18
             ProgressFrame {
                 bar: code.backupProgressBar
             }
-            // 19
             Label {
                 objectName: "SelectFirmwareLabel"
                 text: code.selectFirmwareLabel.text
@@ -331,7 +270,6 @@ Page {
                 Layout.fillWidth: true
                 Accessible.name: text
             }
-            // 20
             ComboBox {
                 objectName: "FirmwarePicker"
                 model: code.firmwarePicker.items
@@ -342,7 +280,6 @@ Page {
                 Accessible.name: code.firmwarePicker.title
                 onActivated: index => code.OnFirmwareSelectedIndexChanged(index)
             }
-            // 21
             Button {
                 objectName: "DownloadLatestButton"
                 text: code.downloadLatestButton.text
@@ -351,7 +288,6 @@ Page {
                 Accessible.name: text
                 onClicked: code.OnBackendFirmwareClicked()
             }
-            // 22
             GridLayout {
                 id: packageActions
                 columns: 3
@@ -388,7 +324,6 @@ Page {
                     onClicked: code.OnDeleteFirmwareClicked()
                 }
             }
-            // 23
             Label {
                 objectName: "BackupFirmware"
                 text: code.backupFirmware.text
@@ -400,18 +335,15 @@ Page {
                 Layout.fillWidth: true
                 Accessible.name: text
             }
-            // 24
             StepRow {
                 stepLabel: code.step3Label
                 stepText: code.step3Text
                 button: code.uploadButton
                 onClicked: code.OnUploadFirmwareClicked()
             }
-            // 25
             ProgressFrame {
                 bar: code.flashProgressBar
             }
-            // 26
             Label {
                 objectName: "ProgressMessageLabel"
                 text: code.progressMessageLabel.text
@@ -420,7 +352,6 @@ Page {
                 Layout.fillWidth: true
                 Accessible.name: qsTr("Progress: %1").arg(text)
             }
-            // 27
             BusyIndicator {
                 objectName: "BusyIndicator"
                 running: code.busyIndicator.running
@@ -429,7 +360,6 @@ Page {
                 Layout.alignment: Qt.AlignHCenter
                 Accessible.name: qsTr("Working")
             }
-            // 28
             Button {
                 objectName: "CancelButton"
                 text: code.cancelButton.text
@@ -438,7 +368,6 @@ Page {
                 Accessible.name: text
                 onClicked: code.OnCancelClicked()
             }
-            // 29
             Button {
                 objectName: "CopyDiagnosticButton"
                 text: code.copyDiagnosticButton.text
@@ -447,7 +376,6 @@ Page {
                 Accessible.name: text
                 onClicked: code.OnCopyDiagnosticClicked()
             }
-            // 30
             Label {
                 objectName: "SuccessLabel"
                 text: code.successLabel.text

@@ -3,6 +3,8 @@
 #include "Resources/Strings/Lang.h"
 #include "Services/Async/BackgroundWork.h"
 #include "Services/Async/DetachedTask.h"
+#include "Services/Async/OwnerDestroyedError.h"
+#include "Services/Async/ResumeWhileAlive.h"
 #include "Services/Files/FileAccess.h"
 #include "Services/Hosting/ApplicationIdentity.h"
 #include "Services/Hosting/RunningApplication.h"
@@ -13,7 +15,6 @@
 #include <QDir>
 #include <QLocale>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QtDebug>
 
@@ -22,19 +23,6 @@ namespace Tarnwick::Views {
 using Resources::Strings::Lang;
 
 namespace {
-
-const QRegularExpression& SectionExpression() {
-    static const QRegularExpression expression(LegalPage::LegalSectionPattern,
-                                               QRegularExpression::CaseInsensitiveOption);
-    return expression;
-}
-
-const QRegularExpression& StripExpression() {
-    static const QRegularExpression expression(LegalPage::LegalStripPattern,
-                                               QRegularExpression::CaseInsensitiveOption |
-                                                   QRegularExpression::DotMatchesEverythingOption);
-    return expression;
-}
 
 QString DefaultDocumentFolder() {
     const std::optional<QString> resources = Services::ApplicationIdentity::ResourceFolder();
@@ -81,21 +69,17 @@ void LegalPage::StartLoadingLegalText() {
 }
 
 QCoro::Task<void> LegalPage::LoadLegalTextAsync() {
-    QPointer<LegalPage> self(this);
     const bool licence = privacyAccepted_;
     // End links followed while the next document loads count for neither document.
     shownDocument_ = ShownDocument::None;
     std::optional<QString> cleaned;
     try {
-        if (licence)
-            cleaned = co_await EULALoadAndCleanHtmlAsync();
-        else
-            cleaned = co_await PrivacyLoadAndCleanHtmlAsync();
+        cleaned = co_await LoadAndCleanHtmlAsync(licence ? EULAHtmlFileName : PrivacyHtmlFileName);
+    } catch (const Services::OwnerDestroyedError&) {
+        co_return;
     } catch (const std::exception& error) {
         qWarning("The legal document could not be loaded: %s", error.what());
     }
-    if (!self)
-        co_return;
     if (!cleaned) {
         SetHtml(LegalErrorHtmlPrefix + Lang::DownloadLegalError().toHtmlEscaped() + LegalErrorHtmlSuffix);
         legalTextNotReady_ = true;
@@ -106,19 +90,13 @@ QCoro::Task<void> LegalPage::LoadLegalTextAsync() {
     legalTextNotReady_ = false;
 }
 
-QCoro::Task<QString> LegalPage::PrivacyLoadAndCleanHtmlAsync() {
-    co_return co_await LoadAndCleanHtmlAsync(PrivacyHtmlFileName);
-}
-
-QCoro::Task<QString> LegalPage::EULALoadAndCleanHtmlAsync() {
-    co_return co_await LoadAndCleanHtmlAsync(EULAHtmlFileName);
-}
-
 QCoro::Task<QString> LegalPage::LoadAndCleanHtmlAsync(QString fileName) {
+    // Read before the document loads: the page may be gone when it has.
     const QString legalLanguage = Services::AppPreferences::Get(
         Services::AppPreferences::AppLanguageKey, Services::AppPreferences::EnglishLanguageCode);
-    const QString html = co_await LoadBundledLegalHtmlAsync(fileName);
-    co_return CleanLegalHtml(html, legalLanguage);
+    const bool dark = IsDarkAppearance();
+    const QString html = co_await Services::ResumeWhileAlive(this, LoadBundledLegalHtmlAsync(fileName));
+    co_return LegalHtmlCleaner::Clean(html, legalLanguage, dark);
 }
 
 QCoro::Task<QString> LegalPage::LoadBundledLegalHtmlAsync(QString fileName) {
@@ -131,34 +109,9 @@ QCoro::Task<QString> LegalPage::LoadBundledLegalHtmlAsync(QString fileName) {
     co_return text;
 }
 
-QString LegalPage::CleanLegalHtml(const QString& html, const QString& legalLanguage) const {
-    QString cleaned;
-    qsizetype copiedUpTo = 0;
-    for (const QRegularExpressionMatch& match : SectionExpression().globalMatch(html)) {
-        cleaned += QStringView(html).sliced(copiedUpTo, match.capturedStart() - copiedUpTo);
-        cleaned += MarkLanguageSection(match, legalLanguage);
-        copiedUpTo = match.capturedEnd();
-    }
-    cleaned += QStringView(html).sliced(copiedUpTo);
-
-    cleaned.replace(LegalStyleAnchor, BuildLegalStyle() + LegalStyleAnchor);
-    cleaned.remove(StripExpression());
-    cleaned.replace(LegalReplaceFrom, LegalReplaceTo);
-    return cleaned;
-}
-
-QString LegalPage::MarkLanguageSection(const QRegularExpressionMatch& match, const QString& legalLanguage) {
-    const QString code = match.captured(1).toLower();
-    const bool shown = code == legalLanguage.toLower();
-    return LegalSectionPrefix + code + (shown ? LegalSectionShownSuffix : LegalSectionHiddenSuffix);
-}
-
-QString LegalPage::BuildLegalStyle() {
+bool LegalPage::IsDarkAppearance() {
     Services::RunningApplication* application = Services::RunningApplication::Current();
-    const bool dark = application != nullptr && application->Ui().IsDarkAppearance();
-    return LegalStyleText1 + (dark ? LegalColor1Dark : LegalColor1Light) + LegalStyleText2 +
-           (dark ? LegalColor2Dark : LegalColor2Light) + LegalStyleText3 +
-           (dark ? LegalColor3Dark : LegalColor3Light) + LegalStyleText4;
+    return application != nullptr && application->Ui().IsDarkAppearance();
 }
 
 bool LegalPage::LegalWebView_Navigating(const QUrl& url) {

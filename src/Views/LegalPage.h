@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Services/Hosting/IUiServices.h"
+#include "Views/LegalHtmlCleaner.h"
 
 #include <QCoroTask>
 #include <QObject>
-#include <QRegularExpressionMatch>
 #include <QString>
 #include <QUrl>
 #include <QtQmlIntegration/qqmlintegration.h>
@@ -41,39 +41,8 @@ public:
     static inline const QString LegalFolderName = QStringLiteral("legal");
     static inline const QString PrivacyHtmlFileName = QStringLiteral("privacy-policy.html");
     static inline const QString EULAHtmlFileName = QStringLiteral("licence-terms.html");
-    // A reserved address that never resolves; the documents reach it only through LegalReplaceFrom.
-    static inline const QString LegalEndReachedUrl =
-        QStringLiteral("https://legal.tarnwick.invalid/end-reached");
-
-    // A section marker, <section lang="xx">, with the language code as the first group; any other attribute
-    // the marker carries is dropped with it.
-    static inline const QString LegalSectionPattern =
-        QStringLiteral("<section\\s+lang\\s*=\\s*\"([a-z]{2})\"[^>]*>");
-    static inline const QString LegalSectionPrefix = QStringLiteral("<section lang=\"");
-    static inline const QString LegalSectionShownSuffix = QStringLiteral("\">");
-    static inline const QString LegalSectionHiddenSuffix = QStringLiteral("\" hidden>");
-    static inline const QString LegalStyleAnchor = QStringLiteral("<!--legal-style-->");
-    // Every script element, also one whose end tag is missing (it then runs to the end of the text).
-    static inline const QString LegalStripPattern = QStringLiteral("<script\\b.*?(?:</script\\s*>|$)");
-    // The documents name the end link by a placeholder, so that its address lives in one place.
-    static inline const QString LegalReplaceFrom = QStringLiteral("{{LegalEndReachedUrl}}");
-    static inline const QString LegalReplaceTo = LegalEndReachedUrl;
-
-    // The style block: background, text and link colour, in this order.
-    static inline const QString LegalStyleText1 = QStringLiteral("<style>html,body{background:");
-    static inline const QString LegalStyleText2 = QStringLiteral(";color:");
-    static inline const QString LegalStyleText3 =
-        QStringLiteral(";margin:0;padding:6px 10px;font:15px/1.5 sans-serif;overflow-wrap:anywhere}"
-                       "h1{font-size:1.35em}h2{font-size:1.1em;margin-top:1.5em}a{color:");
-    static inline const QString LegalStyleText4 =
-        QStringLiteral(";font-weight:bold}section[hidden]{display:none}p.end{margin:2em 0 1em;"
-                       "text-align:center}ul{padding-left:1.4em}</style>");
-    static inline const QString LegalColor1Light = QStringLiteral("#FFFFFF");
-    static inline const QString LegalColor1Dark = QStringLiteral("#1E1E1E");
-    static inline const QString LegalColor2Light = QStringLiteral("#141414");
-    static inline const QString LegalColor2Dark = QStringLiteral("#E1E1E1");
-    static inline const QString LegalColor3Light = QStringLiteral("#0B57D0");
-    static inline const QString LegalColor3Dark = QStringLiteral("#8AB4F8");
+    // The end link's address: following it enables the accept button of the document shown.
+    static inline const QString LegalEndReachedUrl = LegalHtmlCleaner::LegalEndReachedUrl;
 
     static inline const QString LegalErrorHtmlPrefix =
         QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head>"
@@ -100,22 +69,8 @@ public:
     bool AcceptPrivacyVisible() const { return acceptPrivacyVisible_; }
     bool AcceptEulaEnabled() const { return acceptEulaEnabled_; }
     bool AcceptEulaVisible() const { return acceptEulaVisible_; }
-    bool LegalTextNotReady() const { return legalTextNotReady_; }
     bool PrivacyAccepted() const { return privacyAccepted_; }
     bool EulaAccepted() const { return eulaAccepted_; }
-
-    // Loads the current document (the licence terms once the privacy policy is accepted) into Html; on any
-    // failure Html becomes the error document and accept presses are ignored.
-    QCoro::Task<void> LoadLegalTextAsync();
-    QCoro::Task<QString> PrivacyLoadAndCleanHtmlAsync();
-    QCoro::Task<QString> EULALoadAndCleanHtmlAsync();
-    // The whole text of a document of the folder; UTF-8 unless a byte-order mark says otherwise.
-    QCoro::Task<QString> LoadBundledLegalHtmlAsync(QString fileName);
-    // Shows the section of the language and hides the others, inserts the style block before every style
-    // anchor, removes the scripts and puts the end link's address in place.
-    QString CleanLegalHtml(const QString& html, const QString& legalLanguage) const;
-    // The style block for the appearance the running application shows now (light when none runs).
-    static QString BuildLegalStyle();
 
     // A navigation request of the web view; true when the page refuses it. Only the end link is refused:
     // it enables the accept button of the document shown.
@@ -132,8 +87,15 @@ signals:
 private:
     enum class ShownDocument { None, Privacy, Licence };
 
-    static QString MarkLanguageSection(const QRegularExpressionMatch& match, const QString& legalLanguage);
+    // Loads the current document (the licence terms once the privacy policy is accepted) into Html; on any
+    // failure Html becomes the error document and accept presses are ignored.
+    QCoro::Task<void> LoadLegalTextAsync();
+    // The document of the folder in the stored language and the current appearance, cleaned for the view.
     QCoro::Task<QString> LoadAndCleanHtmlAsync(QString fileName);
+    // The whole text of a document of the folder; UTF-8 unless a byte-order mark says otherwise.
+    QCoro::Task<QString> LoadBundledLegalHtmlAsync(QString fileName);
+    // The appearance the running application shows now (light when none runs).
+    static bool IsDarkAppearance();
     void StartLoadingLegalText();
     void SetHtml(QString html);
 

@@ -25,22 +25,9 @@ Page {
             width: scroll.availableWidth
             spacing: 20
 
-            Image {
-                objectName: "LogoImage"
-                source: code.logoImage
-                sourceSize.height: 100
-                fillMode: Image.PreserveAspectFit
-                Layout.preferredHeight: 100
-                Layout.alignment: Qt.AlignHCenter
-                Accessible.ignored: true
-            }
-            Label {
-                objectName: "AppTitleLabel"
-                text: code.appTitle
-                font.pixelSize: 26
-                font.bold: true
-                Layout.alignment: Qt.AlignHCenter
-                Accessible.ignored: true
+            AppHeader {
+                logo: code.logoImage
+                title: code.appTitle
             }
             Label {
                 objectName: "TitleName"

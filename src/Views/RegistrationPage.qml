@@ -10,8 +10,7 @@ import Tarnwick.Theme
 Page {
     id: page
 
-    // A colour of the platform's named colour set.
-    readonly property color activationCodeColor: "dodgerblue"
+    readonly property color activationCodeColor: Theme.color("ActivationCodeHint")
 
     objectName: "RegistrationPage"
     title: code.pageTitle
@@ -31,22 +30,9 @@ Page {
             width: scroll.availableWidth
             spacing: 20
 
-            Image {
-                objectName: "LogoImage"
-                source: code.logoImage
-                sourceSize.height: 100
-                fillMode: Image.PreserveAspectFit
-                Layout.preferredHeight: 100
-                Layout.alignment: Qt.AlignHCenter
-                Accessible.ignored: true
-            }
-            Label {
-                objectName: "AppTitleLabel"
-                text: code.appTitle
-                font.pixelSize: 26
-                font.bold: true
-                Layout.alignment: Qt.AlignHCenter
-                Accessible.ignored: true
+            AppHeader {
+                logo: code.logoImage
+                title: code.appTitle
             }
             Label {
                 objectName: "RegistrationForm"

@@ -69,6 +69,8 @@ private slots:
     void bodyFontFollowsTheRegisteredFamily();
     void liveAppearanceSwitchRestyles();
     void unknownStyleKeyKeepsImplicitLook();
+    void pageColoursByName_data();
+    void pageColoursByName();
     void buttonPressActionAndProgressDescription();
     void screenshotSheet();
     void pickerPopupScreenshots();
@@ -406,6 +408,28 @@ void ThemeControlsTest::unknownStyleKeyKeepsImplicitLook() {
     QVERIFY2(object, qPrintable(component.errorString()));
     auto* button = qobject_cast<QQuickItem*>(object.get());
     QVERIFY(SameColour(ThemeOf(button)->backgroundColor(), Palette(QStringLiteral("BrandNavy"))));
+}
+
+void ThemeControlsTest::pageColoursByName_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QColor>("expected");
+    QTest::addRow("status texts") << "StatusAccent" << QColor(QStringLiteral("dodgerblue"));
+    QTest::addRow("work indicators") << "WorkIndicator" << QColor(QStringLiteral("darkorange"));
+    QTest::addRow("rescan button") << "RescanButton" << QColor(QStringLiteral("seagreen"));
+    QTest::addRow("rescan button text") << "RescanButtonText" << QColor(QStringLiteral("white"));
+    QTest::addRow("activation code hint") << "ActivationCodeHint" << QColor(QStringLiteral("dodgerblue"));
+    QTest::addRow("palette colour") << "BrandNavy" << Palette(QStringLiteral("BrandNavy"));
+}
+
+// Pages name their colours through Theme.color, in both appearances alike.
+void ThemeControlsTest::pageColoursByName() {
+    QFETCH(QString, name);
+    QFETCH(QColor, expected);
+    ThemeAttached* theme = ThemeOf(Control(QStringLiteral("button")));
+    for (const bool dark : {false, true}) {
+        SetDark(dark);
+        QCOMPARE(theme->color(name).rgba(), expected.rgba());
+    }
 }
 
 void ThemeControlsTest::buttonPressActionAndProgressDescription() {

@@ -106,23 +106,23 @@ void tst_ThemeStyles::stylesAsTheTablesGiveThem_data() {
         return setters;
     };
 
-    QTest::addRow("1 ActivityIndicator")
+    QTest::addRow("ActivityIndicator")
         << 1 << "ActivityIndicator"
         << "" << false << QStringList{"Color|pair|BrandNavy|PureWhite"} << QStringList{};
-    QTest::addRow("2 IndicatorView") << 2 << "IndicatorView"
-                                     << "" << false
-                                     << QStringList{"IndicatorColor|pair|Grey200|Grey110",
-                                                    "SelectedIndicatorColor|pair|Grey20|Grey225"}
-                                     << QStringList{};
-    QTest::addRow("3 Border") << 3 << "Border"
-                              << "" << false
-                              << QStringList{"Stroke|pair|brush Grey200|brush Grey110",
-                                             "StrokeShape|constant|rectangle radius 0",
-                                             "StrokeThickness|constant|1 (double)"}
-                              << QStringList{};
-    QTest::addRow("4 BoxView") << 4 << "BoxView"
-                               << "" << false << QStringList{"BackgroundColor|pair|Grey20|Grey200"}
-                               << QStringList{};
+    QTest::addRow("IndicatorView") << 2 << "IndicatorView"
+                                   << "" << false
+                                   << QStringList{"IndicatorColor|pair|Grey200|Grey110",
+                                                  "SelectedIndicatorColor|pair|Grey20|Grey225"}
+                                   << QStringList{};
+    QTest::addRow("Border") << 3 << "Border"
+                            << "" << false
+                            << QStringList{"Stroke|pair|brush Grey200|brush Grey110",
+                                           "StrokeShape|constant|rectangle radius 0",
+                                           "StrokeThickness|constant|1 (double)"}
+                            << QStringList{};
+    QTest::addRow("BoxView") << 4 << "BoxView"
+                             << "" << false << QStringList{"BackgroundColor|pair|Grey20|Grey200"}
+                             << QStringList{};
     const auto button = [&](const char* textColor, const char* backgroundColor) {
         return QStringList{QStringLiteral("TextColor|palette|") + QLatin1String(textColor),
                            QStringLiteral("BackgroundColor|palette|") + QLatin1String(backgroundColor),
@@ -134,38 +134,43 @@ void tst_ThemeStyles::stylesAsTheTablesGiveThem_data() {
                            minWidth,
                            groups};
     };
-    QTest::addRow("5 Button")
-        << 5 << "Button"
-        << "" << false << button("PureWhite", "BrandNavy")
-        << QStringList{base, "DisabledState>TextColor|palette|Grey145;BackgroundColor|palette|Grey200",
-                       "HoverState>BackgroundColor|palette|BrandBlue",
-                       "PressedState>BackgroundColor|palette|BrandBlue"};
-    QTest::addRow("6 HighlightButtonStyle")
+    QTest::addRow("Button") << 5 << "Button"
+                            << "" << false << button("PureWhite", "BrandNavy")
+                            << QStringList{
+                                   base,
+                                   "DisabledState>TextColor|palette|Grey145;BackgroundColor|palette|Grey200",
+                                   "HoverState>BackgroundColor|palette|BrandBlue",
+                                   "PressedState>BackgroundColor|palette|BrandBlue"};
+    QTest::addRow("HighlightButtonStyle")
         << 6 << "Button"
         << "HighlightButtonStyle" << false << button("PureWhite", "BrandBlue")
         << QStringList{base, "DisabledState>TextColor|palette|Grey110;BackgroundColor|palette|Grey172",
                        "HoverState>BackgroundColor|palette|BrandNavy",
                        "PressedState>BackgroundColor|palette|Amber;TextColor|palette|PureWhite;"
                        "FontAttributes|constant|font attributes 1"};
-    QTest::addRow("7 NeutralButtonStyle")
+    QTest::addRow("NeutralButtonStyle")
         << 7 << "Button"
         << "NeutralButtonStyle" << false << button("Grey64", "Grey200")
         << QStringList{base, "HoverState>BackgroundColor|palette|Grey172",
                        "PressedState>BackgroundColor|palette|Grey145;TextColor|palette|PureBlack"};
-    QTest::addRow("8 CheckBox") << 8 << "CheckBox"
-                                << "" << false
-                                << QStringList{"Color|pair|BrandNavy|PureWhite", minHeight, minWidth, groups}
-                                << QStringList{base, "DisabledState>Color|pair|Grey172|Grey64"};
-    QTest::addRow("9 DatePicker") << 9 << "DatePicker"
-                                  << "" << false << textControl("Grey33", "PureWhite", {}, true)
-                                  << QStringList{base, disabledText("Grey200", "Grey110")};
-    for (const auto& [position, type] : {std::pair{10, "Editor"}, std::pair{11, "Entry"}}) {
-        QTest::addRow("%d %s", position, type)
-            << position << type << "" << false
-            << textControl("PureBlack", "PureWhite", {"PlaceholderColor|pair|Grey200|Grey110"}, true)
-            << QStringList{base, disabledText("Grey172", "Grey64")};
+    QTest::addRow("CheckBox") << 8 << "CheckBox"
+                              << "" << false
+                              << QStringList{"Color|pair|BrandNavy|PureWhite", minHeight, minWidth, groups}
+                              << QStringList{base, "DisabledState>Color|pair|Grey172|Grey64"};
+    for (const auto& [position, type, disabledLight, disabledDark] :
+         {std::tuple{9, "DatePicker", "Grey200", "Grey110"},
+          std::tuple{31, "TimePicker", "Grey172", "Grey64"}}) {
+        QTest::addRow("%s", type) << position << type << "" << false
+                                  << textControl("Grey33", "PureWhite", {}, true)
+                                  << QStringList{base, disabledText(disabledLight, disabledDark)};
     }
-    QTest::addRow("12 Frame")
+    for (const auto& [position, type] : {std::pair{10, "Editor"}, std::pair{11, "Entry"}}) {
+        QTest::addRow("%s", type) << position << type << "" << false
+                                  << textControl("PureBlack", "PureWhite",
+                                                 {"PlaceholderColor|pair|Grey200|Grey110"}, true)
+                                  << QStringList{base, disabledText("Grey172", "Grey64")};
+    }
+    QTest::addRow("Frame")
         << 12 << "Frame"
         << "" << false
         << QStringList{"HasShadow|constant|false",         "BorderColor|pair|Grey200|Grey20",
@@ -173,27 +178,27 @@ void tst_ThemeStyles::stylesAsTheTablesGiveThem_data() {
                        "Padding|constant|0,0,0,0",         "HeightRequest|constant|400 (double)",
                        "HorizontalOptions|constant|Fill",  "VerticalOptions|constant|Fill"}
         << QStringList{};
-    QTest::addRow("13 ImageButton") << 13 << "ImageButton"
-                                    << "" << false
-                                    << QStringList{"Opacity|constant|1 (double)",
-                                                   "BorderColor|constant|" + Transparent,
-                                                   "BorderWidth|constant|0 (double)",
-                                                   "CornerRadius|constant|0 (int)",
-                                                   minHeight,
-                                                   minWidth,
-                                                   groups}
-                                    << QStringList{base, "DisabledState>Opacity|constant|0.5 (double)",
-                                                   "HoverState>"};
-    QTest::addRow("14 Label") << 14 << "Label"
-                              << "" << false << textControl("PureBlack", "PureWhite", {}, false)
-                              << QStringList{base, disabledText("Grey172", "Grey64")};
-    QTest::addRow("15 MutedLabelStyle")
-        << 15 << "Label"
-        << "MutedLabelStyle" << false
-        << QStringList{"TextColor|pair|Grey145|Grey64", "HorizontalOptions|constant|Center",
-                       "VerticalOptions|constant|Center", transparentBackground}
-        << QStringList{};
-    QTest::addRow("16 ListItemFrameStyle")
+    QTest::addRow("ImageButton") << 13 << "ImageButton"
+                                 << "" << false
+                                 << QStringList{"Opacity|constant|1 (double)",
+                                                "BorderColor|constant|" + Transparent,
+                                                "BorderWidth|constant|0 (double)",
+                                                "CornerRadius|constant|0 (int)",
+                                                minHeight,
+                                                minWidth,
+                                                groups}
+                                 << QStringList{base, "DisabledState>Opacity|constant|0.5 (double)",
+                                                "HoverState>"};
+    QTest::addRow("Label") << 14 << "Label"
+                           << "" << false << textControl("PureBlack", "PureWhite", {}, false)
+                           << QStringList{base, disabledText("Grey172", "Grey64")};
+    QTest::addRow("MutedLabelStyle") << 15 << "Label"
+                                     << "MutedLabelStyle" << false
+                                     << QStringList{"TextColor|pair|Grey145|Grey64",
+                                                    "HorizontalOptions|constant|Center",
+                                                    "VerticalOptions|constant|Center", transparentBackground}
+                                     << QStringList{};
+    QTest::addRow("ListItemFrameStyle")
         << 16 << "Frame"
         << "ListItemFrameStyle" << false
         << QStringList{"BackgroundColor|pair|PureWhite|NearBlack",
@@ -206,12 +211,12 @@ void tst_ThemeStyles::stylesAsTheTablesGiveThem_data() {
                        groups}
         << QStringList{base, "HoverState>BackgroundColor|pair|PureWhite|NearBlack",
                        "SelectedState>BackgroundColor|pair|PureWhite|NearBlack"};
-    QTest::addRow("17 Span") << 17 << "Span"
-                             << "" << false << QStringList{"TextColor|pair|PureBlack|PureWhite"}
-                             << QStringList{};
+    QTest::addRow("Span") << 17 << "Span"
+                          << "" << false << QStringList{"TextColor|pair|PureBlack|PureWhite"}
+                          << QStringList{};
     for (const auto& [position, key, size] :
          {std::tuple{18, "TitleLabelStyle", "32"}, std::tuple{19, "SubtitleLabelStyle", "24"}}) {
-        QTest::addRow("%d %s", position, key)
+        QTest::addRow("%s", key)
             << position << "Label" << key << false
             << QStringList{"TextColor|pair|NightIndigo|PureWhite",
                            QStringLiteral("FontSize|constant|%1 (double)").arg(QLatin1String(size)),
@@ -219,83 +224,83 @@ void tst_ThemeStyles::stylesAsTheTablesGiveThem_data() {
                            "HorizontalTextAlignment|constant|text alignment 1"}
             << QStringList{};
     }
-    QTest::addRow("20 ListView") << 20 << "ListView"
+    QTest::addRow("ListView") << 20 << "ListView"
+                              << "" << false
+                              << QStringList{"SeparatorColor|pair|Grey200|Grey110",
+                                             "RefreshControlColor|pair|Grey33|Grey200"}
+                              << QStringList{};
+    QTest::addRow("Picker") << 21 << "Picker"
+                            << "" << false
+                            << QStringList{"TextColor|pair|Grey33|PureWhite",
+                                           "TitleColor|pair|Grey33|Grey200",
+                                           transparentBackground,
+                                           body,
+                                           size14,
+                                           minHeight,
+                                           minWidth,
+                                           groups}
+                            << QStringList{base, "DisabledState>TextColor|pair|Grey172|Grey64;"
+                                                 "TitleColor|pair|Grey172|Grey64"};
+    QTest::addRow("ProgressBar") << 22 << "ProgressBar"
                                  << "" << false
-                                 << QStringList{"SeparatorColor|pair|Grey200|Grey110",
-                                                "RefreshControlColor|pair|Grey33|Grey200"}
+                                 << QStringList{"HeightRequest|constant|8 (double)",
+                                                "BackgroundColor|pair|Grey200|Grey64",
+                                                "ProgressColor|pair|Amber|Amber", groups}
+                                 << QStringList{base, "DisabledState>ProgressColor|pair|Grey145|Grey110;"
+                                                      "BackgroundColor|pair|Grey172|Grey33"};
+    QTest::addRow("RadioButton") << 23 << "RadioButton"
+                                 << "" << false << QStringList{transparentBackground,
+                                                               "TextColor|pair|PureBlack|PureWhite",
+                                                               body,
+                                                               size14,
+                                                               minHeight,
+                                                               minWidth,
+                                                               groups}
+                                 << QStringList{base, disabledText("Grey172", "Grey64")};
+    QTest::addRow("RefreshView") << 24 << "RefreshView"
+                                 << "" << false << QStringList{"RefreshColor|pair|Grey33|Grey200"}
                                  << QStringList{};
-    QTest::addRow("21 Picker") << 21 << "Picker"
+    const QString searchDisabled =
+        QStringLiteral("DisabledState>TextColor|pair|Grey172|Grey64;PlaceholderColor|pair|Grey172|Grey64");
+    QTest::addRow("SearchBar") << 25 << "SearchBar"
                                << "" << false
                                << QStringList{"TextColor|pair|Grey33|PureWhite",
-                                              "TitleColor|pair|Grey33|Grey200",
+                                              "PlaceholderColor|palette|Grey110",
+                                              "CancelButtonColor|palette|Grey110",
                                               transparentBackground,
                                               body,
                                               size14,
                                               minHeight,
                                               minWidth,
                                               groups}
-                               << QStringList{base, "DisabledState>TextColor|pair|Grey172|Grey64;"
-                                                    "TitleColor|pair|Grey172|Grey64"};
-    QTest::addRow("22 ProgressBar") << 22 << "ProgressBar"
-                                    << "" << false
-                                    << QStringList{"HeightRequest|constant|8 (double)",
-                                                   "BackgroundColor|pair|Grey200|Grey64",
-                                                   "ProgressColor|pair|Amber|Amber", groups}
-                                    << QStringList{base, "DisabledState>ProgressColor|pair|Grey145|Grey110;"
-                                                         "BackgroundColor|pair|Grey172|Grey33"};
-    QTest::addRow("23 RadioButton") << 23 << "RadioButton"
-                                    << "" << false << QStringList{transparentBackground,
-                                                                  "TextColor|pair|PureBlack|PureWhite",
-                                                                  body,
-                                                                  size14,
-                                                                  minHeight,
-                                                                  minWidth,
-                                                                  groups}
-                                    << QStringList{base, disabledText("Grey172", "Grey64")};
-    QTest::addRow("24 RefreshView") << 24 << "RefreshView"
-                                    << "" << false << QStringList{"RefreshColor|pair|Grey33|Grey200"}
-                                    << QStringList{};
-    const QString searchDisabled =
-        QStringLiteral("DisabledState>TextColor|pair|Grey172|Grey64;PlaceholderColor|pair|Grey172|Grey64");
-    QTest::addRow("25 SearchBar") << 25 << "SearchBar"
-                                  << "" << false
-                                  << QStringList{"TextColor|pair|Grey33|PureWhite",
-                                                 "PlaceholderColor|palette|Grey110",
-                                                 "CancelButtonColor|palette|Grey110",
-                                                 transparentBackground,
-                                                 body,
-                                                 size14,
-                                                 minHeight,
-                                                 minWidth,
-                                                 groups}
-                                  << QStringList{base, searchDisabled};
-    QTest::addRow("26 SearchHandler") << 26 << "SearchHandler"
-                                      << "" << false
-                                      << QStringList{"TextColor|pair|Grey33|PureWhite",
-                                                     "PlaceholderColor|palette|Grey110",
-                                                     transparentBackground,
-                                                     body,
-                                                     size14,
-                                                     groups}
-                                      << QStringList{base, searchDisabled};
-    QTest::addRow("27 Shadow") << 27 << "Shadow"
-                               << "" << false
-                               << QStringList{"Radius|constant|15 (float)", "Opacity|constant|0.5 (float)",
-                                              "Brush|pair|brush PureWhite|brush PureWhite",
-                                              "Offset|constant|(10, 10)"}
+                               << QStringList{base, searchDisabled};
+    QTest::addRow("SearchHandler") << 26 << "SearchHandler"
+                                   << "" << false
+                                   << QStringList{"TextColor|pair|Grey33|PureWhite",
+                                                  "PlaceholderColor|palette|Grey110",
+                                                  transparentBackground,
+                                                  body,
+                                                  size14,
+                                                  groups}
+                                   << QStringList{base, searchDisabled};
+    QTest::addRow("Shadow") << 27 << "Shadow"
+                            << "" << false
+                            << QStringList{"Radius|constant|15 (float)", "Opacity|constant|0.5 (float)",
+                                           "Brush|pair|brush PureWhite|brush PureWhite",
+                                           "Offset|constant|(10, 10)"}
+                            << QStringList{};
+    QTest::addRow("Slider") << 28 << "Slider"
+                            << "" << false
+                            << QStringList{"MinimumTrackColor|pair|BrandNavy|PureWhite",
+                                           "MaximumTrackColor|pair|Grey200|Grey64",
+                                           "ThumbColor|pair|BrandNavy|PureWhite", groups}
+                            << QStringList{base, "DisabledState>MinimumTrackColor|pair|Grey172|Grey64;"
+                                                 "MaximumTrackColor|pair|Grey172|Grey64;"
+                                                 "ThumbColor|pair|Grey172|Grey64"};
+    QTest::addRow("SwipeItem") << 29 << "SwipeItem"
+                               << "" << false << QStringList{"BackgroundColor|pair|PureWhite|PureBlack"}
                                << QStringList{};
-    QTest::addRow("28 Slider") << 28 << "Slider"
-                               << "" << false
-                               << QStringList{"MinimumTrackColor|pair|BrandNavy|PureWhite",
-                                              "MaximumTrackColor|pair|Grey200|Grey64",
-                                              "ThumbColor|pair|BrandNavy|PureWhite", groups}
-                               << QStringList{base, "DisabledState>MinimumTrackColor|pair|Grey172|Grey64;"
-                                                    "MaximumTrackColor|pair|Grey172|Grey64;"
-                                                    "ThumbColor|pair|Grey172|Grey64"};
-    QTest::addRow("29 SwipeItem") << 29 << "SwipeItem"
-                                  << "" << false << QStringList{"BackgroundColor|pair|PureWhite|PureBlack"}
-                                  << QStringList{};
-    QTest::addRow("30 Switch")
+    QTest::addRow("Switch")
         << 30 << "Switch"
         << "" << false
         << QStringList{"OnColor|pair|BrandNavy|PureWhite", "ThumbColor|palette|PureWhite", groups}
@@ -303,40 +308,37 @@ void tst_ThemeStyles::stylesAsTheTablesGiveThem_data() {
                        "OnState>OnColor|pair|LavenderMist|Grey200;"
                        "ThumbColor|pair|BrandNavy|PureWhite",
                        "OffState>ThumbColor|pair|Grey145|Grey110"};
-    QTest::addRow("31 TimePicker") << 31 << "TimePicker"
-                                   << "" << false << textControl("Grey33", "PureWhite", {}, true)
-                                   << QStringList{base, disabledText("Grey172", "Grey64")};
-    QTest::addRow("32 Page") << 32 << "Page"
-                             << "" << true
-                             << QStringList{"Padding|constant|0,0,0,0",
-                                            "BackgroundColor|pair|PureWhite|NearBlack"}
-                             << QStringList{};
-    QTest::addRow("33 Shell") << 33 << "Shell"
-                              << "" << true
-                              << QStringList{"Shell.BackgroundColor|pair|PureWhite|NearBlack",
-                                             "Shell.ForegroundColor|pair|PureBlack|Lavender",
-                                             "Shell.TitleColor|pair|PureBlack|Lavender",
-                                             "Shell.DisabledColor|pair|Grey200|Grey20",
-                                             "Shell.UnselectedColor|pair|Grey200|Grey200",
-                                             "Shell.NavBarHasShadow|constant|false",
-                                             "Shell.TabBarBackgroundColor|pair|PureWhite|PureBlack",
-                                             "Shell.TabBarForegroundColor|pair|Fuchsia|PureWhite",
-                                             "Shell.TabBarTitleColor|pair|Fuchsia|PureWhite",
-                                             "Shell.TabBarUnselectedColor|pair|Grey33|Grey200"}
-                              << QStringList{};
-    QTest::addRow("34 NavigationPage")
-        << 34 << "NavigationPage"
-        << "" << false
-        << QStringList{"BarBackgroundColor|pair|PureWhite|NearBlack", "BarTextColor|pair|Grey200|PureWhite",
-                       "IconColor|pair|Grey200|PureWhite"}
-        << QStringList{};
-    QTest::addRow("35 TabbedPage") << 35 << "TabbedPage"
-                                   << "" << false
-                                   << QStringList{"BarBackgroundColor|pair|PureWhite|Grey20",
-                                                  "BarTextColor|pair|Fuchsia|PureWhite",
-                                                  "UnselectedTabColor|pair|Grey200|Grey20",
-                                                  "SelectedTabColor|pair|Grey20|Grey200"}
-                                   << QStringList{};
+    QTest::addRow("Page") << 32 << "Page"
+                          << "" << true
+                          << QStringList{"Padding|constant|0,0,0,0",
+                                         "BackgroundColor|pair|PureWhite|NearBlack"}
+                          << QStringList{};
+    QTest::addRow("Shell") << 33 << "Shell"
+                           << "" << true
+                           << QStringList{"Shell.BackgroundColor|pair|PureWhite|NearBlack",
+                                          "Shell.ForegroundColor|pair|PureBlack|Lavender",
+                                          "Shell.TitleColor|pair|PureBlack|Lavender",
+                                          "Shell.DisabledColor|pair|Grey200|Grey20",
+                                          "Shell.UnselectedColor|pair|Grey200|Grey200",
+                                          "Shell.NavBarHasShadow|constant|false",
+                                          "Shell.TabBarBackgroundColor|pair|PureWhite|PureBlack",
+                                          "Shell.TabBarForegroundColor|pair|Fuchsia|PureWhite",
+                                          "Shell.TabBarTitleColor|pair|Fuchsia|PureWhite",
+                                          "Shell.TabBarUnselectedColor|pair|Grey33|Grey200"}
+                           << QStringList{};
+    QTest::addRow("NavigationPage") << 34 << "NavigationPage"
+                                    << "" << false
+                                    << QStringList{"BarBackgroundColor|pair|PureWhite|NearBlack",
+                                                   "BarTextColor|pair|Grey200|PureWhite",
+                                                   "IconColor|pair|Grey200|PureWhite"}
+                                    << QStringList{};
+    QTest::addRow("TabbedPage") << 35 << "TabbedPage"
+                                << "" << false
+                                << QStringList{"BarBackgroundColor|pair|PureWhite|Grey20",
+                                               "BarTextColor|pair|Fuchsia|PureWhite",
+                                               "UnselectedTabColor|pair|Grey200|Grey20",
+                                               "SelectedTabColor|pair|Grey20|Grey200"}
+                                << QStringList{};
 }
 
 void tst_ThemeStyles::stylesAsTheTablesGiveThem() {

@@ -244,6 +244,7 @@ private slots:
     void unpluggingDuringAProbeCancelsTheToolRun();
     void backupIsCommittedIntoTheStore();
     void cancelledBackupLeavesNoPartialFile();
+    void backupIntoABackupsFolderSwappedForALinkIsRefused();
     void importAndDeleteFollowTheSelection();
     void downloadsTheBackendsNewestRelease();
     void probeBackUpAndWriteTheFactoryPackageEndToEnd();
@@ -355,6 +356,27 @@ void tst_FlashingWorkflow::cancelledBackupLeavesNoPartialFile() {
     QCOMPARE(workflow->State(), State::Failed);
     QVERIFY(workflow.PartialBackups().isEmpty());
     QCOMPARE(workflow->FirmwarePackages().size(), listedBefore);
+}
+
+// Nothing of the dump reaches the folder the link leads to, and the failure names the store folder.
+void tst_FlashingWorkflow::backupIntoABackupsFolderSwappedForALinkIsRefused() {
+    RealWorkflow workflow;
+    RealWorkflow::CreateDevice(QStringLiteral("/dev/ttySIM0"));
+    workflow.SetPorts({QStringLiteral("/dev/ttySIM0")});
+    workflow.MakeReady();
+    const QString backups = workflow.store->BackupsFolder();
+    const QString outside = workflow.Path(QStringLiteral("outside"));
+    QVERIFY(QDir().mkpath(outside));
+    QVERIFY(QDir(backups).removeRecursively());
+    QVERIFY(QFile::link(outside, backups));
+
+    const auto backup = TaskWaiter::Wait(workflow->BackupAsync());
+
+    QCOMPARE(backup.ErrorCode(), Tarnwick::Models::ErrorCodes::StoreFolderInvalid);
+    QCOMPARE(backup.Diagnostic(), backups);
+    QCOMPARE(workflow->State(), State::Failed);
+    QCOMPARE(workflow->ErrorCode(), Tarnwick::Models::ErrorCodes::StoreFolderInvalid);
+    QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 void tst_FlashingWorkflow::importAndDeleteFollowTheSelection() {

@@ -1,6 +1,7 @@
 #include "Resources/Strings/Lang.h"
 #include "Services/Device/EspToolOutputParser.h"
 #include "Services/Firmware/FirmwareRepository.h"
+#include "Support/FileSizeLimit.h"
 #include "Support/TaskWaiter.h"
 #include "ViewModels/WorkflowFakes.h"
 #include "Views/ConnectingPage.h"
@@ -14,6 +15,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <optional>
 
 using namespace Tarnwick;
 using Resources::Strings::Lang;
@@ -576,24 +578,30 @@ void tst_ConnectingPage::cancelledPickerShowsNothing() {
 
 void tst_ConnectingPage::importOutcomes_data() {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<bool>("blockImportsFolder");
+    QTest::addColumn<QString>("storeFault");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("message");
-    QTest::newRow("imported") << "app.bin" << false << Lang::Success() << Lang::ImportFirmwareSuccess();
+    QTest::newRow("imported") << "app.bin"
+                              << "" << Lang::Success() << Lang::ImportFirmwareSuccess();
     QTest::newRow("refused by the store")
-        << "notes.txt" << false << Lang::Error() << ConnectingPage::ErrorText("import_invalid");
-    QTest::newRow("store raises") << "app.bin" << true << Lang::Error() << Lang::ImportPickerError();
+        << "notes.txt"
+        << "" << Lang::Error() << ConnectingPage::ErrorText("import_invalid");
+    QTest::newRow("imports folder is a file")
+        << "app.bin"
+        << "imports folder is a file" << Lang::Error() << Lang::StoreFolderInvalid();
+    QTest::newRow("store raises") << "app.bin"
+                                  << "disk full" << Lang::Error() << Lang::ImportPickerError();
 }
 
 // A store error is no device failure: the workflow stays Ready, backup and write stay offered.
 void tst_ConnectingPage::importOutcomes() {
     QFETCH(QString, file);
-    QFETCH(bool, blockImportsFolder);
+    QFETCH(QString, storeFault);
     QFETCH(QString, title);
     QFETCH(QString, message);
     WorkflowPageHarness harness;
     QVERIFY(harness.MakeReady());
-    if (blockImportsFolder) {
+    if (storeFault == QStringLiteral("imports folder is a file")) {
         const QString importsFolder =
             Services::FirmwareRepository(WorkflowPageHarness::FactoryFolder(), harness.DataFolder())
                 .ImportsFolder();
@@ -603,8 +611,13 @@ void tst_ConnectingPage::importOutcomes() {
         QVERIFY(blocker.open(QIODevice::WriteOnly));
     }
     harness.ui.pickerReplies.push_back(WriteImageFile(harness, file));
+    // The file size limit fails the copy into the store as a full disk does.
+    std::optional<Tests::FileSizeLimit> fullDisk;
+    if (storeFault == QStringLiteral("disk full"))
+        fullDisk.emplace(1000);
 
     QVERIFY(harness.RunFlow([&] { harness.page->OnImportClicked(); }));
+    fullDisk.reset();
 
     QCOMPARE(harness.ui.dialogs.size(), 2);
     QCOMPARE(harness.ui.dialogs.at(1).title, title);

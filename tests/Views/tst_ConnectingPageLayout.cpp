@@ -51,9 +51,12 @@ const QStringList NamedControls{"uploadFirmwareToDeviceLabel",
                                 "CopyDiagnosticButton",
                                 "SuccessLabel"};
 
-// The 30 children of the page's stack, each as its kind and the named controls it holds.
-const QStringList Children{"Image",
-                           "Label",
+// The logo and the title every page shares.
+const QStringList HeaderControls{"LogoImage", "AppTitleLabel"};
+
+// The children of the page's stack, each as its kind and the named controls it holds: the shared header,
+// then the page's own controls.
+const QStringList Children{"ColumnLayout LogoImage AppTitleLabel",
                            "Label uploadFirmwareToDeviceLabel",
                            "Image",
                            "Label ConnectionStatusLabel",
@@ -85,8 +88,8 @@ const QStringList Children{"Image",
 
 QString KindOf(QObject* item) {
     for (const char* kind :
-         {"QQuickImage", "QQuickLabel", "QQuickBusyIndicator", "QQuickComboBox", "QQuickTextField",
-          "QQuickButton", "QQuickGridLayout", "QQuickRectangle", "QQuickProgressBar"})
+         {"QQuickColumnLayout", "QQuickImage", "QQuickLabel", "QQuickBusyIndicator", "QQuickComboBox",
+          "QQuickTextField", "QQuickButton", "QQuickGridLayout", "QQuickRectangle", "QQuickProgressBar"})
         if (item->inherits(kind))
             return QString::fromLatin1(kind).mid(6);
     return QString::fromLatin1(item->metaObject()->className());
@@ -98,7 +101,7 @@ QString Describe(QQuickItem* child) {
     QList<QObject*> pending{child};
     while (!pending.isEmpty()) {
         QObject* object = pending.takeFirst();
-        if (NamedControls.contains(object->objectName()))
+        if (HeaderControls.contains(object->objectName()) || NamedControls.contains(object->objectName()))
             parts.append(object->objectName());
         if (auto* item = qobject_cast<QQuickItem*>(object))
             for (QQuickItem* inner : item->childItems())
@@ -133,7 +136,7 @@ class tst_ConnectingPageLayout : public QObject {
     Q_OBJECT
 
 private slots:
-    void stackHoldsThirtyChildrenInOrder();
+    void stackHoldsTheHeaderAndTheControlsInOrder();
     void namedControlsHaveUniqueAccessibleNames();
     void startStateBeforeTheFirstRefresh();
     void keyboardReachesTheControlsInPageOrder();
@@ -142,7 +145,7 @@ private slots:
     void pickerWithoutAChoiceShowsItsTitle();
 };
 
-void tst_ConnectingPageLayout::stackHoldsThirtyChildrenInOrder() {
+void tst_ConnectingPageLayout::stackHoldsTheHeaderAndTheControlsInOrder() {
     WorkflowPageHarness services(false);
     QmlPageHarness harness;
     QVERIFY(harness.Load(QStringLiteral("ConnectingPage")));

@@ -4,6 +4,7 @@
 #include "Services/Settings/AppPreferences.h"
 #include "Support/PageTestApplication.h"
 #include "Support/TaskWaiter.h"
+#include "Views/LegalHtmlCleaner.h"
 #include "Views/LegalPage.h"
 
 #include <QDateTime>
@@ -23,26 +24,24 @@ using Resources::Strings::Lang;
 using Services::PageKind;
 using Tests::PageTestApplication;
 using Tests::TaskWaiter;
+using Views::LegalHtmlCleaner;
 using Views::LegalPage;
 
 namespace {
 
 const QString ShippedDocuments = QStringLiteral(TARNWICK_RESOURCE_DIR "/legal");
-const QString Anchor = LegalPage::LegalStyleAnchor;
+const QString Anchor = LegalHtmlCleaner::LegalStyleAnchor;
 
 QString Shown(const QString& code) {
-    return LegalPage::LegalSectionPrefix + code + LegalPage::LegalSectionShownSuffix;
+    return LegalHtmlCleaner::LegalSectionPrefix + code + LegalHtmlCleaner::LegalSectionShownSuffix;
 }
 
 QString Hidden(const QString& code) {
-    return LegalPage::LegalSectionPrefix + code + LegalPage::LegalSectionHiddenSuffix;
+    return LegalHtmlCleaner::LegalSectionPrefix + code + LegalHtmlCleaner::LegalSectionHiddenSuffix;
 }
 
 QString StyleBlock(bool dark) {
-    return LegalPage::LegalStyleText1 + (dark ? LegalPage::LegalColor1Dark : LegalPage::LegalColor1Light) +
-           LegalPage::LegalStyleText2 + (dark ? LegalPage::LegalColor2Dark : LegalPage::LegalColor2Light) +
-           LegalPage::LegalStyleText3 + (dark ? LegalPage::LegalColor3Dark : LegalPage::LegalColor3Light) +
-           LegalPage::LegalStyleText4;
+    return LegalHtmlCleaner::BuildLegalStyle(dark);
 }
 
 // The markers of the cleaned document's sections, in document order.
@@ -67,6 +66,14 @@ void WaitUntilLoaded(LegalPage& page) {
     QTRY_VERIFY(!page.Html().isEmpty());
 }
 
+// Reads the privacy policy to its end and accepts it, so that the page loads the licence terms.
+void ShowLicenceTerms(LegalPage& page) {
+    QSignalSpy htmlChanged(&page, &LegalPage::htmlChanged);
+    QVERIFY(page.LegalWebView_Navigating(QUrl(LegalPage::LegalEndReachedUrl)));
+    page.AcceptPrivacyButton_Clicked();
+    QTRY_COMPARE(htmlChanged.size(), 1);
+}
+
 } // namespace
 
 class tst_LegalPage : public QObject {
@@ -83,109 +90,6 @@ private slots:
         app_.reset();
         app_ = std::make_unique<PageTestApplication>();
         InterfaceLanguage::Switch(Services::AppPreferences::EnglishLanguageCode);
-    }
-
-    void fixedTexts() {
-        QCOMPARE((LegalPage::LegalStyleText1 + LegalPage::LegalStyleText2 + LegalPage::LegalStyleText3 +
-                  LegalPage::LegalStyleText4)
-                     .size(),
-                 292);
-        QVERIFY(QRegularExpression(LegalPage::LegalSectionPattern).isValid());
-        QVERIFY(QRegularExpression(LegalPage::LegalStripPattern).isValid());
-        QCOMPARE(QRegularExpression(LegalPage::LegalSectionPattern).captureCount(), 1);
-    }
-
-    void sectionMarking_data() {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<QString>("document");
-        QTest::addColumn<QString>("expected");
-
-        const QString three = QStringLiteral("<section lang=\"pl\">P</section><section "
-                                             "lang=\"en\">E</section><section lang=\"de\">D</section>");
-        QTest::newRow("German stored")
-            << "de" << three
-            << Hidden("pl") + "P</section>" + Hidden("en") + "E</section>" + Shown("de") + "D</section>";
-        QTest::newRow("Polish stored")
-            << "pl" << three
-            << Shown("pl") + "P</section>" + Hidden("en") + "E</section>" + Hidden("de") + "D</section>";
-        QTest::newRow("upper-case code of the stored language")
-            << "de" << QStringLiteral("<SECTION LANG=\"DE\">D</SECTION><Section lang=\"En\">E</Section>")
-            << Shown("de") + "D</SECTION>" + Hidden("en") + "E</Section>";
-        QTest::newRow("other attributes go with the marker")
-            << "en" << QStringLiteral("<section  lang = \"en\" class=\"x\" hidden>E</section>")
-            << Shown("en") + "E</section>";
-        QTest::newRow("code that differs in more than case")
-            << "de" << QStringLiteral("<section lang=\"dk\">K</section>") << Hidden("dk") + "K</section>";
-        QTest::newRow("no markers") << "de" << QStringLiteral("<p>plain</p>")
-                                    << QStringLiteral("<p>plain</p>");
-    }
-
-    void sectionMarking() {
-        QFETCH(QString, language);
-        QFETCH(QString, document);
-        QFETCH(QString, expected);
-        LegalPage page(ShippedDocuments, nullptr);
-        QCOMPARE(page.CleanLegalHtml(document, language), expected);
-    }
-
-    void styleBlock_data() {
-        QTest::addColumn<bool>("dark");
-        QTest::addColumn<QString>("document");
-        QTest::addColumn<QString>("expected");
-
-        const QString head = QStringLiteral("<head>") + Anchor + QStringLiteral("</head>");
-        QTest::newRow("light") << false << head << "<head>" + StyleBlock(false) + Anchor + "</head>";
-        QTest::newRow("dark") << true << head << "<head>" + StyleBlock(true) + Anchor + "</head>";
-        QTest::newRow("no anchor") << true << QStringLiteral("<head></head>")
-                                   << QStringLiteral("<head></head>");
-        QTest::newRow("two anchors") << false << Anchor + "<p>x</p>" + Anchor
-                                     << StyleBlock(false) + Anchor + "<p>x</p>" + StyleBlock(false) + Anchor;
-    }
-
-    void styleBlock() {
-        QFETCH(bool, dark);
-        QFETCH(QString, document);
-        QFETCH(QString, expected);
-        app_->ui.dark = dark;
-        LegalPage page(ShippedDocuments, nullptr);
-        QCOMPARE(page.CleanLegalHtml(document, Services::AppPreferences::EnglishLanguageCode), expected);
-    }
-
-    void styleBlockWithoutApplicationIsLight() {
-        app_->ui.dark = true;
-        app_->running.reset();
-        QCOMPARE(LegalPage::BuildLegalStyle(), StyleBlock(false));
-    }
-
-    void scriptsAreRemoved_data() {
-        QTest::addColumn<QString>("document");
-        QTest::addColumn<QString>("expected");
-
-        QTest::newRow("script element") << "<p>a</p><script>alert(1)</script><p>b</p>"
-                                        << "<p>a</p><p>b</p>";
-        QTest::newRow("upper case over lines")
-            << "<p>a</p><SCRIPT type=\"text/javascript\">\nlet x = '<p>';\n</Script ><p>b</p>"
-            << "<p>a</p><p>b</p>";
-        QTest::newRow("two scripts, text between stays")
-            << "<script src=\"x.js\"></script>k<script>y</script>"
-            << "k";
-        QTest::newRow("script without end tag runs to the end") << "<p>a</p><script>never ends <p>b</p>"
-                                                                << "<p>a</p>";
-        QTest::newRow("look-alike elements stay") << "<noscript>n</noscript><scripts>s</scripts>"
-                                                  << "<noscript>n</noscript><scripts>s</scripts>";
-    }
-
-    void scriptsAreRemoved() {
-        QFETCH(QString, document);
-        QFETCH(QString, expected);
-        LegalPage page(ShippedDocuments, nullptr);
-        QCOMPARE(page.CleanLegalHtml(document, Services::AppPreferences::EnglishLanguageCode), expected);
-    }
-
-    void endLinkPlaceholderBecomesTheAddress() {
-        LegalPage page(ShippedDocuments, nullptr);
-        QCOMPARE(page.CleanLegalHtml("<a href=\"{{LegalEndReachedUrl}}\">end</a>", QStringLiteral("en")),
-                 "<a href=\"" + LegalPage::LegalEndReachedUrl + "\">end</a>");
     }
 
     void shippedDocuments_data() {
@@ -205,9 +109,10 @@ private slots:
         QFETCH(QString, language);
         Services::AppPreferences::Set(Services::AppPreferences::AppLanguageKey, language);
         LegalPage page(ShippedDocuments, nullptr);
-        const QString html =
-            TaskWaiter::Wait(fileName == LegalPage::PrivacyHtmlFileName ? page.PrivacyLoadAndCleanHtmlAsync()
-                                                                        : page.EULALoadAndCleanHtmlAsync());
+        WaitUntilLoaded(page);
+        if (fileName == LegalPage::EULAHtmlFileName)
+            ShowLicenceTerms(page);
+        const QString html = page.Html();
 
         QStringList expectedMarkers;
         for (const QString& code : {QStringLiteral("pl"), QStringLiteral("en"), QStringLiteral("de")})
@@ -216,7 +121,7 @@ private slots:
         QCOMPARE(html.count(StyleBlock(false)), 1);
         QVERIFY(!html.contains(QStringLiteral("<script"), Qt::CaseInsensitive));
         QCOMPARE(LinkTargets(html), QStringList(3, LegalPage::LegalEndReachedUrl));
-        QVERIFY(!html.contains(LegalPage::LegalReplaceFrom));
+        QVERIFY(!html.contains(LegalHtmlCleaner::LegalReplaceFrom));
     }
 
     void documentWithByteOrderMarkIsDecoded() {
@@ -232,7 +137,6 @@ private slots:
         LegalPage page(folder.path(), nullptr);
         WaitUntilLoaded(page);
         QCOMPARE(page.Html(), Shown("de") + QStringLiteral("Größe</section>"));
-        QVERIFY(!page.LegalTextNotReady());
     }
 
     void readingToTheEndAcceptsBothDocuments() {
@@ -241,7 +145,6 @@ private slots:
         QVERIFY(!page.AcceptEulaVisible() && !page.AcceptEulaEnabled());
         WaitUntilLoaded(page);
         const QString privacy = page.Html();
-        QVERIFY(!page.LegalTextNotReady());
 
         QVERIFY(!page.LegalWebView_Navigating(QUrl(QStringLiteral("https://example.com/"))));
         QVERIFY(!page.AcceptPrivacyEnabled());
@@ -312,7 +215,6 @@ private slots:
         QTRY_VERIFY(!page.Html().isEmpty());
         QCOMPARE(page.Html(), LegalPage::LegalErrorHtmlPrefix + Lang::DownloadLegalError().toHtmlEscaped() +
                                   LegalPage::LegalErrorHtmlSuffix);
-        QVERIFY(page.LegalTextNotReady());
 
         page.AcceptPrivacyButton_Clicked();
         QVERIFY(!page.PrivacyAccepted());
@@ -324,6 +226,14 @@ private slots:
         QVERIFY(!QSettings().contains(Services::AppPreferences::LegalAcceptedKey));
         QVERIFY(!QSettings().contains(Services::AppPreferences::LegalAcceptedAtKey));
         QVERIFY(app_->ui.pushedPages.isEmpty());
+    }
+
+    void pageClosedWhileItsDocumentLoads() {
+        auto* page = new LegalPage(ShippedDocuments, nullptr);
+        QSignalSpy destroyed(page, &QObject::destroyed);
+        delete page;
+        QCOMPARE(destroyed.size(), 1);
+        QTest::qWait(200);
     }
 
     void noPageWithoutARunningApplication() {

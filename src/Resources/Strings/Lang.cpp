@@ -618,6 +618,14 @@ QString Lang::ImportPickerError() {
                           u"The file could not be opened or imported.");
 }
 
+QString Lang::StoreFolderInvalid() {
+    //% "A folder of the firmware store has been replaced by a link or a file, so the application did not use it. Remove the link or file from the application's data folder and try again."
+    return TextOrFallback(qtTrId("StoreFolderInvalid"), "StoreFolderInvalid",
+                          u"A folder of the firmware store has been replaced by a link or a file, so the "
+                          u"application did not use it. Remove the link or file from the application's data "
+                          u"folder and try again.");
+}
+
 QString Lang::SaveCopyFailed() {
     //% "The copy could not be saved. A file of the same name was left as it was. Choose another folder or free some space, then try again."
     return TextOrFallback(qtTrId("SaveCopyFailed"), "SaveCopyFailed",

@@ -117,6 +117,7 @@ public:
     static QString SelectBackupExport();
     static QString ImportFirmwareSuccess();
     static QString ImportPickerError();
+    static QString StoreFolderInvalid();
     static QString SaveCopyFailed();
 
 private:

@@ -435,6 +435,10 @@
         <source>The file could not be opened or imported.</source>
         <translation>Die Datei konnte nicht geöffnet oder importiert werden.</translation>
     </message>
+    <message id="StoreFolderInvalid">
+        <source>A folder of the firmware store has been replaced by a link or a file, so the application did not use it. Remove the link or file from the application&apos;s data folder and try again.</source>
+        <translation>Ein Ordner des Firmware-Speichers wurde durch eine Verknüpfung oder eine Datei ersetzt, daher hat die Anwendung ihn nicht verwendet. Entfernen Sie die Verknüpfung oder Datei aus dem Datenordner der Anwendung und versuchen Sie es erneut.</translation>
+    </message>
     <message id="SaveCopyFailed">
         <source>The copy could not be saved. A file of the same name was left as it was. Choose another folder or free some space, then try again.</source>
         <translation>Die Kopie konnte nicht gespeichert werden. Eine Datei gleichen Namens blieb unverändert. Wählen Sie einen anderen Ordner oder schaffen Sie Speicherplatz und versuchen Sie es erneut.</translation>

@@ -435,6 +435,10 @@
         <source>The file could not be opened or imported.</source>
         <translation>Nie udało się otworzyć ani zaimportować pliku.</translation>
     </message>
+    <message id="StoreFolderInvalid">
+        <source>A folder of the firmware store has been replaced by a link or a file, so the application did not use it. Remove the link or file from the application&apos;s data folder and try again.</source>
+        <translation>Folder magazynu oprogramowania został zastąpiony dowiązaniem lub plikiem, dlatego aplikacja go nie użyła. Usuń to dowiązanie lub plik z folderu danych aplikacji i spróbuj ponownie.</translation>
+    </message>
     <message id="SaveCopyFailed">
         <source>The copy could not be saved. A file of the same name was left as it was. Choose another folder or free some space, then try again.</source>
         <translation>Nie udało się zapisać kopii. Plik o tej samej nazwie pozostał bez zmian. Wybierz inny folder lub zwolnij miejsce na dysku i spróbuj ponownie.</translation>

@@ -10,6 +10,7 @@
 #include <optional>
 #include <type_traits>
 #include <utility>
+#include <variant>
 
 namespace Tarnwick::Services {
 
@@ -19,30 +20,23 @@ namespace Tarnwick::Services {
 // destroyed.
 template <typename T>
 QCoro::Task<T> ResumeWhileAlive(QPointer<QObject> owner, QCoro::Task<T> task) {
+    constexpr bool hasValue = !std::is_void_v<T>;
+    std::conditional_t<hasValue, std::optional<T>, std::monostate> value;
     std::exception_ptr error;
-    if constexpr (std::is_void_v<T>) {
-        try {
-            co_await std::move(task);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        if (!owner)
-            throw OwnerDestroyedError();
-        if (error)
-            std::rethrow_exception(error);
-    } else {
-        std::optional<T> value;
-        try {
+    try {
+        if constexpr (hasValue)
             value.emplace(co_await std::move(task));
-        } catch (...) {
-            error = std::current_exception();
-        }
-        if (!owner)
-            throw OwnerDestroyedError();
-        if (error)
-            std::rethrow_exception(error);
-        co_return std::move(*value);
+        else
+            co_await std::move(task);
+    } catch (...) {
+        error = std::current_exception();
     }
+    if (!owner)
+        throw OwnerDestroyedError();
+    if (error)
+        std::rethrow_exception(error);
+    if constexpr (hasValue)
+        co_return std::move(*value);
 }
 
 } // namespace Tarnwick::Services

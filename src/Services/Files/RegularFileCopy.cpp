@@ -10,8 +10,8 @@ namespace Tarnwick::Services {
 namespace {
 
 // False when the source turned out longer than maxSize.
-bool CopyContent(QFile& source, const QString& sourcePath, QFile& destination, const CancellationToken& token,
-                 qint64 maxSize) {
+bool CopyContent(QFile& source, const QString& sourcePath, QFile& destination, const QString& destinationPath,
+                 const CancellationToken& token, qint64 maxSize) {
     QByteArray buffer(FileAccess::BufferSize, Qt::Uninitialized);
     qint64 total = 0;
     for (;;) {
@@ -26,7 +26,7 @@ bool CopyContent(QFile& source, const QString& sourcePath, QFile& destination, c
         total += read;
         if (destination.write(buffer.constData(), read) != read)
             throw IoException(
-                QStringLiteral("Cannot write %1: %2").arg(destination.fileName(), destination.errorString()));
+                QStringLiteral("Cannot write %1: %2").arg(destinationPath, destination.errorString()));
     }
 }
 
@@ -41,7 +41,21 @@ bool RegularFileCopy::Copy(const QString& sourcePath, const QString& destination
     if (!destination.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         throw IoException(
             QStringLiteral("Cannot create %1: %2").arg(destinationPath, destination.errorString()));
-    if (!CopyContent(source, sourcePath, destination, token, maxSize))
+    return CopyOpened(source, sourcePath, destination, destinationPath, token, maxSize);
+}
+
+bool RegularFileCopy::Copy(const QString& sourcePath, QFile& destination, const QString& destinationPath,
+                           const CancellationToken& token, qint64 maxSize) {
+    QFile source;
+    if (!FileAccess::OpenRegularFile(sourcePath, source) || source.size() > maxSize)
+        return false;
+    return CopyOpened(source, sourcePath, destination, destinationPath, token, maxSize);
+}
+
+bool RegularFileCopy::CopyOpened(QFile& source, const QString& sourcePath, QFile& destination,
+                                 const QString& destinationPath, const CancellationToken& token,
+                                 qint64 maxSize) {
+    if (!CopyContent(source, sourcePath, destination, destinationPath, token, maxSize))
         return false;
     if (!destination.flush())
         throw IoException(

@@ -2,6 +2,7 @@
 
 #include "Services/Async/CancellationToken.h"
 
+#include <QFile>
 #include <QString>
 
 #include <limits>
@@ -20,6 +21,14 @@ public:
     // partial destination stays).
     static bool Copy(const QString& sourcePath, const QString& destinationPath,
                      const CancellationToken& token, qint64 maxSize = std::numeric_limits<qint64>::max());
+    // The same into a new file already open for writing (destinationPath names it in errors), which is
+    // closed after a complete copy.
+    static bool Copy(const QString& sourcePath, QFile& destination, const QString& destinationPath,
+                     const CancellationToken& token, qint64 maxSize = std::numeric_limits<qint64>::max());
+
+private:
+    static bool CopyOpened(QFile& source, const QString& sourcePath, QFile& destination,
+                           const QString& destinationPath, const CancellationToken& token, qint64 maxSize);
 };
 
 } // namespace Tarnwick::Services

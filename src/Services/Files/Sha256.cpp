@@ -37,6 +37,10 @@ QString Sha256::HashFile(const QString& path, const CancellationToken& token) {
     QFile file;
     if (!FileAccess::OpenRegularFile(path, file))
         throw IoException(QStringLiteral("Cannot read %1: not a regular file").arg(path));
+    return HashOpenFile(file, path, token);
+}
+
+QString Sha256::HashOpenFile(QFile& file, const QString& path, const CancellationToken& token) {
     auto context = NewContext();
     QByteArray buffer(FileAccess::BufferSize, Qt::Uninitialized);
     for (;;) {

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QFile>
 #include <QString>
 
 namespace Tarnwick::Services {
@@ -17,6 +18,8 @@ public:
     static QCoro::Task<QString> HashFileAsync(QString path, CancellationToken token);
     // The same, on the calling thread.
     static QString HashFile(const QString& path, const CancellationToken& token);
+    // The same for a file open for reading, read from where it stands to its end; path names it in errors.
+    static QString HashOpenFile(QFile& file, const QString& path, const CancellationToken& token);
     static QString HashBytes(const QByteArray& bytes);
 
     // Compares two hexadecimal digests ignoring letter case, in time that does not depend on where they

@@ -6,13 +6,15 @@
 #include "Services/Files/IoException.h"
 #include "Services/Files/RegularFileCopy.h"
 #include "Services/Files/Sha256.h"
+#include "Services/Files/StoreFolderException.h"
 #include "Services/InvalidOperationError.h"
 #include "Services/TextChecks.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QUuid>
 
 #include <algorithm>
@@ -21,7 +23,6 @@
 namespace Tarnwick::Services {
 namespace {
 
-const QString ImageSearchPattern = QStringLiteral("*.bin");
 const QString TimestampFormat = QStringLiteral("yyyyMMdd-HHmmss");
 const QString ImportPackageVersion = QStringLiteral("imported");
 
@@ -80,6 +81,18 @@ bool IsPlainFileName(const QString& name) {
            !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
 }
 
+QString NewTemporaryName() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces) + FileAccess::TempSuffix;
+}
+
+// The names NewTemporaryName gives, and nothing else: a user's own file is never taken for one.
+bool IsTemporaryName(const QString& name) {
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QStringLiteral("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}") +
+        QRegularExpression::escape(QString(FileAccess::TempSuffix))));
+    return pattern.match(name).hasMatch();
+}
+
 // The store's changes happen during the call itself; these hand back the already complete operation.
 QCoro::Task<void> Completed() {
     co_return;
@@ -92,8 +105,9 @@ QCoro::Task<OperationResult<>> Completed(OperationResult<> result) {
 } // namespace
 
 FirmwareRepository::FirmwareRepository(QString factoryFolder, QString dataFolder)
-    : factoryFolder_(std::move(factoryFolder)) {
-    const QString storeFolder = QDir(dataFolder).filePath(FirmwareFolderName);
+    : factoryFolder_(std::move(factoryFolder))
+    , dataFolder_(std::move(dataFolder)) {
+    const QString storeFolder = QDir(dataFolder_).filePath(FirmwareFolderName);
     backupsFolder_ = QDir(storeFolder).filePath(BackupsFolderName);
     importsFolder_ = QDir(storeFolder).filePath(ImportsFolderName);
     downloadsFolder_ = QDir(storeFolder).filePath(DownloadsFolderName);
@@ -104,10 +118,10 @@ FirmwareRepository::FirmwareRepository(QString factoryFolder, QString dataFolder
 QCoro::Task<QList<FirmwarePackage>> FirmwareRepository::ListAsync(CancellationToken token) {
     QList<FirmwarePackage> packages;
     packages.append(co_await LoadFactoryAsync(token));
-    const QList<StoredFile> backups = co_await ReadStoredFilesAsync(backupsFolder_, token);
+    const QList<StoredFile> backups = co_await ReadStoredFilesAsync(BackupsFolderName, token);
     for (const StoredFile& backup : backups)
         packages.append(BackupPackage(backup));
-    const QList<StoredFile> imports = co_await ReadStoredFilesAsync(importsFolder_, token);
+    const QList<StoredFile> imports = co_await ReadStoredFilesAsync(ImportsFolderName, token);
     for (const StoredFile& import : imports)
         packages.append(ImportPackage(import));
     packages.append(co_await LoadDownloadsAsync(token));
@@ -149,16 +163,39 @@ FirmwarePackage FirmwareRepository::LoadFactory(const QString& factoryFolder,
                            true, false, std::make_shared<const QList<FirmwareImage>>(std::move(images)));
 }
 
+std::shared_ptr<const StoreFolder>
+FirmwareRepository::OpenStoreFolder(const QString& dataFolder, const QString& folderName, bool create) {
+    return StoreFolder::Open(dataFolder, FirmwareFolderName + QLatin1Char('/') + folderName, create);
+}
+
+// A store folder that cannot be created or opened, or is a link or no folder at all, lists nothing.
+std::shared_ptr<const StoreFolder> FirmwareRepository::OpenListedFolder(const QString& dataFolder,
+                                                                        const QString& folderName) {
+    try {
+        return OpenStoreFolder(dataFolder, folderName, true);
+    } catch (const IoException& error) {
+        qWarning("Firmware store: the folder %s cannot be created or opened and is left out: %s",
+                 qPrintable(folderName), error.what());
+        return nullptr;
+    }
+}
+
+// The imports folder is cleared of the temporary files of imports that never finished (cut off by a
+// crash, say) before it is listed.
 QCoro::Task<QList<FirmwareRepository::StoredFile>>
-FirmwareRepository::ReadStoredFilesAsync(QString folder, CancellationToken token) const {
-    auto findImageFiles = [folder] {
-        return FindImageFiles(folder);
+FirmwareRepository::ReadStoredFilesAsync(QString folderName, CancellationToken token) const {
+    auto findImageFiles = [dataFolder = dataFolder_, folderName] {
+        const auto folder = OpenListedFolder(dataFolder, folderName);
+        if (folder && folderName == ImportsFolderName)
+            ClearStaleTemporaryFiles(*folder);
+        return std::make_pair(folder, folder ? FindImageFiles(*folder) : QStringList());
     };
-    const QStringList paths = co_await BackgroundWork::RunAsync(std::move(findImageFiles));
+    const auto found = co_await BackgroundWork::RunAsync(std::move(findImageFiles));
+    const std::shared_ptr<const StoreFolder> folder = found.first;
     QList<StoredFile> stored;
-    for (const QString& path : paths) {
-        auto readStoredFile = [path, token] {
-            return ReadStoredFile(path, token);
+    for (const QString& name : found.second) {
+        auto readStoredFile = [folder, name, token] {
+            return ReadStoredFile(*folder, name, token);
         };
         const std::optional<StoredFile> file = co_await BackgroundWork::RunAsync(std::move(readStoredFile));
         if (file)
@@ -167,38 +204,52 @@ FirmwareRepository::ReadStoredFilesAsync(QString folder, CancellationToken token
     co_return stored;
 }
 
-// Entries that are not regular files (FIFOs, devices, dangling links) are never listed; a folder that
-// cannot be created or read lists nothing.
-QStringList FirmwareRepository::FindImageFiles(const QString& folder) {
-    QStringList found;
-    if (!QDir().mkpath(folder)) {
-        qWarning("Firmware store: the folder %s cannot be created and is left out.", qPrintable(folder));
-        return found;
+// A temporary file still locked belongs to an import that is running now and is left alone.
+void FirmwareRepository::ClearStaleTemporaryFiles(const StoreFolder& folder) {
+    for (const QString& name : folder.EntryNames()) {
+        if (IsTemporaryName(name) && folder.RemoveUnlessLocked(name))
+            qInfo("Firmware store: removed %s, left by an import that never finished.",
+                  qPrintable(folder.FilePath(name)));
     }
-    QDirIterator files(folder, {ImageSearchPattern}, QDir::Files);
-    while (files.hasNext())
-        found.append(files.next());
+}
+
+QStringList FirmwareRepository::FindImageFiles(const StoreFolder& folder) {
+    QStringList found;
+    for (const QString& name : folder.EntryNames()) {
+        if (name.endsWith(ImageExtension, Qt::CaseInsensitive))
+            found.append(name);
+    }
     return found;
 }
 
-// The file as the listing shows it, or nothing (with a warning why) when it cannot be read as one.
+// The file as the listing shows it, or nothing (with a warning why) when it cannot be read as one. Anything
+// but a regular file (a FIFO, a device, a folder, a link, wherever it leads) is never listed.
 std::optional<FirmwareRepository::StoredFile>
-FirmwareRepository::ReadStoredFile(const QString& path, const CancellationToken& token) {
+FirmwareRepository::ReadStoredFile(const StoreFolder& folder, const QString& name,
+                                   const CancellationToken& token) {
     token.ThrowIfCancellationRequested();
-    const QFileInfo file(path);
+    const QString path = folder.FilePath(name);
     try {
-        const QString sha256 = Sha256::HashFile(path, token);
-        return StoredFile{path, file.fileName(), file.size(), sha256};
+        QFile file;
+        if (!folder.OpenRegularFile(name, file)) {
+            qWarning("Firmware store: %s is left out: it is not a regular file.", qPrintable(path));
+            return std::nullopt;
+        }
+        const qint64 size = file.size();
+        const QString sha256 = Sha256::HashOpenFile(file, path, token);
+        return StoredFile{path, name, size, sha256};
     } catch (const std::runtime_error& error) {
         qWarning("Firmware store: %s is left out: %s", qPrintable(path), error.what());
         return std::nullopt;
     }
 }
 
-// A downloads subfolder that does not hold a loadable package (damaged, half written, foreign) is left out.
+// A downloads subfolder that does not hold a loadable package (damaged, half written, foreign) is left out;
+// a link is never followed into one.
 QCoro::Task<QList<FirmwarePackage>> FirmwareRepository::LoadDownloadsAsync(CancellationToken token) const {
-    auto findFolders = [folder = downloadsFolder_] {
-        return FindPackageFolders(folder);
+    auto findFolders = [dataFolder = dataFolder_] {
+        const auto folder = OpenListedFolder(dataFolder, DownloadsFolderName);
+        return folder ? FindPackageFolders(*folder) : QStringList();
     };
     const QStringList folders = co_await BackgroundWork::RunAsync(std::move(findFolders));
     QList<FirmwarePackage> packages;
@@ -215,16 +266,12 @@ QCoro::Task<QList<FirmwarePackage>> FirmwareRepository::LoadDownloadsAsync(Cance
     co_return packages;
 }
 
-QStringList FirmwareRepository::FindPackageFolders(const QString& downloadsFolder) {
+QStringList FirmwareRepository::FindPackageFolders(const StoreFolder& downloads) {
     QStringList found;
-    if (!QDir().mkpath(downloadsFolder)) {
-        qWarning("Firmware store: the folder %s cannot be created and is left out.",
-                 qPrintable(downloadsFolder));
-        return found;
+    for (const QString& name : downloads.EntryNames()) {
+        if (downloads.TypeOf(name) == StoreFolder::EntryType::Folder)
+            found.append(downloads.FilePath(name));
     }
-    QDirIterator folders(downloadsFolder, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    while (folders.hasNext())
-        found.append(folders.next());
     return found;
 }
 
@@ -299,7 +346,7 @@ QString FirmwareRepository::BackupPath(const Models::DeviceInfo& device, const Q
 
 QString FirmwareRepository::CreatePartialBackupPath(const Models::DeviceInfo& device,
                                                     const QDateTime& backupTime) {
-    FileAccess::MakeFolder(backupsFolder_);
+    OpenStoreFolder(dataFolder_, BackupsFolderName, true);
     return BackupPath(device, backupTime, PartialSuffix);
 }
 
@@ -309,28 +356,47 @@ QCoro::Task<OperationResult<QString>> FirmwareRepository::CommitBackupAsync(QStr
                                                                             CancellationToken token) {
     token.ThrowIfCancellationRequested();
     const QString finalPath = BackupPath(device, backupTime, ImageExtension);
-    auto moveIntoPlace = [partialPath, finalPath, flashSize = device.FlashSizeBytes()] {
-        return MoveFinishedDump(partialPath, finalPath, flashSize);
+    if (!IsInFolder(partialPath, backupsFolder_))
+        co_return OperationResult<QString>::Failure(Models::ErrorCodes::BackupPartialMissing, partialPath);
+    auto moveIntoPlace = [dataFolder = dataFolder_, partialName = QFileInfo(partialPath).fileName(),
+                          finalName = QFileInfo(finalPath).fileName(), flashSize = device.FlashSizeBytes()] {
+        return MoveFinishedDump(dataFolder, partialName, finalName, flashSize);
     };
-    const std::optional<QString> failure = co_await BackgroundWork::RunAsync(std::move(moveIntoPlace));
+    std::optional<QString> failure;
+    try {
+        failure = co_await BackgroundWork::RunAsync(std::move(moveIntoPlace));
+    } catch (const StoreFolderException& error) {
+        co_return OperationResult<QString>::Failure(Models::ErrorCodes::StoreFolderInvalid, error.Folder());
+    }
     if (failure)
         co_return OperationResult<QString>::Failure(*failure, partialPath);
     co_return OperationResult<QString>::Success(finalPath);
 }
 
-std::optional<QString> FirmwareRepository::MoveFinishedDump(const QString& partialPath,
-                                                            const QString& finalPath, qint64 flashSize) {
-    const QFileInfo partial(partialPath);
-    if (!partial.isFile())
+std::optional<QString> FirmwareRepository::MoveFinishedDump(const QString& dataFolder,
+                                                            const QString& partialName,
+                                                            const QString& finalName, qint64 flashSize) {
+    const auto backups = OpenStoreFolder(dataFolder, BackupsFolderName, false);
+    const qint64 size = backups ? backups->FileSize(partialName) : -1;
+    if (size < 0)
         return Models::ErrorCodes::BackupPartialMissing;
-    if (partial.size() != flashSize)
+    if (size != flashSize)
         return Models::ErrorCodes::BackupSizeMismatch;
-    FileAccess::Rename(partialPath, finalPath);
+    backups->Move(partialName, *backups, finalName);
     return std::nullopt;
 }
 
+// A partial dump is only ever removed from the backups folder itself; a backups folder that is a link is
+// left alone, with a warning.
 QCoro::Task<void> FirmwareRepository::DiscardPartialBackupAsync(QString path) {
-    FileAccess::Remove(path);
+    if (!IsInFolder(path, backupsFolder_))
+        return Completed();
+    try {
+        if (const auto backups = OpenStoreFolder(dataFolder_, BackupsFolderName, false))
+            backups->Remove(QFileInfo(path).fileName());
+    } catch (const StoreFolderException& error) {
+        qWarning("Firmware store: the partial backup %s is left: %s", qPrintable(path), error.what());
+    }
     return Completed();
 }
 
@@ -339,11 +405,17 @@ FirmwareRepository::ImportCandidateAsync(QString sourcePath, CancellationToken t
     const QString sourceName = QFileInfo(sourcePath).fileName();
     if (Extension(sourceName).compare(ImageExtension, Qt::CaseInsensitive) != 0)
         co_return OperationResult<FirmwarePackage>::Failure(Models::ErrorCodes::ImportInvalid, sourcePath);
-    auto copy = [sourcePath, folder = importsFolder_, stamp = Timestamp(QDateTime::currentDateTime()),
+    auto copy = [sourcePath, dataFolder = dataFolder_, stamp = Timestamp(QDateTime::currentDateTime()),
                  token] {
-        return CopyIntoStore(sourcePath, folder, stamp, token);
+        return CopyIntoStore(sourcePath, dataFolder, stamp, token);
     };
-    const std::optional<QString> importedPath = co_await BackgroundWork::RunAsync(std::move(copy));
+    std::optional<QString> importedPath;
+    try {
+        importedPath = co_await BackgroundWork::RunAsync(std::move(copy));
+    } catch (const StoreFolderException& error) {
+        co_return OperationResult<FirmwarePackage>::Failure(Models::ErrorCodes::StoreFolderInvalid,
+                                                            error.Folder());
+    }
     if (!importedPath)
         co_return OperationResult<FirmwarePackage>::Failure(Models::ErrorCodes::ImportInvalid, sourcePath);
     const QString path = *importedPath;
@@ -354,37 +426,41 @@ FirmwareRepository::ImportCandidateAsync(QString sourcePath, CancellationToken t
 
 // Copies a regular file of at most MaxImportSize bytes under a temporary name of its own into the imports
 // folder, then moves it to the first free name of <stamp>[-<n>]_<source name>, so that a listing never sees
-// half an image and two imports of one file in the same second both succeed. The temporary file is removed
-// on every way the copy can fail. Returns the imported path, or nothing when the source is not a regular file
-// or is too large.
-std::optional<QString> FirmwareRepository::CopyIntoStore(const QString& sourcePath,
-                                                         const QString& importsFolder, const QString& stamp,
+// half an image and two imports of one file in the same second both succeed. The temporary file stays
+// locked while it is written, so that a listing never clears it as stale, and it is removed however the
+// copy ends. Returns the imported path, or nothing when the source is not a regular file or is too large.
+std::optional<QString> FirmwareRepository::CopyIntoStore(const QString& sourcePath, const QString& dataFolder,
+                                                         const QString& stamp,
                                                          const CancellationToken& token) {
     if (!QFileInfo(sourcePath).isFile())
         return std::nullopt;
-    FileAccess::MakeFolder(importsFolder);
-    const QString temporaryPath =
-        QDir(importsFolder)
-            .filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + FileAccess::TempSuffix);
-    try {
-        if (!RegularFileCopy::Copy(sourcePath, temporaryPath, token, MaxImportSize))
-            return std::nullopt;
-        return MoveToFreeName(temporaryPath, importsFolder,
-                              stamp + QStringLiteral("%1") + NameSeparator +
-                                  QFileInfo(sourcePath).fileName());
-    } catch (...) {
-        QFile::remove(temporaryPath);
-        throw;
-    }
+    const auto imports = OpenStoreFolder(dataFolder, ImportsFolderName, true);
+    QFile temporary;
+    QString temporaryName;
+    do {
+        temporaryName = NewTemporaryName();
+    } while (!imports->TryCreateLockedFile(temporaryName, temporary));
+    const auto removeTemporary = qScopeGuard([&] {
+        temporary.close();
+        try {
+            imports->Remove(temporaryName);
+        } catch (const IoException& error) {
+            qWarning("Firmware store: %s", error.what());
+        }
+    });
+    if (!RegularFileCopy::Copy(sourcePath, temporary, imports->FilePath(temporaryName), token, MaxImportSize))
+        return std::nullopt;
+    return MoveToFreeName(*imports, temporaryName,
+                          stamp + QStringLiteral("%1") + NameSeparator + QFileInfo(sourcePath).fileName());
 }
 
-QString FirmwareRepository::MoveToFreeName(const QString& temporaryPath, const QString& folder,
+QString FirmwareRepository::MoveToFreeName(const StoreFolder& folder, const QString& temporaryName,
                                            const QString& namePattern) {
     for (int attempt = 1;; ++attempt) {
         const QString suffix = attempt == 1 ? QString() : QStringLiteral("-%1").arg(attempt);
-        const QString candidate = QDir(folder).filePath(namePattern.arg(suffix));
-        if (FileAccess::TryRename(temporaryPath, candidate))
-            return candidate;
+        const QString candidate = namePattern.arg(suffix);
+        if (folder.TryMove(temporaryName, folder, candidate))
+            return folder.FilePath(candidate);
     }
 }
 
@@ -393,10 +469,16 @@ QCoro::Task<OperationResult<>> FirmwareRepository::DeleteAsync(FirmwarePackage p
     token.ThrowIfCancellationRequested();
     if (package.IsFactory())
         return Completed(OperationResult<>::Failure(Models::ErrorCodes::FactoryDeleteRefused));
-    DeletePackageFiles(package);
+    try {
+        DeletePackageFiles(package);
+    } catch (const StoreFolderException& error) {
+        return Completed(OperationResult<>::Failure(Models::ErrorCodes::StoreFolderInvalid, error.Folder()));
+    }
     return Completed(OperationResult<>::Success());
 }
 
+// A package whose images lie in one folder directly below the downloads folder is removed with that folder
+// (a link there as the link); any other package loses those of its images that are store files.
 void FirmwareRepository::DeletePackageFiles(const FirmwarePackage& package) const {
     const QString factoryFolder = NormalizedPath(factoryFolder_);
     QStringList ownImages;
@@ -408,33 +490,37 @@ void FirmwareRepository::DeletePackageFiles(const FirmwarePackage& package) cons
         if (!imageFolders.contains(ContainingFolder(image.Path())))
             imageFolders.append(ContainingFolder(image.Path()));
     }
-    if (const auto downloadFolder = DownloadedPackageFolder(imageFolders)) {
-        FileAccess::Remove(*downloadFolder);
+    if (imageFolders.size() == 1 && IsInFolder(imageFolders.first(), downloadsFolder_)) {
+        if (const auto downloads = OpenStoreFolder(dataFolder_, DownloadsFolderName, false))
+            downloads->Remove(QFileInfo(imageFolders.first()).fileName());
         return;
     }
-    for (const QString& image : ownImages) {
-        if (IsStoreFile(image))
-            FileAccess::Remove(image);
-    }
-}
-
-std::optional<QString> FirmwareRepository::DownloadedPackageFolder(const QStringList& imageFolders) const {
-    if (imageFolders.size() != 1)
-        return std::nullopt;
-    const QFileInfo folder(imageFolders.first());
-    if (ContainingFolder(folder.filePath()) != NormalizedPath(downloadsFolder_) ||
-        (!folder.exists() && !folder.isSymLink()))
-        return std::nullopt;
-    return folder.filePath();
+    for (const QString& image : ownImages)
+        RemoveStoreFile(image);
 }
 
 // A file the store may delete lies directly in the backups or imports folder, or in a real package folder
-// directly below the downloads folder (not a link that leads elsewhere).
-bool FirmwareRepository::IsStoreFile(const QString& path) const {
+// directly below the downloads folder (not a link that leads elsewhere); any other path is left alone.
+void FirmwareRepository::RemoveStoreFile(const QString& path) const {
     const QString folder = ContainingFolder(path);
-    if (folder == NormalizedPath(backupsFolder_) || folder == NormalizedPath(importsFolder_))
-        return true;
-    return ContainingFolder(folder) == NormalizedPath(downloadsFolder_) && !QFileInfo(folder).isSymLink();
+    const QString name = QFileInfo(path).fileName();
+    std::shared_ptr<const StoreFolder> storeFolder;
+    if (IsInFolder(path, backupsFolder_)) {
+        storeFolder = OpenStoreFolder(dataFolder_, BackupsFolderName, false);
+    } else if (IsInFolder(path, importsFolder_)) {
+        storeFolder = OpenStoreFolder(dataFolder_, ImportsFolderName, false);
+    } else if (IsInFolder(folder, downloadsFolder_)) {
+        const auto downloads = OpenStoreFolder(dataFolder_, DownloadsFolderName, false);
+        const QString packageName = QFileInfo(folder).fileName();
+        if (downloads && downloads->TypeOf(packageName) == StoreFolder::EntryType::Folder)
+            storeFolder = downloads->OpenFolder(packageName, false);
+    }
+    if (storeFolder)
+        storeFolder->Remove(name);
+}
+
+bool FirmwareRepository::IsInFolder(const QString& path, const QString& folder) {
+    return ContainingFolder(path) == NormalizedPath(folder);
 }
 
 } // namespace Tarnwick::Services

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Services/Files/StoreFolder.h"
 #include "Services/Firmware/FactoryManifest.h"
 #include "Services/Firmware/FlashLayout.h"
 #include "Services/Firmware/IFirmwareRepository.h"
@@ -8,13 +9,16 @@
 #include <QFileInfo>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 namespace Tarnwick::Services {
 
 // The local store of firmware packages: the read-only factory package in the application's resources, and
 // backups, imports and downloaded releases below the per-user data folder. Every listing reads the folders
-// again; nothing is cached. Blocking file work runs on the thread pool.
+// again; nothing is cached. Blocking file work runs on the thread pool. The store's own folders and files
+// are never reached through a symbolic link: each operation opens its folder without following one (see
+// StoreFolder) and refuses a store folder that is a link or no folder with StoreFolderInvalid.
 class FirmwareRepository final : public IFirmwareRepository {
 public:
     static inline const QString FirmwareFolderName = FactoryManifest::FirmwareFolderName;
@@ -77,18 +81,25 @@ private:
 
     QCoro::Task<Models::FirmwarePackage> LoadFactoryAsync(CancellationToken token) const;
     static Models::FirmwarePackage LoadFactory(const QString& factoryFolder, const CancellationToken& token);
-    QCoro::Task<QList<StoredFile>> ReadStoredFilesAsync(QString folder, CancellationToken token) const;
+    // The store folder of that name (BackupsFolderName, ...) below the data folder.
+    static std::shared_ptr<const StoreFolder> OpenStoreFolder(const QString& dataFolder,
+                                                              const QString& folderName, bool create);
+    static std::shared_ptr<const StoreFolder> OpenListedFolder(const QString& dataFolder,
+                                                               const QString& folderName);
+    QCoro::Task<QList<StoredFile>> ReadStoredFilesAsync(QString folderName, CancellationToken token) const;
     QCoro::Task<QList<Models::FirmwarePackage>> LoadDownloadsAsync(CancellationToken token) const;
-    static QStringList FindImageFiles(const QString& folder);
-    static QStringList FindPackageFolders(const QString& downloadsFolder);
-    static std::optional<StoredFile> ReadStoredFile(const QString& path, const CancellationToken& token);
-    static std::optional<QString> MoveFinishedDump(const QString& partialPath, const QString& finalPath,
-                                                   qint64 flashSize);
-    static std::optional<QString> CopyIntoStore(const QString& sourcePath, const QString& importsFolder,
+    static void ClearStaleTemporaryFiles(const StoreFolder& folder);
+    static QStringList FindImageFiles(const StoreFolder& folder);
+    static QStringList FindPackageFolders(const StoreFolder& downloads);
+    static std::optional<StoredFile> ReadStoredFile(const StoreFolder& folder, const QString& name,
+                                                    const CancellationToken& token);
+    static std::optional<QString> MoveFinishedDump(const QString& dataFolder, const QString& partialName,
+                                                   const QString& finalName, qint64 flashSize);
+    static std::optional<QString> CopyIntoStore(const QString& sourcePath, const QString& dataFolder,
                                                 const QString& stamp, const CancellationToken& token);
-    // Moves the file to the folder under the pattern with "%1" taken by nothing, then by -2, -3, ... until a
-    // name is free; never replaces a file.
-    static QString MoveToFreeName(const QString& temporaryPath, const QString& folder,
+    // Moves the file to the name of the pattern with "%1" taken by nothing, then by -2, -3, ... until a name
+    // is free; never replaces a file. Returns the new path.
+    static QString MoveToFreeName(const StoreFolder& folder, const QString& temporaryName,
                                   const QString& namePattern);
     static Models::FirmwarePackage BackupPackage(const StoredFile& file);
     static Models::FirmwarePackage ImportPackage(const StoredFile& file);
@@ -98,10 +109,12 @@ private:
     QString BackupPath(const Models::DeviceInfo& device, const QDateTime& backupTime,
                        const QString& ending) const;
     void DeletePackageFiles(const Models::FirmwarePackage& package) const;
-    std::optional<QString> DownloadedPackageFolder(const QStringList& imageFolders) const;
-    bool IsStoreFile(const QString& path) const;
+    void RemoveStoreFile(const QString& path) const;
+    // Whether the path names an entry directly in the folder, both compared in their absolute, clean form.
+    static bool IsInFolder(const QString& path, const QString& folder);
 
     QString factoryFolder_;
+    QString dataFolder_;
     QString backupsFolder_;
     QString importsFolder_;
     QString downloadsFolder_;

@@ -9,6 +9,7 @@
 #include "Services/Files/Sha256.h"
 #include "Services/Files/SizeOverflowException.h"
 #include "Services/Files/StorageException.h"
+#include "Services/Files/StoreFolderException.h"
 #include "Services/Firmware/FactoryManifest.h"
 #include "Services/Firmware/FactorySupportManifest.h"
 #include "Services/Firmware/VersionOrder.h"
@@ -16,7 +17,6 @@
 #include "Services/TextChecks.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
@@ -34,27 +34,34 @@ using Models::FirmwarePackage;
 using Models::OperationResult;
 using PackageResult = RemoteFirmwareService::PackageResult;
 
-void WriteNewFile(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(content) != content.size() ||
-        !file.flush())
-        throw StorageException(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+std::shared_ptr<const StoreFolder> OpenDownloads(const QString& dataFolder, bool create) {
+    return StoreFolder::Open(dataFolder,
+                             FactoryManifest::FirmwareFolderName + QLatin1Char('/') +
+                                 PackageFolderReader::DownloadsFolderName,
+                             create);
 }
 
-void CleanUp(const QString& tempPath, const QString& stagingPath) {
-    FileAccess::Remove(tempPath);
-    FileAccess::Remove(stagingPath);
+void CreateFile(const StoreFolder& folder, const QString& name, QFile& file) {
+    if (!folder.TryCreateLockedFile(name, file))
+        throw StorageException(
+            QStringLiteral("Cannot create %1: the name is taken").arg(folder.FilePath(name)));
+}
+
+void WriteNewFile(const StoreFolder& folder, const QString& name, const QByteArray& content) {
+    QFile file;
+    CreateFile(folder, name, file);
+    if (file.write(content) != content.size() || !file.flush())
+        throw StorageException(
+            QStringLiteral("Cannot write %1: %2").arg(folder.FilePath(name), file.errorString()));
 }
 
 // What a download that was cut off (a crash, a killed process) left behind: temp files and staging folders.
-void ClearLeftovers(const QString& downloadsFolder) {
-    const QStringList leftovers =
-        QDir(downloadsFolder)
-            .entryList({QStringLiteral("*") + RemoteFirmwareService::TempSuffix,
-                        QStringLiteral("*") + RemoteFirmwareService::StagingSuffix},
-                       QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QString& leftover : leftovers)
-        FileAccess::Remove(QDir(downloadsFolder).filePath(leftover));
+void ClearLeftovers(const StoreFolder& downloads) {
+    for (const QString& name : downloads.EntryNames()) {
+        if (name.endsWith(RemoteFirmwareService::TempSuffix) ||
+            name.endsWith(RemoteFirmwareService::StagingSuffix))
+            downloads.Remove(name);
+    }
 }
 
 // The version of a package folder's release record, or none when the folder holds no valid record (torn by
@@ -79,6 +86,7 @@ RemoteFirmwareService::RemoteFirmwareService(std::shared_ptr<HttpClient> client,
                                              QString factoryFolder)
     : client_(std::move(client))
     , factoryFolder_(std::move(factoryFolder))
+    , dataFolder_(dataFolder)
     , downloadsFolder_(QDir(dataFolder)
                            .filePath(FactoryManifest::FirmwareFolderName + QLatin1Char('/') +
                                      PackageFolderReader::DownloadsFolderName)) {}
@@ -105,20 +113,20 @@ QCoro::Task<void> RemoteFirmwareService::CopyBoundedAsync(IReadStream* source, Q
 
 QCoro::Task<QString> RemoteFirmwareService::GetCurrentVersionAsync(CancellationToken token) {
     const QString manifestPath = QDir(factoryFolder_).filePath(FactoryManifest::ManifestFileName);
-    auto collect = [manifestPath, this, token] {
+    auto collect = [manifestPath, dataFolder = dataFolder_, token] {
         QStringList versions;
         if (QFileInfo::exists(manifestPath)) {
             const auto manifest = FactorySupportManifest::FromJson(FileAccess::ReadAll(manifestPath));
             if (manifest && !TextChecks::IsBlank(manifest->Version()))
                 versions.append(*manifest->Version());
         }
-        QDirIterator folders(downloadsFolder_, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-        while (folders.hasNext()) {
+        const auto downloads = OpenDownloads(dataFolder, false);
+        for (const QString& name : downloads ? downloads->EntryNames() : QStringList()) {
             token.ThrowIfCancellationRequested();
-            const QString folder = folders.next();
-            if (!PackageFolderReader::IdRegex().match(QFileInfo(folder).fileName()).hasMatch())
+            if (downloads->TypeOf(name) != StoreFolder::EntryType::Folder ||
+                !PackageFolderReader::IdRegex().match(name).hasMatch())
                 continue;
-            if (const auto version = StoredVersion(folder, token))
+            if (const auto version = StoredVersion(downloads->FilePath(name), token))
                 versions.append(*version);
         }
         return versions;
@@ -137,9 +145,10 @@ QCoro::Task<PackageResult> RemoteFirmwareService::DownloadLatestAsync(Cancellati
         failure = std::current_exception();
     }
     try {
-        if (!paths.temp.isEmpty()) {
+        if (paths.folder) {
             auto cleanUp = [paths] {
-                CleanUp(paths.temp, paths.staging);
+                paths.folder->Remove(paths.temp);
+                paths.folder->Remove(paths.staging);
             };
             co_await BackgroundWork::RunAsync(std::move(cleanUp));
         }
@@ -161,6 +170,8 @@ PackageResult RemoteFirmwareService::MapFailure(std::exception_ptr failure, cons
         return PackageResult::Failure(Models::ErrorCodes::NetworkTimeout);
     } catch (const SizeOverflowException&) {
         return PackageResult::Failure(Models::ErrorCodes::FirmwareIntegrityFailed);
+    } catch (const StoreFolderException& error) {
+        return PackageResult::Failure(Models::ErrorCodes::StoreFolderInvalid, error.Folder());
     } catch (const HttpRequestException&) {
         return PackageResult::Failure(Models::ErrorCodes::NetworkError, HttpRequestException::ClassName());
     } catch (const StorageException&) {
@@ -196,11 +207,12 @@ RemoteFirmwareService::CheckAsync(QString current, CancellationToken token) {
     co_return std::move(*release);
 }
 
+// The downloads folder is opened once, without following a link, and every later step works in it.
 QCoro::Task<PackageResult> RemoteFirmwareService::DownloadAsync(CancellationToken token,
                                                                 DownloadPaths* paths) {
-    const QString downloads = downloadsFolder_;
-    auto clearLeftovers = [downloads] {
-        ClearLeftovers(downloads);
+    auto clearLeftovers = [dataFolder = dataFolder_] {
+        if (const auto downloads = OpenDownloads(dataFolder, false))
+            ClearLeftovers(*downloads);
     };
     co_await BackgroundWork::RunAsync(std::move(clearLeftovers));
     const QString current = co_await GetCurrentVersionAsync(token);
@@ -208,42 +220,60 @@ QCoro::Task<PackageResult> RemoteFirmwareService::DownloadAsync(CancellationToke
     if (auto* refused = std::get_if<PackageResult>(&checked))
         co_return std::move(*refused);
     const RemoteRelease release = std::get<RemoteRelease>(std::move(checked));
-    auto makeDownloads = [downloads] {
-        FileAccess::MakeFolder(downloads);
+    auto openDownloads = [dataFolder = dataFolder_] {
+        return OpenDownloads(dataFolder, true);
     };
-    co_await BackgroundWork::RunAsync(std::move(makeDownloads));
+    const auto downloads = co_await BackgroundWork::RunAsync(std::move(openDownloads));
 
-    const QString target = QDir(downloadsFolder_).filePath(*release.Id());
-    if (QFileInfo(target).isDir()) {
-        auto stored = co_await PackageFolderReader::LoadPackageAsync(target, factoryFolder_, token);
-        if (!IsDamagedPackage(stored))
-            co_return stored;
-        auto removeDamaged = [target] {
-            FileAccess::Remove(target);
+    const QString target = *release.Id();
+    const StoreFolder::EntryType stored = downloads->TypeOf(target);
+    if (stored != StoreFolder::EntryType::Missing) {
+        const QString storedFolder = downloads->FilePath(target);
+        if (stored == StoreFolder::EntryType::Folder) {
+            auto package =
+                co_await PackageFolderReader::LoadPackageAsync(storedFolder, factoryFolder_, token);
+            if (!IsReplaceable(package, release))
+                co_return package;
+        }
+        auto removeReplaced = [downloads, target] {
+            downloads->Remove(target);
         };
-        co_await BackgroundWork::RunAsync(std::move(removeDamaged));
+        co_await BackgroundWork::RunAsync(std::move(removeReplaced));
     }
 
-    *paths = {target + TempSuffix, target + StagingSuffix};
-    const QString tempPath = paths->temp;
-    auto refused = co_await ReceiveImageAsync(release, tempPath, token);
+    *paths = {downloads, target + TempSuffix, target + StagingSuffix};
+    const DownloadPaths download = *paths;
+    auto refused = co_await ReceiveImageAsync(release, download, token);
     if (refused)
         co_return std::move(*refused);
-    const DownloadPaths staging = *paths;
-    co_return co_await StoreAsync(release, staging, target, token);
+    co_return co_await StoreAsync(release, download, target, token);
 }
 
-// A stored package whose own files are missing or wrong; a fault of the factory folder is not the package's.
-bool RemoteFirmwareService::IsDamagedPackage(const PackageResult& loaded) {
-    const QString code = loaded.ErrorCode().value_or(QString());
-    return !loaded.IsSuccess() && (code == Models::ErrorCodes::PackageFilesMissing ||
-                                   code == Models::ErrorCodes::FirmwareIntegrityFailed);
+// A stored package is replaced when its own files are missing or wrong, or when it holds another release
+// under the announced Id (another version or image); a fault of the factory folder is not the package's.
+bool RemoteFirmwareService::IsReplaceable(const PackageResult& stored, const RemoteRelease& release) {
+    if (stored.IsSuccess())
+        return !stored.Value() || !HoldsRelease(*stored.Value(), release);
+    const QString code = stored.ErrorCode().value_or(QString());
+    return code == Models::ErrorCodes::PackageFilesMissing ||
+           code == Models::ErrorCodes::FirmwareIntegrityFailed;
+}
+
+// The application image of a downloaded package comes last and carries its release record's size and
+// digest.
+bool RemoteFirmwareService::HoldsRelease(const FirmwarePackage& package, const RemoteRelease& release) {
+    if (!package.Images() || package.Images()->isEmpty())
+        return false;
+    const FirmwareImage& application = package.Images()->last();
+    return package.Version() == release.Version() && application.Size() == release.SizeBytes() &&
+           Sha256::DigestsEqual(application.Sha256(), release.Sha256().value_or(QString()));
 }
 
 // Streams the image into a new temp file and verifies it; a failure result when the service refused it or
 // the bytes are not the announced ones.
-QCoro::Task<std::optional<PackageResult>>
-RemoteFirmwareService::ReceiveImageAsync(RemoteRelease release, QString tempPath, CancellationToken token) {
+QCoro::Task<std::optional<PackageResult>> RemoteFirmwareService::ReceiveImageAsync(RemoteRelease release,
+                                                                                   DownloadPaths paths,
+                                                                                   CancellationToken token) {
     const QString imagePath = ReleaseDownloadPathPrefix + *release.Id() + ReleaseDownloadPathSuffix;
     auto image = co_await client_->GetStreamAsync(imagePath, token);
     if (!image->IsSuccessStatus())
@@ -252,17 +282,17 @@ RemoteFirmwareService::ReceiveImageAsync(RemoteRelease release, QString tempPath
     const std::optional<qint64> announced = image->ContentLength();
     if (announced && *announced != release.SizeBytes())
         co_return PackageResult::Failure(Models::ErrorCodes::FirmwareIntegrityFailed);
+    const QString tempPath = paths.folder->FilePath(paths.temp);
     {
-        QFile temp(tempPath);
-        if (!temp.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
-            throw StorageException(QStringLiteral("Cannot create %1: %2").arg(tempPath, temp.errorString()));
+        QFile temp;
+        CreateFile(*paths.folder, paths.temp, temp);
         co_await CopyBoundedAsync(image.get(), &temp, release.SizeBytes(), token);
         temp.close();
         if (temp.error() != QFileDevice::NoError)
             throw StorageException(QStringLiteral("Cannot write %1: %2").arg(tempPath, temp.errorString()));
     }
     image.reset();
-    const qint64 received = QFileInfo(tempPath).size();
+    const qint64 received = paths.folder->FileSize(paths.temp);
     if (received != release.SizeBytes())
         co_return PackageResult::Failure(Models::ErrorCodes::FirmwareIntegrityFailed);
     const QString digest = *release.Sha256();
@@ -273,24 +303,25 @@ RemoteFirmwareService::ReceiveImageAsync(RemoteRelease release, QString tempPath
 }
 
 // Assembles the verified image and the release record in the staging folder, checks the staged package and
-// moves it into place.
+// moves it into place under the release's Id.
 QCoro::Task<PackageResult> RemoteFirmwareService::StoreAsync(RemoteRelease release, DownloadPaths paths,
                                                              QString target, CancellationToken token) {
     auto stage = [paths, release] {
-        FileAccess::MakeFolder(paths.staging);
-        FileAccess::Rename(paths.temp, QDir(paths.staging).filePath(ApplicationImageFileName));
-        WriteNewFile(QDir(paths.staging).filePath(ReleaseFileName), release.ToJson());
+        const auto staging = paths.folder->OpenFolder(paths.staging, true);
+        paths.folder->Move(paths.temp, *staging, ApplicationImageFileName);
+        WriteNewFile(*staging, ReleaseFileName, release.ToJson());
     };
     co_await BackgroundWork::RunAsync(std::move(stage));
-    const QString stagingFolder = paths.staging;
+    const QString stagingFolder = paths.folder->FilePath(paths.staging);
     const auto staged = co_await PackageFolderReader::LoadPackageAsync(stagingFolder, factoryFolder_, token);
     if (!staged.IsSuccess())
         co_return staged;
     auto moveIntoPlace = [paths, target] {
-        FileAccess::Rename(paths.staging, target);
+        paths.folder->Move(paths.staging, *paths.folder, target);
     };
     co_await BackgroundWork::RunAsync(std::move(moveIntoPlace));
-    co_return co_await PackageFolderReader::LoadPackageAsync(target, factoryFolder_, token);
+    co_return co_await PackageFolderReader::LoadPackageAsync(paths.folder->FilePath(target), factoryFolder_,
+                                                             token);
 }
 
 } // namespace Tarnwick::Services

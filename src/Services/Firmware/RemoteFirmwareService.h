@@ -4,6 +4,7 @@
 #include "Services/Backend/HttpClient.h"
 #include "Services/Backend/IReadStream.h"
 #include "Services/Files/FileAccess.h"
+#include "Services/Files/StoreFolder.h"
 #include "Services/Firmware/IRemoteFirmwareService.h"
 #include "Services/Firmware/PackageFolderReader.h"
 #include "Services/Firmware/RemoteRelease.h"
@@ -21,8 +22,9 @@ namespace Tarnwick::Services {
 // Brings the newest firmware release into the downloads folder as a verified package folder (see
 // PackageFolderReader for its content). While a download runs, the temp file <Id>TempSuffix and the staging
 // folder <Id>StagingSuffix may exist beside it; both are gone when the download ends, and what a cut-off
-// download left behind is cleared before the next one starts. A package folder found damaged is downloaded
-// anew.
+// download left behind is cleared before the next one starts. A package folder found damaged, or holding
+// another release under the announced Id, is downloaded anew. The downloads folder is never reached through
+// a symbolic link: one that is a link or no folder fails the download as StoreFolderInvalid.
 class RemoteFirmwareService final : public IRemoteFirmwareService {
 public:
     static constexpr QLatin1String DefaultVersion{"0.0.0"};
@@ -51,7 +53,9 @@ public:
     const QString& DownloadsFolder() const { return downloadsFolder_; }
 
 private:
+    // The downloads folder and the names of a download's temp file and staging folder in it.
     struct DownloadPaths {
+        std::shared_ptr<const StoreFolder> folder;
         QString temp;
         QString staging;
     };
@@ -59,8 +63,9 @@ private:
     QCoro::Task<PackageResult> DownloadAsync(CancellationToken token, DownloadPaths* paths);
     QCoro::Task<std::variant<RemoteRelease, PackageResult>> CheckAsync(QString current,
                                                                        CancellationToken token);
-    static bool IsDamagedPackage(const PackageResult& loaded);
-    QCoro::Task<std::optional<PackageResult>> ReceiveImageAsync(RemoteRelease release, QString tempPath,
+    static bool IsReplaceable(const PackageResult& stored, const RemoteRelease& release);
+    static bool HoldsRelease(const Models::FirmwarePackage& package, const RemoteRelease& release);
+    QCoro::Task<std::optional<PackageResult>> ReceiveImageAsync(RemoteRelease release, DownloadPaths paths,
                                                                 CancellationToken token);
     QCoro::Task<PackageResult> StoreAsync(RemoteRelease release, DownloadPaths paths, QString target,
                                           CancellationToken token);
@@ -68,6 +73,7 @@ private:
 
     std::shared_ptr<HttpClient> client_;
     QString factoryFolder_;
+    QString dataFolder_;
     QString downloadsFolder_;
 };
 

@@ -110,8 +110,8 @@ QJSValue ThemeAttached::value() const {
     return engine ? ThemeFunctions::Instance().ValueFunction(*engine) : QJSValue();
 }
 
-QColor ThemeAttached::color(const QString& paletteName) const {
-    return ThemeFunctions::Instance().paletteColor(paletteName);
+QColor ThemeAttached::color(const QString& name) const {
+    return ThemeFunctions::Instance().namedColor(name);
 }
 
 QString ThemeAttached::visualState() const {

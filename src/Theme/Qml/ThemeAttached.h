@@ -97,7 +97,8 @@ public:
     QJSValue pair() const;
     QJSValue value() const;
 
-    Q_INVOKABLE QColor color(const QString& paletteName) const;
+    // A palette colour, or a page colour (PageColors) by what it colours.
+    Q_INVOKABLE QColor color(const QString& name) const;
 
     QString visualState() const;
     QColor textColor() const { return ColorOf(LookProperty::TextColor, Qt::black); }

@@ -4,6 +4,7 @@
 #include "QmlValues.h"
 #include "StyleCatalog.h"
 
+#include "Theme/PageColors.h"
 #include "Theme/TypeChain.h"
 #include "Theme/VisualStateNames.h"
 
@@ -57,6 +58,12 @@ QColor ThemeFunctions::paletteColor(const QString& name) const {
         qCWarning(themeLog) << error.what();
         return {};
     }
+}
+
+QColor ThemeFunctions::namedColor(const QString& name) const {
+    if (const std::optional<ThemeColor> pageColor = PageColors::Find(name))
+        return QmlValues::ToColor(ThemeValue(*pageColor)).value_or(QColor());
+    return paletteColor(name);
 }
 
 QColor ThemeFunctions::pairColor(const QString& lightName, const QString& darkName) const {

@@ -28,6 +28,8 @@ public:
     QJSValue ValueFunction(QJSEngine& engine);
 
     Q_INVOKABLE QColor paletteColor(const QString& name) const;
+    // A page colour (PageColors) under name, else the palette colour.
+    QColor namedColor(const QString& name) const;
     Q_INVOKABLE QColor pairColor(const QString& lightName, const QString& darkName) const;
     Q_INVOKABLE QVariant styleValue(const QString& typeName, const QString& styleKey,
                                     const QString& propertyName, const QString& stateName) const;

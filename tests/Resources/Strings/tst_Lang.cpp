@@ -132,6 +132,7 @@ const KeyRead Keys[] = {
     {"SelectBackupExport", &Lang::SelectBackupExport},
     {"ImportFirmwareSuccess", &Lang::ImportFirmwareSuccess},
     {"ImportPickerError", &Lang::ImportPickerError},
+    {"StoreFolderInvalid", &Lang::StoreFolderInvalid},
     {"SaveCopyFailed", &Lang::SaveCopyFailed},
 };
 
@@ -323,7 +324,7 @@ private slots:
         QStringList expected;
         for (const KeyRead& entry : Keys)
             expected.append(QString::fromLatin1(entry.key));
-        QCOMPARE(expected.size(), 109);
+        QCOMPARE(expected.size(), 110);
         QCOMPARE(declared, expected);
     }
 

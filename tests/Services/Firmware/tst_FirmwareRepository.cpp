@@ -3,6 +3,8 @@
 #include "Services/Files/FileAccess.h"
 #include "Services/Files/IoException.h"
 #include "Services/Files/Sha256.h"
+#include "Services/Files/StoreFolder.h"
+#include "Services/Files/StoreFolderException.h"
 #include "Services/Firmware/FirmwareRepository.h"
 #include "Services/Firmware/PackageFolderReader.h"
 #include "Services/Firmware/RemoteFirmwareService.h"
@@ -10,12 +12,15 @@
 #include "Support/TaskWaiter.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 
 #include <QRegularExpression>
 
@@ -61,6 +66,22 @@ FirmwarePackage Package(QList<FirmwareImage> images, bool isFactory = false,
 
 // Two listings describe the same package when every field and every image agree; the image lists themselves
 // are new objects on each listing.
+// Every entry below the folder, links as links, with the content of each file.
+QMap<QString, QByteArray> Tree(const QString& folder) {
+    QMap<QString, QByteArray> tree;
+    QDirIterator entries(folder, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QString path = entries.next();
+        tree.insert(QDir(folder).relativeFilePath(path), ReadFile(path));
+    }
+    return tree;
+}
+
+QString TemporaryImportName() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces) + FileAccess::TempSuffix;
+}
+
 bool SameDescription(const FirmwarePackage& left, const FirmwarePackage& right) {
     return *left.Images() == *right.Images() &&
            FirmwarePackage(left.Id(), left.DisplayName(), left.Version(), left.Chip(), left.IsFactory(),
@@ -162,6 +183,47 @@ private:
                 return package;
         }
         qFatal("package %s not listed", qPrintable(id));
+    }
+
+    // A package in each store folder, listed as the store shows it, and the folder's path.
+    std::pair<FirmwarePackage, QString> ListedPackageIn(const QString& folderName) {
+        auto repository = Repository();
+        if (folderName == FirmwareRepository::BackupsFolderName)
+            return {ListedPackage(QFileInfo(Backup(Content('b', 100))).completeBaseName()),
+                    repository.BackupsFolder()};
+        if (folderName == FirmwareRepository::ImportsFolderName) {
+            WriteFile(QDir(repository.ImportsFolder()).filePath(QStringLiteral("20260101-120000_app.bin")),
+                      Content('i', 100));
+            return {ListedPackage(FirmwareRepository::ImportIdPrefix + QStringLiteral("20260101-120000_app")),
+                    repository.ImportsFolder()};
+        }
+        WriteFourImageFactory();
+        WriteDownload(QStringLiteral("release-2"), Content('d', 3000));
+        return {ListedPackage(PackageFolderReader::DownloadIdPrefix + QStringLiteral("release-2")),
+                repository.DownloadsFolder()};
+    }
+
+    // Moves the store folder away to a folder outside the store and leaves a link to it in its place, so
+    // that the outside folder holds the very names the store listed.
+    QString SwapForLinkOutside(const QString& storeFolder) {
+        const QString outside = root_.filePath(QStringLiteral("outside"));
+        if (QFileInfo::exists(storeFolder)) {
+            if (!QDir().rename(storeFolder, outside))
+                qFatal("cannot move %s aside", qPrintable(storeFolder));
+        } else if (!QDir().mkpath(outside)) {
+            qFatal("cannot create %s", qPrintable(outside));
+        }
+        if (!QFile::link(outside, storeFolder))
+            qFatal("cannot link %s", qPrintable(storeFolder));
+        return outside;
+    }
+
+    static void AddStoreFolderRows() {
+        QTest::addColumn<QString>("folderName");
+        for (const QString& name :
+             {FirmwareRepository::BackupsFolderName, FirmwareRepository::ImportsFolderName,
+              FirmwareRepository::DownloadsFolderName})
+            QTest::newRow(qPrintable(name)) << name;
     }
 
 private slots:
@@ -658,6 +720,46 @@ private slots:
         QCOMPARE(QDir(repository.ImportsFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
+    // The source reports no size and then reads on past the largest flash size, as a file that is still
+    // being written does: the import is refused and its partial copy goes with it.
+    void importOfASourceGrowingPastTheLimitLeavesNoTemporaryFile() {
+        const QString source = root_.filePath(QStringLiteral("picked/growing.bin"));
+        QVERIFY(QDir().mkpath(QFileInfo(source).path()));
+        QVERIFY(QFile::link(QStringLiteral("/proc/self/pagemap"), source));
+        QCOMPARE(QFileInfo(source).size(), 0);
+        auto repository = Repository();
+
+        const auto result = TaskWaiter::Wait(repository.ImportCandidateAsync(source, {}));
+
+        QCOMPARE(result.ErrorCode(), QStringLiteral("import_invalid"));
+        QCOMPARE(QDir(repository.ImportsFolder())
+                     .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
+
+    // Temporary files of the store's own naming that no running import holds are cleared by a listing;
+    // one an import is writing now, and a user's file that merely ends alike, stay.
+    void listingClearsTheTemporaryFilesOfImportsThatNeverFinished() {
+        auto repository = Repository();
+        const QString stale = TemporaryImportName();
+        const QString notOurs = QStringLiteral("notes") + FileAccess::TempSuffix;
+        WriteFile(QDir(repository.ImportsFolder()).filePath(stale), Content('s', 5000));
+        WriteFile(QDir(repository.ImportsFolder()).filePath(notOurs), "mine");
+        const QString running = TemporaryImportName();
+        const auto imports = StoreFolder::Open(dataFolder_, QStringLiteral("Firmware/Imports"), false);
+        QVERIFY(imports);
+        QFile runningFile;
+        QVERIFY(imports->TryCreateLockedFile(running, runningFile));
+
+        const QList<FirmwarePackage> packages = List();
+
+        QCOMPARE(packages.size(), 1);
+        QStringList expected{notOurs, running};
+        expected.sort();
+        QCOMPARE(QDir(repository.ImportsFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 expected);
+    }
+
     // One entry that cannot be listed never hides the store: it is left out and the rest, the factory
     // package first, is listed.
     void entryThatCannotBeListedIsLeftOut_data() {
@@ -808,6 +910,83 @@ private slots:
         QCOMPARE(ReadFile(outsideFile), QByteArray("keep me"));
         if (!removedLink.isEmpty())
             QVERIFY(!QFileInfo(removedLink).isSymLink());
+    }
+
+    // A store folder swapped for a link after the listing: the listed package's delete reaches nothing
+    // outside the store and says why.
+    void deletingThroughAStoreFolderSwappedForALinkIsRefused_data() { AddStoreFolderRows(); }
+    void deletingThroughAStoreFolderSwappedForALinkIsRefused() {
+        QFETCH(QString, folderName);
+        const auto [package, storeFolder] = ListedPackageIn(folderName);
+        const QString outside = SwapForLinkOutside(storeFolder);
+        const QMap<QString, QByteArray> before = Tree(outside);
+        auto repository = Repository();
+
+        const auto result = TaskWaiter::Wait(repository.DeleteAsync(package, {}));
+
+        QCOMPARE(result.ErrorCode(), QStringLiteral("store_folder_invalid"));
+        QCOMPARE(result.Diagnostic(), storeFolder);
+        QCOMPARE(Tree(outside), before);
+        QVERIFY(QFileInfo(storeFolder).isSymLink());
+    }
+
+    void listingLeavesOutAStoreFolderThatIsALink_data() { AddStoreFolderRows(); }
+    void listingLeavesOutAStoreFolderThatIsALink() {
+        QFETCH(QString, folderName);
+        const QString storeFolder = ListedPackageIn(folderName).second;
+        const QString outside = SwapForLinkOutside(storeFolder);
+        const QMap<QString, QByteArray> before = Tree(outside);
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression(folderName + QStringLiteral(" cannot be created or opened.*symbolic link")));
+
+        const QList<FirmwarePackage> packages = List();
+
+        QCOMPARE(packages.size(), 1);
+        QVERIFY(packages.first().IsFactory());
+        QCOMPARE(Tree(outside), before);
+    }
+
+    // Nothing is written through a store folder swapped for a link: imports and backups are refused.
+    void writingThroughAStoreFolderSwappedForALinkIsRefused_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("import") << "import";
+        QTest::newRow("backup commit") << "commit";
+        QTest::newRow("new backup") << "new backup";
+        QTest::newRow("partial backup discarded") << "discard";
+    }
+    void writingThroughAStoreFolderSwappedForALinkIsRefused() {
+        QFETCH(QString, kind);
+        auto repository = Repository();
+        List();
+        const DeviceInfo device = Device(QStringLiteral("a4:cf:12:34:56:7e"), 4096);
+        const QDateTime time = QDateTime::currentDateTime();
+        const QString partial = repository.CreatePartialBackupPath(device, time);
+        WriteFile(partial, Content('p', 4096));
+        const QString source = root_.filePath(QStringLiteral("picked/firmware.bin"));
+        WriteFile(source, Content('f', 1000));
+        const QString storeFolder =
+            kind == QStringLiteral("import") ? repository.ImportsFolder() : repository.BackupsFolder();
+        const QString outside = SwapForLinkOutside(storeFolder);
+        const QMap<QString, QByteArray> before = Tree(outside);
+
+        if (kind == QStringLiteral("import")) {
+            const auto result = TaskWaiter::Wait(repository.ImportCandidateAsync(source, {}));
+            QCOMPARE(result.ErrorCode(), QStringLiteral("store_folder_invalid"));
+            QCOMPARE(result.Diagnostic(), storeFolder);
+        } else if (kind == QStringLiteral("commit")) {
+            const auto result = TaskWaiter::Wait(repository.CommitBackupAsync(partial, device, time, {}));
+            QCOMPARE(result.ErrorCode(), QStringLiteral("store_folder_invalid"));
+            QCOMPARE(result.Diagnostic(), storeFolder);
+        } else if (kind == QStringLiteral("new backup")) {
+            QVERIFY_THROWS_EXCEPTION(StoreFolderException, repository.CreatePartialBackupPath(device, time));
+        } else {
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("partial backup .* is left")));
+            TaskWaiter::Wait(repository.DiscardPartialBackupAsync(partial));
+        }
+
+        QCOMPARE(Tree(outside), before);
     }
 
     void deletingHonoursACancelledToken() {

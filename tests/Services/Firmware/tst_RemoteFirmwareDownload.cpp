@@ -397,17 +397,63 @@ private slots:
                  QStringLiteral("package_files_missing"));
     }
 
-    // The service offers a release whose Id is stored already: the stored package is answered unfetched.
-    void existingFolderOfTheReleaseIsAnsweredAsItIs() {
-        Publish(Release("r2", "1.5", image_), image_);
+    // The service offers a release under an Id whose folder holds another release already: the stored
+    // package is replaced by the announced one, never answered in its place.
+    void storedPackageOfAnotherReleaseUnderTheIdIsReplaced_data() {
+        QTest::addColumn<bool>("sameImage");
+        QTest::newRow("older version, same image") << true;
+        QTest::newRow("older version, other image") << false;
+    }
+    void storedPackageOfAnotherReleaseUnderTheIdIsReplaced() {
+        QFETCH(bool, sameImage);
+        const QByteArray storedImage = sameImage ? image_ : Image(2000);
+        Publish(Release("fw-2-0", "1.5", storedImage), storedImage);
         QVERIFY(Download().IsSuccess());
-        Publish(Release("r2", "2.0", image_), image_);
+        const RemoteRelease announced = Release("fw-2-0", "2.0", image_);
+        Publish(announced, image_);
         standIn_.Reset();
 
         const auto again = Download();
 
         QVERIFY2(again.IsSuccess(), qPrintable(again.ToString()));
-        QCOMPARE(standIn_.Requests().size(), 1);
+        QCOMPARE(again.Value()->Version(), QStringLiteral("2.0"));
+        QCOMPARE(again.Value()->Images()->last().Sha256(), *announced.Sha256());
+        const QString folder = QDir(Downloads()).filePath(QStringLiteral("fw-2-0"));
+        QCOMPARE(ReadFile(QDir(folder).filePath(Service::ApplicationImageFileName)), image_);
+        QCOMPARE(ReadFile(QDir(folder).filePath(Service::ReleaseFileName)), announced.ToJson());
+        QCOMPARE(standIn_.Requests().size(), 2);
+        QCOMPARE(FirstQuery(), QStringLiteral("current=1.5"));
+        QCOMPARE(QDir(Downloads()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{"fw-2-0"});
+    }
+
+    // The downloads folder is not a real folder: the download neither clears leftovers nor writes through
+    // it, and says why.
+    void downloadsFolderThatIsNoRealFolderIsRefused_data() {
+        QTest::addColumn<bool>("isLink");
+        QTest::newRow("link to another folder") << true;
+        QTest::newRow("file") << false;
+    }
+    void downloadsFolderThatIsNoRealFolderIsRefused() {
+        QFETCH(bool, isLink);
+        Publish(Release("r2", "2.0", image_), image_);
+        const QString outside = local_->filePath(QStringLiteral("outside"));
+        const QString leftover = QDir(outside).filePath("r2" + QString(Service::TempSuffix));
+        WriteFile(leftover, "another program's");
+        WriteFile(QDir(outside).filePath(QStringLiteral("notes.txt")), "keep");
+        QVERIFY(QDir().mkpath(QFileInfo(Downloads()).path()));
+        if (isLink)
+            QVERIFY(QFile::link(outside, Downloads()));
+        else
+            WriteFile(Downloads(), "not a folder");
+
+        const auto result = Download();
+
+        QCOMPARE(result.ErrorCode(), QStringLiteral("store_folder_invalid"));
+        QCOMPARE(result.Diagnostic(), Downloads());
+        QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+                 (QStringList{"notes.txt", "r2" + QString(Service::TempSuffix)}));
+        QCOMPARE(ReadFile(leftover), QByteArray("another program's"));
     }
 
     void withoutFactoryManifestTheStagingStepFails() {

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Theme/ThemeColor.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace Tarnwick::Theme {
+
+// The colours pages use beside the palette, by what they colour: the workflow page's status texts, its work
+// indicators and its rescan button, and the registration page's activation-code hint. Each has one value for
+// both appearances.
+class PageColors final {
+public:
+    PageColors() = delete;
+
+    // The colour under name; nothing for a name the table lacks.
+    static std::optional<ThemeColor> Find(const QString& name);
+};
+
+} // namespace Tarnwick::Theme
