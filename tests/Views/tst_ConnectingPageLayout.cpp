@@ -272,7 +272,8 @@ void tst_ConnectingPageLayout::pickerWithoutAChoiceShowsItsTitle() {
     auto* picker = harness.Find<QObject>("DevicePicker");
     const QString title = Views::ConnectingPage::DevicePickerTitle;
     const auto showsNoChoice = [&] {
-        return picker->property("currentIndex").toInt() == -1 &&
+        return picker->property("currentIndex").toInt() == -1 && picker->property("showsTitle").toBool() &&
+               picker->property("title").toString() == title &&
                picker->property("displayText").toString() == title;
     };
     QTRY_COMPARE_WITH_TIMEOUT(picker->property("count").toInt(), 1, WaitTimeout);
@@ -285,10 +286,19 @@ void tst_ConnectingPageLayout::pickerWithoutAChoiceShowsItsTitle() {
                       {QStringLiteral("/dev/ttySIM9")});
     QTRY_COMPARE_WITH_TIMEOUT(picker->property("count").toInt(), 3, WaitTimeout);
     QVERIFY(showsNoChoice());
+    // Scrolled so that the picker shows in the middle of the screenshot.
+    auto* pickerItem = harness.Find<QQuickItem>("DevicePicker");
+    QQuickItem* flickable = pickerItem->parentItem();
+    while (flickable != nullptr && !flickable->inherits("QQuickFlickable"))
+        flickable = flickable->parentItem();
+    QVERIFY(flickable);
+    const qreal pickerY =
+        pickerItem->mapToItem(flickable->property("contentItem").value<QQuickItem*>(), {0, 0}).y();
+    flickable->setProperty("contentY", std::max(0.0, pickerY - harness.Window()->height() / 2.0));
     auto& appearance = Theme::LiveAppearance::Instance();
     for (const bool dark : {false, true}) {
         appearance.SetDark(dark);
-        QVERIFY(QmlPageHarness::WaitUntilSettled(harness.Window(), harness.Find<QQuickItem>("DevicePicker")));
+        QVERIFY(QmlPageHarness::WaitUntilSettled(harness.Window(), pickerItem));
         harness.SaveScreenshot(dark ? QStringLiteral("ConnectingPage-no-port-chosen-dark")
                                     : QStringLiteral("ConnectingPage-no-port-chosen-light"));
     }
