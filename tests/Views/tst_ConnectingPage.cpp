@@ -90,6 +90,7 @@ private slots:
     void likelyPortsAreChosenOnlyWhenOneIsPresent_data();
     void likelyPortsAreChosenOnlyWhenOneIsPresent();
     void probedPortStaysChosenBesideANewOne();
+    void disabledButtonsDoNothing();
     void typedPortReplacesTheSelectionBeforeTheProbe();
     void probeFailureShowsWhatToDo_data();
     void probeFailureShowsWhatToDo();
@@ -351,6 +352,31 @@ void tst_ConnectingPage::probedPortStaysChosenBesideANewOne() {
     QCOMPARE(harness.Workflow().SelectedDevice()->PortName(), Port);
     QCOMPARE(harness.Workflow().State(), State::Ready);
     QCOMPARE(harness.Control("DevicePicker").CurrentIndex(), 0);
+}
+
+// A screen reader can press a grey button: before a probe, backup, write and the probe without a port do
+// nothing at all, and while a download runs neither a second one nor an import starts.
+void tst_ConnectingPage::disabledButtonsDoNothing() {
+    WorkflowPageHarness harness;
+    QVERIFY(harness.Appear());
+    for (const char* name : {"CheckConnectionButton", "DownloadButton", "UploadButton"})
+        QVERIFY2(!harness.Control(name).Enabled(), name);
+    harness.page->OnCheckConnectionClicked();
+    harness.page->OnDownloadFirmwareClicked();
+    harness.page->OnUploadFirmwareClicked();
+    QCoreApplication::processEvents();
+    QVERIFY(harness.ui.dialogs.isEmpty());
+    QCOMPARE(harness.Workflow().State(), State::WaitingForDevice);
+
+    harness.standIn.SetFault(QJsonObject{{"route", "latest"}, {"fault", "stall"}});
+    harness.page->OnBackendFirmwareClicked();
+    QTRY_COMPARE_WITH_TIMEOUT(harness.Workflow().State(), State::Downloading, WaitTimeout);
+    harness.page->OnBackendFirmwareClicked();
+    harness.page->OnImportClicked();
+    QCoreApplication::processEvents();
+    QVERIFY(harness.ui.dialogs.isEmpty());
+    harness.Workflow().CancelOperation();
+    QTRY_VERIFY_WITH_TIMEOUT(!harness.Workflow().IsBusy(), WaitTimeout);
 }
 
 void tst_ConnectingPage::typedPortReplacesTheSelectionBeforeTheProbe() {
