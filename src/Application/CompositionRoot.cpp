@@ -58,7 +58,8 @@ void CompositionRoot::RegisterServices(Services::ServiceContainer& services,
     });
     services.AddSingleton<IUploadReportQueue>([](Services::ServiceContainer& container) {
         return std::make_shared<UploadReportQueue>(container.GetRequiredService<ITarnwickApiClient>(),
-                                                   ApplicationIdentity::DataFolder());
+                                                   ApplicationIdentity::DataFolder(),
+                                                   QStringLiteral(TARNWICK_APP_VERSION));
     });
 }
 

@@ -5,6 +5,7 @@
 #include "Services/Async/OperationCanceledException.h"
 #include "Services/Async/OwnerDestroyedError.h"
 #include "Services/Async/ResumeWhileAlive.h"
+#include "Services/Diagnostics.h"
 #include "Services/Files/StoreFolderException.h"
 #include "ViewModels/UiThreadProgressSink.h"
 #include "ViewModels/WorkflowItems.h"
@@ -399,7 +400,7 @@ void ConnectingViewModel::QueueFlashReport(const QString& macAddress, const QStr
     Services::DetachedTask::Start(
         EnqueueReportAsync(uploadReportQueue_, reportEmail_, macAddress, firmwareVersion),
         [](const QString& message) {
-            qWarning("The flash report could not be queued: %s", qPrintable(message));
+            qCWarning(lcWorkflow, "The flash report could not be queued: %s", qPrintable(message));
         });
 }
 

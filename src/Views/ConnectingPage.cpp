@@ -5,6 +5,7 @@
 #include "Services/Async/DetachedTask.h"
 #include "Services/Async/OperationCanceledException.h"
 #include "Services/Device/EspToolOutputParser.h"
+#include "Services/Diagnostics.h"
 #include "Services/Hosting/RunningApplication.h"
 #include "Services/Settings/AppPreferences.h"
 
@@ -504,7 +505,7 @@ QCoro::Task<void> ConnectingPage::ShowErrorAsync(const std::optional<QString>& c
 
 void ConnectingPage::StartFlow(QCoro::Task<void> flow) {
     Services::DetachedTask::Start(GuardedFlowAsync(std::move(flow)), [](const QString& message) {
-        qWarning("A workflow page dialog failed: %s", qPrintable(message));
+        qCWarning(lcPages, "A workflow page dialog failed: %s", qPrintable(message));
     });
 }
 

@@ -5,6 +5,7 @@
 #include "Services/Async/DetachedTask.h"
 #include "Services/Async/OwnerDestroyedError.h"
 #include "Services/Async/ResumeWhileAlive.h"
+#include "Services/Diagnostics.h"
 #include "Services/Files/FileAccess.h"
 #include "Services/Hosting/ApplicationIdentity.h"
 #include "Services/Hosting/RunningApplication.h"
@@ -37,7 +38,7 @@ QString DecodeText(const QByteArray& bytes) {
 }
 
 void WarnOfFailedFlow(const QString& message) {
-    qWarning("The legal page's flow failed: %s", qPrintable(message));
+    qCWarning(lcPages, "The legal page's flow failed: %s", qPrintable(message));
 }
 
 } // namespace
@@ -78,7 +79,7 @@ QCoro::Task<void> LegalPage::LoadLegalTextAsync() {
     } catch (const Services::OwnerDestroyedError&) {
         co_return;
     } catch (const std::exception& error) {
-        qWarning("The legal document could not be loaded: %s", error.what());
+        qCWarning(lcPages, "The legal document could not be loaded: %s", error.what());
     }
     if (!cleaned) {
         SetHtml(LegalErrorHtmlPrefix + Lang::DownloadLegalError().toHtmlEscaped() + LegalErrorHtmlSuffix);

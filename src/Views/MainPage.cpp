@@ -3,6 +3,7 @@
 #include "Resources/Strings/InterfaceLanguage.h"
 #include "Resources/Strings/Lang.h"
 #include "Services/Async/DetachedTask.h"
+#include "Services/Diagnostics.h"
 #include "Services/Hosting/ApplicationIdentity.h"
 #include "Services/Hosting/RunningApplication.h"
 #include "Services/Settings/AppPreferences.h"
@@ -65,7 +66,7 @@ void MainPage::OnLanguageSelectionChanged(QObject* selection) {
 
 void MainPage::OnConfirmLanguageClicked() {
     Services::DetachedTask::Start(ConfirmLanguageAsync(), [](const QString& message) {
-        qWarning("The language could not be confirmed: %s", qPrintable(message));
+        qCWarning(lcPages, "The language could not be confirmed: %s", qPrintable(message));
     });
 }
 

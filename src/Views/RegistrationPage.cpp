@@ -5,6 +5,7 @@
 #include "Services/Async/DetachedTask.h"
 #include "Services/Async/OperationCanceledException.h"
 #include "Services/Backend/TarnwickApiClient.h"
+#include "Services/Diagnostics.h"
 #include "Services/Hosting/ApplicationIdentity.h"
 #include "Services/Hosting/RunningApplication.h"
 #include "Services/Settings/AppPreferences.h"
@@ -40,7 +41,7 @@ bool IsValidDomain(const QString& domain) {
 }
 
 void WarnOfFailedFlow(const QString& message) {
-    qWarning("The registration page's flow failed: %s", qPrintable(message));
+    qCWarning(lcPages, "The registration page's flow failed: %s", qPrintable(message));
 }
 
 } // namespace

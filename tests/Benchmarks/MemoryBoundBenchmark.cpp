@@ -1,7 +1,7 @@
 // Feeds the application's services input without end, for scripts/bench-memory.sh to measure the peak
 // resident memory with /usr/bin/time -v; not a CTest test.
 //
-//   bench_memory reply                 the user check and the release check against a loopback server
+//   bench_memory reply user|release    the user check or the release check against a loopback server
 //                                      whose reply body never ends
 //   bench_memory toolline HELPER BYTES the tool runner running HELPER (the test child helper), which prints
 //                                      BYTES characters without a newline
@@ -25,16 +25,18 @@ using namespace std::chrono_literals;
 
 namespace {
 
-int EndlessReply(QTextStream& out) {
+int EndlessReply(QTextStream& out, const QString& check) {
     HostileHttpServer server;
     server.Add({"/", HostileHttpServer::Head(200, {"Content-Type: application/json"}),
                 "[" + QByteArray(64 * 1024, ' '), HostileHttpServer::BodyMode::Endless});
     const auto client = std::make_shared<HttpClient>(server.BaseUrl());
 
-    TarnwickApiClient api(client, std::make_shared<MemorySessionStore>());
-    const auto check = TaskWaiter::Wait(api.CheckUserAsync(QStringLiteral("user@example.com"), {}));
-    out << "user check: " << check.ErrorCode().value_or(QStringLiteral("success")) << Qt::endl;
-
+    if (check == QLatin1String("user")) {
+        TarnwickApiClient api(client, std::make_shared<MemorySessionStore>());
+        const auto result = TaskWaiter::Wait(api.CheckUserAsync(QStringLiteral("user@example.com"), {}));
+        out << "user check: " << result.ErrorCode().value_or(QStringLiteral("success")) << Qt::endl;
+        return 0;
+    }
     QTemporaryDir data;
     RemoteFirmwareService releases(client, data.path(), data.filePath(QStringLiteral("factory")));
     const auto download = TaskWaiter::Wait(releases.DownloadLatestAsync({}));
@@ -59,10 +61,11 @@ int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
     QTextStream out(stdout);
     const QStringList arguments = QCoreApplication::arguments().mid(1);
-    if (arguments.value(0) == QLatin1String("reply"))
-        return EndlessReply(out);
+    const QStringList checks{QStringLiteral("user"), QStringLiteral("release")};
+    if (arguments.value(0) == QLatin1String("reply") && checks.contains(arguments.value(1)))
+        return EndlessReply(out, arguments[1]);
     if (arguments.value(0) == QLatin1String("toolline") && arguments.size() == 3)
         return EndlessToolLine(out, arguments[1], arguments[2]);
-    QTextStream(stderr) << "usage: bench_memory reply | toolline HELPER BYTES" << Qt::endl;
+    QTextStream(stderr) << "usage: bench_memory reply user|release | toolline HELPER BYTES" << Qt::endl;
     return 2;
 }

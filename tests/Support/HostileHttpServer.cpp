@@ -12,6 +12,19 @@ QByteArray RequestPath(const QByteArray& request) {
     return words.value(1);
 }
 
+// True once the head and as many body bytes as its Content-Length announces have arrived.
+bool IsWhole(const QByteArray& request) {
+    const qsizetype headEnd = request.indexOf("\r\n\r\n");
+    if (headEnd < 0)
+        return false;
+    qint64 bodyLength = 0;
+    for (const QByteArray& line : request.left(headEnd).split('\n')) {
+        if (line.toLower().startsWith("content-length:"))
+            bodyLength = line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+    }
+    return request.size() >= headEnd + 4 + bodyLength;
+}
+
 } // namespace
 
 HostileHttpServer::HostileHttpServer() {
@@ -42,9 +55,9 @@ void HostileHttpServer::Accept() {
         auto received = std::make_shared<QByteArray>();
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket, received] {
-            const bool headComplete = received->contains("\r\n\r\n");
+            const bool wasWhole = IsWhole(*received);
             *received += socket->readAll();
-            if (!headComplete && received->contains("\r\n\r\n"))
+            if (!wasWhole && IsWhole(*received))
                 Serve(socket, *received);
         });
     }

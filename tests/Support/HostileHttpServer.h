@@ -8,9 +8,10 @@
 namespace Tarnwick::Tests {
 
 // A loopback HTTP server that misbehaves on purpose, for the faults the backend stand-in cannot show: each
-// request is answered by the first answer whose path prefix matches its path, with the answer's head (status
-// line and headers) and then its body sent whole, sent again and again without end, or sent once and then
-// nothing while the connection stays open.
+// request (once its head and the body its Content-Length announces have arrived) is answered by the first
+// answer whose path prefix matches its path, with the answer's head (status line and headers) and then its
+// body sent whole, sent again and again without end, or sent once and then nothing while the connection stays
+// open.
 class HostileHttpServer : public QObject {
 public:
     enum class BodyMode { Whole, Endless, StallAfter };
@@ -31,7 +32,7 @@ public:
 
     void Add(Answer answer) { answers_.append(std::move(answer)); }
     QUrl BaseUrl() const;
-    // The raw requests (head and whatever body came with it) in the order they arrived.
+    // The raw requests (head and body) in the order they arrived.
     const QList<QByteArray>& Requests() const { return requests_; }
 
 private:

@@ -77,9 +77,10 @@ bool TestControl::AnswerCommonFault(const QString& route, QHttpServerResponder& 
     } else if (kind == QLatin1String("notJson")) {
         responder.write(QByteArrayLiteral("<html>not json</html>"), QByteArrayLiteral("text/html"));
     } else if (kind == QLatin1String("redirect")) {
+        const auto status = StatusCode(fault->value(QStringLiteral("status")).toInt(int(StatusCode::Found)));
         responder.write(
             {{QByteArrayLiteral("Location"), fault->value(QStringLiteral("location")).toString().toUtf8()}},
-            StatusCode::Found);
+            status);
     } else {
         return false;
     }

@@ -23,7 +23,7 @@
 //                          "status"   answer {"status": N} with an empty body
 //                          "stall"    never answer
 //                          "notJson"  answer 200 with a body that is not JSON
-//                          "redirect" answer 302 to {"location": URL}
+//                          "redirect" answer {"status": N} (302 unless given) to {"location": URL}
 //                        "latest" also: "offer" (offer the newest release even when it is not newer).
 //                        "image" also: "extraByte", "missingByte" (one byte more or less than the file),
 //                        "wrongDigest" (first byte changed), "stallBody" (headers and a first piece, then

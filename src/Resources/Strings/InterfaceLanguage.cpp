@@ -1,6 +1,7 @@
 #include "Resources/Strings/InterfaceLanguage.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QStringList>
 #include <QTranslator>
@@ -9,6 +10,8 @@
 namespace Tarnwick::Resources::Strings {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcStrings, "tarnwick.strings")
 
 const QString EnglishCode = QStringLiteral("en");
 const QStringList KnownCodes{QStringLiteral("pl"), EnglishCode, QStringLiteral("de")};
@@ -37,7 +40,8 @@ void InterfaceLanguage::Switch(const QString& languageCode) {
     const QString code = SupportedCodeFor(languageCode);
     auto* translator = new QTranslator(QCoreApplication::instance());
     if (!translator->load(TranslationPathTemplate.arg(code)))
-        qWarning("Interface texts for \"%s\" are missing; English fallbacks are shown.", qPrintable(code));
+        qCWarning(lcStrings, "Interface texts for \"%s\" are missing; English fallbacks are shown.",
+                  qPrintable(code));
     // The new translator goes in before the old one leaves, so no read falls through to the fallbacks.
     QCoreApplication::installTranslator(translator);
     InstalledLanguage& installed = Installed();

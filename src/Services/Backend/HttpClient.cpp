@@ -18,6 +18,11 @@ bool SameOrigin(const QUrl& left, const QUrl& right) {
            left.port(defaultPort) == right.port(defaultPort);
 }
 
+// 307 and 308 ask for the same request at the new address; the older redirects are followed with a GET.
+bool RepeatsTheRequest(int redirectStatus) {
+    return redirectStatus == 307 || redirectStatus == 308;
+}
+
 } // namespace
 
 HttpClient::HttpClient(QUrl baseAddress, std::chrono::milliseconds timeout,
@@ -26,7 +31,7 @@ HttpClient::HttpClient(QUrl baseAddress, std::chrono::milliseconds timeout,
     , timeout_(timeout)
     , idleTimeout_(idleTimeout)
     , manager_(std::make_unique<QNetworkAccessManager>()) {
-    manager_->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+    manager_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
 HttpClient::~HttpClient() = default;
@@ -48,7 +53,7 @@ QNetworkRequest HttpClient::BuildRequest(const QString& relativePath, const QStr
         throw HttpRequestException(
             QStringLiteral("The Authorization header would hold a control character."));
     QNetworkRequest request(Resolve(relativePath));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     if (!authorization.isEmpty())
         request.setRawHeader(AuthorizationHeader, authorization.toUtf8());
     return request;
@@ -83,10 +88,10 @@ QCoro::Task<HttpResponse> HttpClient::ExchangeAsync(QNetworkRequest request, QBy
                                                     qint64 maxBodySize) {
     const auto timeout = CancellationTokenSource::CreateLinked({token});
     timeout->CancelAfter(timeout_);
-    HttpStream reply(manager_->sendCustomRequest(request, method, body), idleTimeout_);
     const CancellationToken bounded = timeout->Token();
-    QByteArray content = co_await reply.ReadAllAsync(bounded, maxBodySize);
-    co_return HttpResponse(reply.StatusCode(), std::move(content));
+    const auto reply = co_await OpenAsync(std::move(request), std::move(method), std::move(body), bounded);
+    QByteArray content = co_await reply->ReadAllAsync(bounded, maxBodySize);
+    co_return HttpResponse(reply->StatusCode(), std::move(content));
 }
 
 QCoro::Task<std::unique_ptr<HttpStream>> HttpClient::GetStreamAsync(QString relativePath,
@@ -94,11 +99,32 @@ QCoro::Task<std::unique_ptr<HttpStream>> HttpClient::GetStreamAsync(QString rela
     token.ThrowIfCancellationRequested();
     const auto timeout = CancellationTokenSource::CreateLinked({token});
     timeout->CancelAfter(timeout_);
-    auto reply =
-        std::make_unique<HttpStream>(manager_->get(BuildRequest(relativePath, QString())), idleTimeout_);
     const CancellationToken bounded = timeout->Token();
-    co_await reply->WaitForHeadersAsync(bounded);
-    co_return reply;
+    co_return co_await OpenAsync(BuildRequest(relativePath, QString()), QByteArrayLiteral("GET"), {},
+                                 bounded);
+}
+
+QCoro::Task<std::unique_ptr<HttpStream>> HttpClient::OpenAsync(QNetworkRequest request, QByteArray method,
+                                                               QByteArray body, CancellationToken token) {
+    for (int redirects = 0;; ++redirects) {
+        auto reply =
+            std::make_unique<HttpStream>(manager_->sendCustomRequest(request, method, body), idleTimeout_);
+        co_await reply->WaitForHeadersAsync(token);
+        const QUrl target = reply->RedirectTarget();
+        if (target.isEmpty())
+            co_return reply;
+        if (!target.isValid() || !SameOrigin(target, baseAddress_))
+            throw HttpRequestException(QStringLiteral("The redirect to %1 leaves %2.")
+                                           .arg(target.toDisplayString(), baseAddress_.toDisplayString()));
+        if (redirects == MaxRedirects)
+            throw HttpRequestException(QStringLiteral("More than %1 redirects.").arg(MaxRedirects));
+        if (!RepeatsTheRequest(reply->StatusCode())) {
+            method = QByteArrayLiteral("GET");
+            body.clear();
+            request.setHeader(QNetworkRequest::ContentTypeHeader, QVariant());
+        }
+        request.setUrl(target);
+    }
 }
 
 } // namespace Tarnwick::Services

@@ -22,17 +22,21 @@ namespace Tarnwick::Services {
 // The one HTTP client of the application, shared by the backend client and the release download. Paths
 // are resolved against the base address as relative references; a request that would leave the base
 // address's origin, directly or by a redirect, fails, so an Authorization header never reaches another
-// origin. Failures of its own: HttpRequestException for the request itself and OperationCanceledException
-// for a cancellation, its own time-out and the idle limit of a reply's body included (callers tell the two
-// apart by their own token). A header value holding a control character (CR and LF above all, which would
-// add headers or a whole request of the sender's choosing) is refused as HttpRequestException before
-// anything is sent.
+// origin. Redirects within the origin are followed here, at most MaxRedirects of them: 307 and 308 repeat the
+// method and body, 301, 302 and 303 go on as a GET without a body. (Qt's own following of a 307 with a
+// body can end a reply whose answer arrived whole with "Unknown error".) A head too large to be read fails
+// with SizeOverflowException as soon as it has arrived. Failures of its own: HttpRequestException for the
+// request itself and OperationCanceledException for a cancellation, its own time-out and the idle limit of a
+// reply's body included (callers tell the two apart by their own token). A header value holding a control
+// character (CR and LF above all, which would add headers or a whole request of the sender's choosing) is
+// refused as HttpRequestException before anything is sent.
 class HttpClient {
 public:
     static constexpr std::chrono::milliseconds DefaultTimeout = std::chrono::seconds(60);
     static constexpr std::chrono::milliseconds DefaultIdleTimeout = HttpStream::DefaultIdleTimeout;
     // The largest reply body read whole; the backend's JSON replies are a few hundred bytes.
     static constexpr qint64 MaxReplyBodySize = 1024 * 1024;
+    static constexpr int MaxRedirects = 5;
 
     explicit HttpClient(QUrl baseAddress, std::chrono::milliseconds timeout = DefaultTimeout,
                         std::chrono::milliseconds idleTimeout = DefaultIdleTimeout);
@@ -67,6 +71,9 @@ private:
     QNetworkRequest BuildRequest(const QString& relativePath, const QString& authorization) const;
     QCoro::Task<HttpResponse> ExchangeAsync(QNetworkRequest request, QByteArray method, QByteArray body,
                                             CancellationToken token, qint64 maxBodySize);
+    // Sends the request, follows its redirects and hands over the final reply once its headers have arrived.
+    QCoro::Task<std::unique_ptr<HttpStream>> OpenAsync(QNetworkRequest request, QByteArray method,
+                                                       QByteArray body, CancellationToken token);
 
     QUrl baseAddress_;
     std::chrono::milliseconds timeout_;

@@ -8,6 +8,9 @@
 #include "Services/Files/IoException.h"
 #include "Services/Files/SizeOverflowException.h"
 
+#include <algorithm>
+#include <array>
+
 namespace Tarnwick::Services {
 
 namespace {
@@ -23,7 +26,12 @@ void AppendBounded(QByteArray& body, const QByteArray& piece, qint64 maxSize) {
 HttpStream::HttpStream(QNetworkReply* reply, std::chrono::milliseconds idleTimeout)
     : reply_(reply)
     , idleTimeout_(idleTimeout) {
+    // Qt hands the bound to its network thread only while the request runs there. A request with a body
+    // starts on a call Qt has queued, after this line, and would then read without bound; the same bound
+    // set again from a call queued behind that start reaches it.
     reply_->setReadBufferSize(ReadBufferSize);
+    QMetaObject::invokeMethod(
+        reply, [reply] { reply->setReadBufferSize(ReadBufferSize); }, Qt::QueuedConnection);
     // The waits below listen to one signal each; the end of the reply must wake them too.
     QObject::connect(reply, &QNetworkReply::finished, reply, &QNetworkReply::readyRead);
     QObject::connect(reply, &QNetworkReply::finished, reply, &QNetworkReply::metaDataChanged);
@@ -57,13 +65,23 @@ std::optional<qint64> HttpStream::ContentLength() const {
     return length.toLongLong();
 }
 
+QUrl HttpStream::RedirectTarget() const {
+    static constexpr std::array RedirectStatuses{301, 302, 303, 307, 308};
+    const QByteArray location = reply_->rawHeader(QByteArrayLiteral("Location"));
+    if (location.isEmpty() || std::ranges::find(RedirectStatuses, StatusCode()) == RedirectStatuses.end())
+        return {};
+    return reply_->url().resolved(QUrl::fromEncoded(location, QUrl::StrictMode));
+}
+
 bool HttpStream::HeadersArrived() const {
-    const QVariant status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
-        return false;
-    const int code = status.toInt();
-    const bool redirectPending = code >= 300 && code <= 399 && !reply_->isFinished();
-    return !redirectPending;
+    return reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+}
+
+// Qt drops every header of a head beyond its limits (more than 100 fields, or a field too long) and keeps
+// only the status; the body's length went with them, so such a reply would be read until the server closes
+// the connection. Every real server sends at least one header, so a status without any is such a head.
+bool HttpStream::HeadWasDropped() const {
+    return HeadersArrived() && reply_->rawHeaderPairs().isEmpty();
 }
 
 // Statuses outside the success range also set an error on the reply; those are answers. Failures of the
@@ -90,6 +108,8 @@ QCoro::Task<void> HttpStream::WaitForHeadersAsync(CancellationToken token) {
     while (!reply_->isFinished() && !HeadersArrived() && !token.IsCancellationRequested())
         co_await NextSignal(reply_.get(), &QNetworkReply::metaDataChanged);
     ThrowIfRequestFailed(token);
+    if (HeadWasDropped())
+        throw SizeOverflowException();
 }
 
 QCoro::Task<void> HttpStream::WaitForMoreAsync(CancellationToken token) {

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QNetworkReply>
+#include <QUrl>
 
 #include <chrono>
 #include <memory>
@@ -14,7 +15,8 @@ namespace Tarnwick::Services {
 // One reply of the HTTP client. Once its headers have arrived, its body is read as it comes, bounded by the
 // reader's token and by the idle limit: a wait in which no byte arrives for that long aborts the reply and
 // fails with OperationCanceledException, so a server that stops sending cannot hold a reader for good. The
-// network stack holds at most ReadBufferSize bytes that were not read yet.
+// network stack holds at most ReadBufferSize bytes that were not read yet. Redirects are the caller's: a
+// redirect status is an answer like any other.
 class HttpStream final : public IReadStream {
 public:
     static constexpr qint64 ReadBufferSize = 1024 * 1024;
@@ -28,9 +30,13 @@ public:
     bool IsSuccessStatus() const;
     // The length the Content-Length header announces, if it holds one.
     std::optional<qint64> ContentLength() const;
+    // The address a redirect status (301, 302, 303, 307, 308) with a Location header points to, resolved
+    // against the reply's own address; empty for any other reply.
+    QUrl RedirectTarget() const;
 
-    // Waits until the final headers (after redirects) have arrived. Throws HttpRequestException when the
-    // request fails and OperationCanceledException when the token is cancelled.
+    // Waits until the headers have arrived. Throws HttpRequestException when the request fails,
+    // OperationCanceledException when the token is cancelled and SizeOverflowException when the head was
+    // too large to be read.
     QCoro::Task<void> WaitForHeadersAsync(CancellationToken token);
     // Waits for the whole reply and hands back its body; fails like WaitForHeadersAsync, and with
     // SizeOverflowException as soon as the body grows beyond maxSize bytes.
@@ -44,6 +50,7 @@ private:
     };
 
     bool HeadersArrived() const;
+    bool HeadWasDropped() const;
     bool IsTransportFailure() const;
     void ThrowIfRequestFailed(const CancellationToken& token) const;
     // Waits for the next piece of the body or the end of the reply, at most the idle limit.

@@ -70,19 +70,25 @@ std::optional<UserCheckResult> ReadUserCheckResult(const QByteArray& body) {
     }
 }
 
+// The expiry when the reply holds one as an ISO date text. The client never uses it, so an expiry of another
+// form (a number, a text that is no date) is left out instead of failing a verification that gave a token.
+std::optional<QDateTime> ReadExpiry(const QJsonObject& reply) {
+    const std::optional<QJsonValue> member = JsonReading::Member(reply, ExpiresAtUtcReply);
+    if (!member || !member->isString())
+        return std::nullopt;
+    const QDateTime expiresAt = QDateTime::fromString(member->toString(), Qt::ISODateWithMs);
+    if (!expiresAt.isValid())
+        return std::nullopt;
+    return expiresAt;
+}
+
 std::optional<TarnwickApiClient::SessionResponse> ReadSessionResponse(const QByteArray& body) {
     try {
         const std::optional<QJsonObject> reply = JsonReading::ParseObject(body);
         if (!reply)
             return std::nullopt;
-        const std::optional<QString> expiresAtText = JsonReading::Text(*reply, ExpiresAtUtcReply);
-        std::optional<QDateTime> expiresAt;
-        if (expiresAtText) {
-            expiresAt = QDateTime::fromString(*expiresAtText, Qt::ISODateWithMs);
-            if (!expiresAt->isValid())
-                return std::nullopt;
-        }
-        return TarnwickApiClient::SessionResponse(JsonReading::Text(*reply, AccessTokenReply), expiresAt);
+        return TarnwickApiClient::SessionResponse(JsonReading::Text(*reply, AccessTokenReply),
+                                                  ReadExpiry(*reply));
     } catch (const JsonException&) {
         return std::nullopt;
     }

@@ -2,6 +2,7 @@
 
 #include "Models/ErrorCodes.h"
 #include "Services/Async/BackgroundWork.h"
+#include "Services/Diagnostics.h"
 #include "Services/Files/FileAccess.h"
 #include "Services/Files/FileLock.h"
 #include "Services/Files/IoException.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QLocale>
+#include <QSet>
 #include <QUuid>
 
 #include <cerrno>
@@ -26,6 +28,9 @@ namespace Tarnwick::Services {
 namespace {
 
 const QString RefusedReportsFileName = QStringLiteral("refused-reports.json");
+// The version of the application that last set reports aside.
+const QString RefusedVersionFileName = QStringLiteral("refused-reports.version");
+constexpr qint64 MaxVersionFileSize = 1024;
 const QString UnreadableTimeFormat = QStringLiteral("yyyyMMdd-HHmmss-zzz");
 
 const QString IdMember = QStringLiteral("Id");
@@ -53,11 +58,56 @@ QByteArray ToJson(const PendingUpload& report) {
     });
 }
 
-QByteArray ToJson(const QList<PendingUpload>& reports) {
+QByteArray JoinedJson(const QList<PendingUpload>& reports) {
     QByteArrayList objects;
     for (const auto& report : reports)
         objects.append(ToJson(report));
-    return '[' + objects.join(',') + ']';
+    return objects.join(',');
+}
+
+QByteArray ToJson(const QList<PendingUpload>& reports) {
+    return '[' + JoinedJson(reports) + ']';
+}
+
+// How many of the reports, oldest first, the queue file holds within its bound.
+qsizetype FittingCount(const QList<PendingUpload>& reports) {
+    qint64 bytes = 2;
+    for (qsizetype index = 0; index < reports.size(); ++index) {
+        bytes += ToJson(reports[index]).size() + (index > 0 ? 1 : 0);
+        if (index >= UploadReportQueue::MaxPendingReports || bytes > UploadReportQueue::MaxPendingBytes)
+            return index;
+    }
+    return reports.size();
+}
+
+QString TimeSuffix() {
+    return QLocale::c().toString(QDateTime::currentDateTimeUtc(), UnreadableTimeFormat);
+}
+
+void MoveAside(const QString& path, const QString& keptPath) {
+    if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(keptPath).constData()) != 0)
+        throw IoException(FileFailureMessage(path, QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+void MoveAsideUnreadable(const QString& path) {
+    const QString keptPath = path + UploadReportQueue::UnreadableSuffix + TimeSuffix();
+    MoveAside(path, keptPath);
+    qCWarning(lcBackend, "The report queue %s could not be read; it was kept as %s and a new queue started.",
+              qPrintable(path), qPrintable(keptPath));
+}
+
+// A queue file larger than the bound, left by a version without one, is moved aside whole and unread:
+// reading it could cost more memory and time than the bound allows.
+void SetAsideOverBoundFile(const QString& path) {
+    const QFileInfo file(path);
+    if (!file.isFile() || file.size() <= UploadReportQueue::MaxPendingBytes)
+        return;
+    const QString keptPath = path + UploadReportQueue::OverBoundSuffix + TimeSuffix();
+    MoveAside(path, keptPath);
+    qCWarning(
+        lcBackend,
+        "The report queue %s holds more than %lld bytes; it was kept unsent as %s and a new queue started.",
+        qPrintable(path), static_cast<long long>(UploadReportQueue::MaxPendingBytes), qPrintable(keptPath));
 }
 
 // A missing member takes its empty value; a member of another JSON type makes the file unreadable.
@@ -175,13 +225,43 @@ QList<PendingUpload> ReadOrSetAside(const QString& path, const CancellationToken
     } catch (const JsonException&) {
     } catch (const IoException&) {
     }
-    const QString keptPath = path + UploadReportQueue::UnreadableSuffix +
-                             QLocale::c().toString(QDateTime::currentDateTimeUtc(), UnreadableTimeFormat);
-    if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(keptPath).constData()) != 0)
-        throw IoException(FileFailureMessage(path, QString::fromLocal8Bit(std::strerror(errno))));
-    qWarning("The report queue %s could not be read; it was kept as %s and a new queue started.",
-             qPrintable(path), qPrintable(keptPath));
+    MoveAsideUnreadable(path);
     return {};
+}
+
+// Adds reports to the end of a file of reports without rewriting what it holds: its closing bracket gives way
+// to them and a new bracket. A file that does not end in its bracket (an append cut short by a crash, or
+// damage) is moved aside as unreadable and a new one started.
+void AppendToFile(const QString& path, const QList<PendingUpload>& reports, const CancellationToken& token) {
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) {
+        ReplaceFile(path, ToJson(reports), token);
+        return;
+    }
+    QFile file(path);
+    QByteArray tail;
+    if (info.isFile() && !info.isSymLink() && file.open(QIODevice::ReadWrite) && file.size() >= 2 &&
+        file.seek(file.size() - 2))
+        tail = file.read(2);
+    if (tail.size() != 2 || tail[1] != ']') {
+        file.close();
+        MoveAsideUnreadable(path);
+        ReplaceFile(path, ToJson(reports), token);
+        return;
+    }
+    const QByteArray addition = (tail[0] == '[' ? QByteArray() : QByteArray(",")) + JoinedJson(reports) + ']';
+    if (!file.seek(file.size() - 1) || file.write(addition) != addition.size() || !file.flush() ||
+        ::fsync(file.handle()) != 0)
+        throw IoException(FileFailureMessage(path, file.errorString()));
+}
+
+// The version noted beside the refused reports; empty when none is.
+QString ReadNotedVersion(const QString& path) {
+    try {
+        return QString::fromUtf8(FileAccess::ReadAll(path, {}, MaxVersionFileSize)).trimmed();
+    } catch (const IoException&) {
+        return {};
+    }
 }
 
 // A status from 400 to 499 other than 401 (the session may be renewed), 408 and 429 (try again later).
@@ -191,13 +271,27 @@ bool IsPermanentStatus(int status) {
 
 } // namespace
 
-UploadReportQueue::UploadReportQueue(std::shared_ptr<ITarnwickApiClient> apiClient, const QString& dataFolder)
+UploadReportQueue::UploadReportQueue(std::shared_ptr<ITarnwickApiClient> apiClient, const QString& dataFolder,
+                                     QString applicationVersion)
     : apiClient_(std::move(apiClient))
     , queueFilePath_(QDir(QDir(dataFolder).filePath(ReportQueueFolderName)).filePath(ReportQueueFileName))
-    , lockFilePath_(QDir(QDir(dataFolder).filePath(ReportQueueFolderName)).filePath(LockFileName)) {}
+    , lockFilePath_(QDir(QDir(dataFolder).filePath(ReportQueueFolderName)).filePath(LockFileName))
+    , applicationVersion_(std::move(applicationVersion)) {}
+
+QString UploadReportQueue::FolderFilePath(const QString& fileName) const {
+    return QFileInfo(queueFilePath_).dir().filePath(fileName);
+}
 
 QString UploadReportQueue::RefusedReportsFilePath() const {
-    return QFileInfo(queueFilePath_).dir().filePath(RefusedReportsFileName);
+    return FolderFilePath(RefusedReportsFileName);
+}
+
+QString UploadReportQueue::OverflowReportsFilePath() const {
+    return FolderFilePath(OverflowReportsFileName);
+}
+
+QString UploadReportQueue::RefusedVersionFilePath() const {
+    return FolderFilePath(RefusedVersionFileName);
 }
 
 bool UploadReportQueue::IsRefusedForGood(const QString& errorCode) {
@@ -208,6 +302,7 @@ bool UploadReportQueue::IsRefusedForGood(const QString& errorCode) {
     return isNumber && IsPermanentStatus(status);
 }
 
+// A report over the bound goes to the overflow file, so an add to a full queue writes only that report.
 QCoro::Task<void> UploadReportQueue::EnqueueAndFlushAsync(QString email, QString macAddress,
                                                           QString firmwareVersion, CancellationToken token) {
     {
@@ -217,47 +312,104 @@ QCoro::Task<void> UploadReportQueue::EnqueueAndFlushAsync(QString email, QString
         };
         co_await BackgroundWork::RunAsync(std::move(makeFolder));
         const auto fileLock = co_await FileLock::AcquireAsync(lockFilePath_, token);
+        auto setAsideOverBound = [path = queueFilePath_] {
+            SetAsideOverBoundFile(path);
+        };
+        co_await BackgroundWork::RunAsync(std::move(setAsideOverBound));
         QList<PendingUpload> reports = co_await ReadAsync(queueFilePath_, token);
+        const qsizetype queuedBefore = reports.size();
         reports.append(PendingUpload(QUuid::createUuid(), email, macAddress, firmwareVersion,
                                      QDateTime::currentDateTimeUtc()));
-        co_await WriteAsync(queueFilePath_, std::move(reports), token);
+        const qsizetype fitting = FittingCount(reports);
+        if (fitting < reports.size()) {
+            co_await AppendAsync(OverflowReportsFilePath(), reports.mid(fitting), token);
+            qCWarning(
+                lcBackend,
+                "%lld reports over the report queue's bound of %lld reports and %lld bytes were set aside "
+                "unsent in %s.",
+                static_cast<long long>(reports.size() - fitting), static_cast<long long>(MaxPendingReports),
+                static_cast<long long>(MaxPendingBytes), qPrintable(OverflowReportsFilePath()));
+            reports.erase(reports.begin() + fitting, reports.end());
+        }
+        if (fitting != queuedBefore)
+            co_await WriteAsync(queueFilePath_, std::move(reports), token);
     }
     co_await FlushAsync(token);
 }
 
-// Stops at the first report the backend does not take, unless it refused it for good: that one is set
-// aside and the flush goes on. The rest stays queued, in order. Without a queue file there is nothing to
-// send, and nothing is created.
+// Goes on past reports refused for good, so that a later report's acceptance can tell that a refused one is
+// its own fault, and stops at the first report the backend does not take for now. The rest stays queued, in
+// order. Without a queue file there is nothing to send, and nothing is created.
 QCoro::Task<void> UploadReportQueue::FlushAsync(CancellationToken token) {
     const AsyncGate::Lease lease = co_await queueGate_.WaitAsync(token);
-    if (!QFileInfo::exists(queueFilePath_))
+    if (!QFileInfo::exists(queueFilePath_) && !QFileInfo::exists(RefusedReportsFilePath()))
         co_return;
     const auto fileLock = co_await FileLock::AcquireAsync(lockFilePath_, token);
+    co_await OfferSetAsideAgainAsync(token);
     const QList<PendingUpload> reports = co_await ReadAsync(queueFilePath_, token);
     if (reports.isEmpty())
         co_return;
 
-    qsizetype handled = 0;
-    QList<PendingUpload> refused;
-    for (const PendingUpload& report : reports) {
+    QList<PendingUpload> poisoned;
+    QList<PendingUpload> refusedSinceLastAccepted;
+    qsizetype next = 0;
+    for (; next < reports.size(); ++next) {
         token.ThrowIfCancellationRequested();
+        const PendingUpload& report = reports[next];
         const auto result = co_await apiClient_->ReportUploadAsync(report.Email(), report.MacAddress(),
                                                                    report.FirmwareVersion(), token);
-        const bool refusedForGood =
-            !result.IsSuccess() && IsRefusedForGood(result.ErrorCode().value_or(QString()));
-        if (!result.IsSuccess() && !refusedForGood)
+        if (result.IsSuccess()) {
+            poisoned.append(refusedSinceLastAccepted);
+            refusedSinceLastAccepted.clear();
+        } else if (IsRefusedForGood(result.ErrorCode().value_or(QString()))) {
+            refusedSinceLastAccepted.append(report);
+        } else {
             break;
-        if (refusedForGood)
-            refused.append(report);
-        ++handled;
+        }
     }
     // The refused reports are kept before they leave the queue: a crash in between repeats, never loses.
-    if (!refused.isEmpty()) {
-        QList<PendingUpload> kept = co_await ReadAsync(RefusedReportsFilePath(), token);
-        kept.append(refused);
-        co_await WriteAsync(RefusedReportsFilePath(), std::move(kept), token);
+    if (!poisoned.isEmpty())
+        co_await SetAsideAsync(std::move(poisoned), token);
+    co_await WriteAsync(queueFilePath_, refusedSinceLastAccepted + reports.mid(next), token);
+}
+
+QCoro::Task<void> UploadReportQueue::SetAsideAsync(QList<PendingUpload> refused, CancellationToken token) {
+    co_await AppendAsync(RefusedReportsFilePath(), std::move(refused), token);
+    if (applicationVersion_.isEmpty())
+        co_return;
+    auto noteVersion = [path = RefusedVersionFilePath(), version = applicationVersion_.toUtf8(), token] {
+        ReplaceFile(path, version, token);
+    };
+    co_await BackgroundWork::RunAsync(std::move(noteVersion));
+}
+
+// The refused reports go back to the head of the queue (those it holds already by their id are left out),
+// and only then is their file removed: a crash in between offers them again, never loses them.
+QCoro::Task<void> UploadReportQueue::OfferSetAsideAgainAsync(CancellationToken token) {
+    if (applicationVersion_.isEmpty() || !QFileInfo::exists(RefusedReportsFilePath()))
+        co_return;
+    auto readVersion = [path = RefusedVersionFilePath()] {
+        return ReadNotedVersion(path);
+    };
+    const QString notedVersion = co_await BackgroundWork::RunAsync(std::move(readVersion));
+    if (notedVersion == applicationVersion_)
+        co_return;
+    const QList<PendingUpload> refused = co_await ReadAsync(RefusedReportsFilePath(), token);
+    const QList<PendingUpload> queued = co_await ReadAsync(queueFilePath_, token);
+    QSet<QUuid> queuedIds;
+    for (const PendingUpload& report : queued)
+        queuedIds.insert(report.Id());
+    QList<PendingUpload> offered;
+    for (const PendingUpload& report : refused) {
+        if (!queuedIds.contains(report.Id()))
+            offered.append(report);
     }
-    co_await WriteAsync(queueFilePath_, reports.mid(handled), token);
+    co_await WriteAsync(queueFilePath_, offered + queued, token);
+    auto removeSetAside = [refusedPath = RefusedReportsFilePath(), versionPath = RefusedVersionFilePath()] {
+        FileAccess::Remove(refusedPath);
+        FileAccess::Remove(versionPath);
+    };
+    co_await BackgroundWork::RunAsync(std::move(removeSetAside));
 }
 
 // The work is kept in a variable: GCC 12 loses a lambda's captures when the lambda is a temporary of the
@@ -275,6 +427,14 @@ QCoro::Task<void> UploadReportQueue::WriteAsync(QString path, QList<PendingUploa
         ReplaceFile(path, content, token);
     };
     co_await BackgroundWork::RunAsync(std::move(write));
+}
+
+QCoro::Task<void> UploadReportQueue::AppendAsync(QString path, QList<PendingUpload> reports,
+                                                 CancellationToken token) {
+    auto append = [path, reports = std::move(reports), token]() {
+        AppendToFile(path, reports, token);
+    };
+    co_await BackgroundWork::RunAsync(std::move(append));
 }
 
 } // namespace Tarnwick::Services

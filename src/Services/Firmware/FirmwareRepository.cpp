@@ -2,6 +2,7 @@
 
 #include "Models/ErrorCodes.h"
 #include "Services/Async/BackgroundWork.h"
+#include "Services/Diagnostics.h"
 #include "Services/Files/FileAccess.h"
 #include "Services/Files/IoException.h"
 #include "Services/Files/RegularFileCopy.h"
@@ -174,8 +175,8 @@ std::shared_ptr<const StoreFolder> FirmwareRepository::OpenListedFolder(const QS
     try {
         return OpenStoreFolder(dataFolder, folderName, true);
     } catch (const IoException& error) {
-        qWarning("Firmware store: the folder %s cannot be created or opened and is left out: %s",
-                 qPrintable(folderName), error.what());
+        qCWarning(lcFirmware, "Firmware store: the folder %s cannot be created or opened and is left out: %s",
+                  qPrintable(folderName), error.what());
         return nullptr;
     }
 }
@@ -208,8 +209,8 @@ FirmwareRepository::ReadStoredFilesAsync(QString folderName, CancellationToken t
 void FirmwareRepository::ClearStaleTemporaryFiles(const StoreFolder& folder) {
     for (const QString& name : folder.EntryNames()) {
         if (IsTemporaryName(name) && folder.RemoveUnlessLocked(name))
-            qInfo("Firmware store: removed %s, left by an import that never finished.",
-                  qPrintable(folder.FilePath(name)));
+            qCInfo(lcFirmware, "Firmware store: removed %s, left by an import that never finished.",
+                   qPrintable(folder.FilePath(name)));
     }
 }
 
@@ -232,14 +233,15 @@ FirmwareRepository::ReadStoredFile(const StoreFolder& folder, const QString& nam
     try {
         QFile file;
         if (!folder.OpenRegularFile(name, file)) {
-            qWarning("Firmware store: %s is left out: it is not a regular file.", qPrintable(path));
+            qCWarning(lcFirmware, "Firmware store: %s is left out: it is not a regular file.",
+                      qPrintable(path));
             return std::nullopt;
         }
         const qint64 size = file.size();
         const QString sha256 = Sha256::HashOpenFile(file, path, token);
         return StoredFile{path, name, size, sha256};
     } catch (const std::runtime_error& error) {
-        qWarning("Firmware store: %s is left out: %s", qPrintable(path), error.what());
+        qCWarning(lcFirmware, "Firmware store: %s is left out: %s", qPrintable(path), error.what());
         return std::nullopt;
     }
 }
@@ -260,7 +262,7 @@ QCoro::Task<QList<FirmwarePackage>> FirmwareRepository::LoadDownloadsAsync(Cance
             if (loaded.IsSuccess() && loaded.Value())
                 packages.append(*loaded.Value());
         } catch (const IoException& error) {
-            qWarning("Firmware store: %s is left out: %s", qPrintable(folder), error.what());
+            qCWarning(lcFirmware, "Firmware store: %s is left out: %s", qPrintable(folder), error.what());
         }
     }
     co_return packages;
@@ -395,7 +397,8 @@ QCoro::Task<void> FirmwareRepository::DiscardPartialBackupAsync(QString path) {
         if (const auto backups = OpenStoreFolder(dataFolder_, BackupsFolderName, false))
             backups->Remove(QFileInfo(path).fileName());
     } catch (const StoreFolderException& error) {
-        qWarning("Firmware store: the partial backup %s is left: %s", qPrintable(path), error.what());
+        qCWarning(lcFirmware, "Firmware store: the partial backup %s is left: %s", qPrintable(path),
+                  error.what());
     }
     return Completed();
 }
@@ -445,7 +448,7 @@ std::optional<QString> FirmwareRepository::CopyIntoStore(const QString& sourcePa
         try {
             imports->Remove(temporaryName);
         } catch (const IoException& error) {
-            qWarning("Firmware store: %s", error.what());
+            qCWarning(lcFirmware, "Firmware store: %s", error.what());
         }
     });
     if (!RegularFileCopy::Copy(sourcePath, temporary, imports->FilePath(temporaryName), token, MaxImportSize))

@@ -8,9 +8,13 @@
 #include "Support/HostileHttpServer.h"
 #include "Support/TaskWaiter.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTest>
@@ -202,10 +206,11 @@ private slots:
     }
 
     void streamGivesTheWholeBodyAfterTheTimeoutPassed() {
+        const QDeadlineTimer timeoutPassed(ShortTimeout);
         HttpClient client(standIn_.BaseUrl(), ShortTimeout);
         auto stream = TaskWaiter::Wait(client.GetStreamAsync(ImagePath, {}));
         QCOMPARE(stream->StatusCode(), 200);
-        QTest::qWait(int((2 * ShortTimeout).count()));
+        QTRY_VERIFY(timeoutPassed.hasExpired());
 
         QCOMPARE(ReadWhole(*stream), image_);
     }
@@ -312,6 +317,124 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(OperationCanceledException, Get(client, LatestPath, caller.Token()));
         }
         QVERIFY(!caller.IsCancellationRequested());
+    }
+
+    // Qt's following of a 307 with a body could end an answer that arrived whole as "Unknown error"; the
+    // client follows redirects itself: 307 and 308 repeat the request, the older ones go on as a GET.
+    void redirectWithinTheOriginKeepsOrDropsTheBody_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("301") << 301 << QByteArray("GET") << QByteArray();
+        QTest::newRow("302") << 302 << QByteArray("GET") << QByteArray();
+        QTest::newRow("303") << 303 << QByteArray("GET") << QByteArray();
+        QTest::newRow("307") << 307 << QByteArray("POST") << QByteArray(R"({"a":1})");
+        QTest::newRow("308") << 308 << QByteArray("POST") << QByteArray(R"({"a":1})");
+    }
+    void redirectWithinTheOriginKeepsOrDropsTheBody() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, body);
+        HostileHttpServer server;
+        server.Add({"/start",
+                    HostileHttpServer::Head(status, {"Location: /target", "Content-Length: 0"}),
+                    {},
+                    HostileHttpServer::BodyMode::Whole});
+        server.Add(HostileHttpServer::Json("/target", R"({"b":2})"));
+        HttpClient client(server.BaseUrl());
+
+        const auto response =
+            TaskWaiter::Wait(client.SendJsonTextAsync(QByteArrayLiteral("POST"), QStringLiteral("start"),
+                                                      R"({"a":1})", QStringLiteral("Bearer t"), {}));
+
+        QCOMPARE(response.StatusCode(), 200);
+        QCOMPARE(response.Body(), QByteArray(R"({"b":2})"));
+        QCOMPARE(server.Requests().size(), 2);
+        const QByteArray followed = server.Requests()[1];
+        QVERIFY(followed.startsWith(method + " /target "));
+        QVERIFY(followed.endsWith("\r\n\r\n" + body));
+        QVERIFY(followed.contains("Authorization: Bearer t\r\n"));
+    }
+
+    void redirectsEndAfterTheirLimit() {
+        HostileHttpServer server;
+        server.Add({"/",
+                    HostileHttpServer::Head(307, {"Location: /again", "Content-Length: 0"}),
+                    {},
+                    HostileHttpServer::BodyMode::Whole});
+        HttpClient client(server.BaseUrl());
+
+        QVERIFY_THROWS_EXCEPTION(HttpRequestException, Get(client, LatestPath));
+        QCOMPARE(server.Requests().size(), HttpClient::MaxRedirects + 1);
+    }
+
+    // Qt drops a head beyond its limits with the Content-Length in it; the reply would then last until the
+    // server closes the connection, which these servers never do. Qt reads a head at about 2 µs a byte, so
+    // each large head is sent once, to one of the two ways of reading a reply.
+    void enormousHeadIsRefusedOnArrival_data() {
+        QTest::addColumn<QList<QByteArray>>("headers");
+        QTest::addColumn<bool>("streamed");
+        QList<QByteArray> manySmall;
+        for (int number = 0; number < 100000; ++number)
+            manySmall.append("X-Field-" + QByteArray::number(number) + ": v");
+        QTest::newRow("1 MiB + 1 header line, whole reply")
+            << QList<QByteArray>{"X-Long: " + QByteArray(1024 * 1024 + 1, 'a')} << false;
+        QTest::newRow("100,000 small headers, streamed reply") << manySmall << true;
+        QTest::newRow("101 small headers, whole reply") << manySmall.mid(0, 100) << false;
+        QTest::newRow("101 small headers, streamed reply") << manySmall.mid(0, 100) << true;
+    }
+    void enormousHeadIsRefusedOnArrival() {
+        QFETCH(QList<QByteArray>, headers);
+        QFETCH(bool, streamed);
+        HostileHttpServer server;
+        server.Add({"/", HostileHttpServer::Head(200, headers + QList<QByteArray>{"Content-Length: 2"}), "{}",
+                    HostileHttpServer::BodyMode::StallAfter});
+        HttpClient client(server.BaseUrl(), 10min, 10min);
+        CancellationTokenSource caller;
+        caller.CancelAfter(120s);
+
+        if (streamed)
+            QVERIFY_THROWS_EXCEPTION(SizeOverflowException,
+                                     TaskWaiter::Wait(client.GetStreamAsync(ImagePath, caller.Token())));
+        else
+            QVERIFY_THROWS_EXCEPTION(SizeOverflowException, Get(client, LatestPath, caller.Token()));
+        QVERIFY(!caller.IsCancellationRequested());
+    }
+
+    // A reader far slower than the network takes a few bytes each turn of the event loop; what waits for it
+    // in the network stack must stay within the read buffer, whether Qt started the request at once (no body)
+    // or on a queued call (a body).
+    void bodyNotYetReadStaysWithinTheReadBuffer_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("GET") << QByteArray("GET") << QByteArray();
+        QTest::newRow("POST with a body") << QByteArray("POST") << QByteArray("{}");
+    }
+    void bodyNotYetReadStaysWithinTheReadBuffer() {
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, body);
+        HostileHttpServer server;
+        server.Add({"/", HostileHttpServer::Head(200, {"Content-Type: application/octet-stream"}),
+                    QByteArray(64 * 1024, 'x'), HostileHttpServer::BodyMode::Endless});
+        QNetworkAccessManager manager;
+        QNetworkReply* reply =
+            method == "GET" ? manager.get(QNetworkRequest(server.BaseUrl()))
+                            : manager.sendCustomRequest(QNetworkRequest(server.BaseUrl()), method, body);
+        HttpStream stream(reply);
+
+        constexpr qint64 ToRead = 8 * HttpStream::ReadBufferSize;
+        QByteArray buffer(4096, Qt::Uninitialized);
+        qint64 read = 0;
+        qint64 mostWaiting = 0;
+        const QDeadlineTimer deadline(60s);
+        while (read < ToRead && !reply->isFinished() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents();
+            mostWaiting = std::max(mostWaiting, reply->bytesAvailable());
+            read += std::max<qint64>(0, reply->read(buffer.data(), buffer.size()));
+        }
+
+        QCOMPARE_GE(read, ToRead);
+        QCOMPARE_LE(mostWaiting, HttpStream::ReadBufferSize);
     }
 
 private:

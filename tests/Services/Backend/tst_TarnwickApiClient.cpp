@@ -321,6 +321,26 @@ private slots:
         QCOMPARE(sessionStore_->token, QStringLiteral(" tok en "));
     }
 
+    // The client never uses the expiry: one it cannot read must not cost the user a verification.
+    void verificationStoresTheTokenWhateverTheExpiry_data() {
+        QTest::addColumn<QString>("body");
+        QTest::newRow("date text") << R"({"accessToken":"tok","expiresAtUtc":"2030-01-01T00:00:00Z"})";
+        QTest::newRow("Unix time") << R"({"accessToken":"tok","expiresAtUtc":1893456000})";
+        QTest::newRow("text that is no date") << R"({"accessToken":"tok","expiresAtUtc":"next year"})";
+        QTest::newRow("object") << R"({"accessToken":"tok","expiresAtUtc":{"seconds":1}})";
+        QTest::newRow("null") << R"({"accessToken":"tok","expiresAtUtc":null})";
+        QTest::newRow("none") << R"({"accessToken":"tok"})";
+    }
+    void verificationStoresTheTokenWhateverTheExpiry() {
+        QFETCH(QString, body);
+        standIn_.SetFault(Reply(QStringLiteral("verifyCode"), 200, body));
+
+        const auto result = Wait(client_->VerifyCodeAsync(Email, QStringLiteral("123456"), {}));
+
+        QVERIFY(result.IsSuccess());
+        QCOMPARE(sessionStore_->token, QStringLiteral("tok"));
+    }
+
     void onlyTheVerificationNormalisesTheAddress() {
         const QString entered = QStringLiteral("  Mixed.Case@Example.COM ");
         Wait(client_->VerifyCodeAsync(entered, QStringLiteral(" 12 34\t"), {}));
@@ -418,6 +438,34 @@ private slots:
         const auto refused = TaskWaiter::Wait(RunRoute(nobodyListens, route, {}));
         QCOMPARE(refused.ErrorCode(), Tarnwick::Models::ErrorCodes::ServerUnreachable);
         QVERIFY(!refused.Diagnostic().isEmpty());
+    }
+
+    // A request moved within the backend arrives with its body; Qt's own following of these failed some
+    // of the attempts on a kept-open connection with "Unknown error", hence the repeats.
+    void redirectWithinTheOriginReachesItsTarget_data() {
+        QTest::addColumn<int>("status");
+        QTest::newRow("307") << 307;
+        QTest::newRow("308") << 308;
+    }
+    void redirectWithinTheOriginReachesItsTarget() {
+        QFETCH(int, status);
+        sessionStore_->token = QStringLiteral("tok");
+        standIn_.SetFault(Fault(QStringLiteral("sendCode"), QStringLiteral("redirect"),
+                                {{"location", "/api/account/check"}, {"status", status}}));
+
+        constexpr int Attempts = 10;
+        for (int attempt = 0; attempt < Attempts; ++attempt) {
+            const auto result = Wait(client_->SendVerificationCodeAsync(Email, QStringLiteral("pl"), {}));
+            QVERIFY2(result.IsSuccess(), qPrintable(result.Diagnostic()));
+        }
+
+        const QJsonArray requests = standIn_.Requests();
+        QCOMPARE(requests.size(), 2 * Attempts);
+        const QJsonObject followed = requests.last().toObject();
+        QCOMPARE(followed["route"].toString(), QStringLiteral("checkUser"));
+        QCOMPARE(followed["body"].toString(),
+                 QStringLiteral(R"({"email":"user@example.com","selectedCountry":"pl"})"));
+        QCOMPARE(followed["authorization"].toString(), QStringLiteral("Bearer tok"));
     }
 
     void tokenNeverFollowsARedirectToAnotherOrigin() {

@@ -233,6 +233,108 @@ private slots:
         }
     }
 
+    // A backend that refuses everything for a while (a moved route, a stricter validator) must not move the
+    // whole queue aside: only a refused report followed by an accepted one is a report of its own fault.
+    void reportsRefusedWithNoLaterAcceptanceStayQueued_data() {
+        QTest::addColumn<QJsonObject>("fault");
+        QTest::addColumn<QStringList>("uploaded");
+        QTest::addColumn<QList<int>>("queued");
+        for (const int status : {400, 403, 404, 422})
+            QTest::addRow("every report refused with %d", status)
+                << QJsonObject{{"route", "reportUpload"}, {"fault", "status"}, {"status", status}}
+                << QStringList() << QList<int>{1, 2, 3};
+        QTest::newRow("the last report refused") << QJsonObject{{"route", "reportUpload"},
+                                                                {"fault", "rejectReport"},
+                                                                {"macAddress", MacOf(3)},
+                                                                {"status", 400}}
+                                                 << QStringList({MacOf(1), MacOf(2)}) << QList<int>{3};
+    }
+    void reportsRefusedWithNoLaterAcceptanceStayQueued() {
+        QFETCH(QJsonObject, fault);
+        QFETCH(QStringList, uploaded);
+        QFETCH(QList<int>, queued);
+        QueueWhileDown({1, 2, 3});
+        standIn_.SetFault(fault);
+
+        TaskWaiter::Wait(queue_->FlushAsync({}));
+
+        QCOMPARE(UploadedMacs(), uploaded);
+        QStringList queuedMacs;
+        for (const int number : queued)
+            queuedMacs.append(MacOf(number));
+        QCOMPARE(MacsOf(QueuedReports(queue_->QueueFilePath())), queuedMacs);
+        QVERIFY(!QFileInfo::exists(queue_->RefusedReportsFilePath()));
+    }
+
+    // Reports set aside by one version are offered once more by the next one, whose backend may take them.
+    void setAsideReportsAreOfferedAgainOnceAfterAVersionChange() {
+        SetAsideWithVersion(QStringLiteral("1.0"), 2);
+        QCOMPARE(MacsOf(QueuedReports(queue_->RefusedReportsFilePath())), QStringList{MacOf(2)});
+
+        ReplaceQueue(QStringLiteral("1.0"));
+        TaskWaiter::Wait(queue_->FlushAsync({}));
+        QCOMPARE(UploadedMacs(), QStringList({MacOf(1), MacOf(3)}));
+
+        ReplaceQueue(QStringLiteral("1.1"));
+        standIn_.SetFault({{"route", "reportUpload"},
+                           {"fault", "rejectReport"},
+                           {"macAddress", MacOf(2)},
+                           {"status", 400}});
+        Enqueue(4);
+        QCOMPARE(UploadedMacs(), QStringList({MacOf(1), MacOf(3), MacOf(4)}));
+        QCOMPARE(MacsOf(QueuedReports(queue_->RefusedReportsFilePath())), QStringList{MacOf(2)});
+
+        standIn_.Reset();
+        Enqueue(5);
+        QCOMPARE(UploadedMacs(), QStringList({MacOf(1), MacOf(3), MacOf(4), MacOf(5)}));
+        QCOMPARE(MacsOf(QueuedReports(queue_->RefusedReportsFilePath())), QStringList{MacOf(2)});
+
+        ReplaceQueue(QStringLiteral("1.2"));
+        TaskWaiter::Wait(queue_->FlushAsync({}));
+        QCOMPARE(UploadedMacs(), QStringList({MacOf(1), MacOf(3), MacOf(4), MacOf(5), MacOf(2)}));
+        QVERIFY(!QFileInfo::exists(queue_->RefusedReportsFilePath()));
+        QCOMPARE(ReadFile(queue_->QueueFilePath()), QByteArray("[]"));
+    }
+
+    // Reports over the bound are kept in a file of their own, with a warning, and the queue stays within it.
+    void reportsOverTheBoundAreSetAsideUnsent() {
+        SeedQueue(queue_->QueueFilePath(), int(UploadReportQueue::MaxPendingReports) - 1);
+        BackendDown();
+        const QRegularExpression overBound(QStringLiteral("over the report queue's bound"));
+        QTest::ignoreMessage(QtWarningMsg, overBound);
+        QTest::ignoreMessage(QtWarningMsg, overBound);
+
+        Enqueue(1);
+        Enqueue(2);
+        Enqueue(3);
+
+        const QJsonArray queued = QueuedReports(queue_->QueueFilePath());
+        QCOMPARE(queued.size(), UploadReportQueue::MaxPendingReports);
+        QCOMPARE(queued.last()["MacAddress"].toString(), MacOf(1));
+        QCOMPARE(MacsOf(QueuedReports(queue_->OverflowReportsFilePath())), QStringList({MacOf(2), MacOf(3)}));
+        QVERIFY(QFileInfo(queue_->QueueFilePath()).size() <= UploadReportQueue::MaxPendingBytes);
+    }
+
+    // A queue file an older version let grow beyond the bound is kept whole and unread, and a new queue
+    // starts.
+    void queueFileBeyondTheBoundIsKeptAsideWhole() {
+        const QString path = queue_->QueueFilePath();
+        SeedQueue(path, int(UploadReportQueue::MaxPendingBytes / 150));
+        const QByteArray seeded = ReadFile(path);
+        QVERIFY(seeded.size() > UploadReportQueue::MaxPendingBytes);
+        BackendDown();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("kept unsent as")));
+
+        Enqueue(1);
+
+        QCOMPARE(MacsOf(QueuedReports(path)), QStringList{MacOf(1)});
+        const QFileInfo queueFile(path);
+        const QStringList kept = queueFile.dir().entryList(
+            {queueFile.fileName() + UploadReportQueue::OverBoundSuffix + QStringLiteral("*")}, QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(ReadFile(queueFile.dir().filePath(kept.first())), seeded);
+    }
+
     // Two instances of the application queue reports into one data folder at the same time; the lock on the
     // queue file keeps every report either of them acknowledged.
     void twoProcessesQueueingAtOnceLoseNoReport() {
@@ -295,7 +397,8 @@ private slots:
     // The queue file must then hold the old or the new queue, never a part of one.
     void writerKilledMidWriteLeavesAWholeQueue() {
         const QString path = queue_->QueueFilePath();
-        constexpr int SeededReports = 12000;
+        // Within the queue's bound after the rounds' reports, so every write rewrites the whole file.
+        const int SeededReports = int(UploadReportQueue::MaxPendingReports) - 20;
         SeedQueue(path, SeededReports);
 
         int killedMidWrite = 0;
@@ -329,6 +432,32 @@ private:
 
     void BackendDown() {
         standIn_.SetFault({{"route", "reportUpload"}, {"fault", "status"}, {"status", 503}});
+    }
+
+    void QueueWhileDown(const QList<int>& numbers) {
+        BackendDown();
+        for (const int number : numbers)
+            Enqueue(number);
+        standIn_.Reset();
+    }
+
+    // A queue of this test's data folder run by the given version of the application.
+    void ReplaceQueue(const QString& applicationVersion) {
+        queue_ = std::make_unique<UploadReportQueue>(
+            std::make_shared<TarnwickApiClient>(httpClient_, sessionStore_), dataFolder_->path(),
+            applicationVersion);
+    }
+
+    // Reports 1 to 3 flushed by the given version while the backend refuses report `refused` for good.
+    void SetAsideWithVersion(const QString& applicationVersion, int refused) {
+        ReplaceQueue(applicationVersion);
+        QueueWhileDown({1, 2, 3});
+        standIn_.SetFault({{"route", "reportUpload"},
+                           {"fault", "rejectReport"},
+                           {"macAddress", MacOf(refused)},
+                           {"status", 400}});
+        TaskWaiter::Wait(queue_->FlushAsync({}));
+        standIn_.Reset();
     }
 
     // The MAC addresses of this test's reports that the backend accepted, in the order it received them.
