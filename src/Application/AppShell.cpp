@@ -2,6 +2,7 @@
 
 #include "Resources/Strings/Lang.h"
 #include "Services/Async/DetachedTask.h"
+#include "Services/Diagnostics.h"
 #include "Services/Hosting/ApplicationIdentity.h"
 #include "Views/SystemAppearance.h"
 
@@ -123,10 +124,10 @@ bool AppShell::saveCopy(const QString& filePath, const QUrl& target) {
         return false;
     if (CopyCompletely(filePath, targetPath))
         return true;
-    Services::DetachedTask::Start(ShowAlertAsync(Lang::Error(), Lang::SaveCopyFailed(), Lang::OK()),
-                                  [](const QString& message) {
-                                      qWarning("The alert of a failed copy failed: %s", qPrintable(message));
-                                  });
+    Services::DetachedTask::Start(
+        ShowAlertAsync(Lang::Error(), Lang::SaveCopyFailed(), Lang::OK()), [](const QString& message) {
+            qCWarning(lcPages, "The alert of a failed copy failed: %s", qPrintable(message));
+        });
     return false;
 }
 
