@@ -1,5 +1,6 @@
 #include "Application/App.h"
 
+#include "Application/AccessibleEnabledState.h"
 #include "Application/AppFonts.h"
 #include "Application/CompositionRoot.h"
 #include "Services/Hosting/ApplicationIdentity.h"
@@ -40,6 +41,8 @@ App::App(std::unique_ptr<Services::ServiceContainer> services)
     , shell_(appearance_)
     , running_(*services_, shell_)
     , engine_(std::make_unique<QQmlApplicationEngine>()) {
+    // Before the engine loads Qt Quick, whose interfaces it stands in front of.
+    AccessibleEnabledState::Install();
     QGuiApplication::setFont(QFont(AppFonts::BodyFontAlias));
     Theme::LiveAppearance::Instance().SetDark(appearance_.IsDark());
     connect(&appearance_, &Views::SystemAppearance::DarkChanged, &Theme::LiveAppearance::Instance(),

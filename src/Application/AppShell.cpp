@@ -1,5 +1,8 @@
 #include "Application/AppShell.h"
 
+#include "Resources/Strings/Lang.h"
+#include "Services/Async/DetachedTask.h"
+#include "Services/Diagnostics.h"
 #include "Services/Hosting/ApplicationIdentity.h"
 #include "Views/SystemAppearance.h"
 
@@ -15,8 +18,11 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQuickItem>
+#include <QSaveFile>
 
 namespace Tarnwick {
+
+using Resources::Strings::Lang;
 
 AppShell::AppShell(Views::SystemAppearance& appearance, QObject* parent)
     : QObject(parent)
@@ -100,16 +106,50 @@ void AppShell::finishDialog(int request, bool accepted) {
 }
 
 void AppShell::finishFilePick(int request, const QUrl& file) {
-    Reply(request, file.isLocalFile() ? file.toLocalFile() : QString());
+    Reply(request, LocalPath(file));
+}
+
+// Qt 6.4's own file dialog answers a typed name as a bare absolute path, without the file scheme.
+QString AppShell::LocalPath(const QUrl& file) {
+    if (file.isLocalFile())
+        return file.toLocalFile();
+    if (file.scheme().isEmpty() && QDir::isAbsolutePath(file.path()))
+        return file.path();
+    return QString();
 }
 
 bool AppShell::saveCopy(const QString& filePath, const QUrl& target) {
-    const QString targetPath = target.toLocalFile();
+    const QString targetPath = LocalPath(target);
     if (targetPath.isEmpty() || QFileInfo(targetPath) == QFileInfo(filePath))
         return false;
-    if (QFile::exists(targetPath) && !QFile::remove(targetPath))
+    if (CopyCompletely(filePath, targetPath))
+        return true;
+    Services::DetachedTask::Start(
+        ShowAlertAsync(Lang::Error(), Lang::SaveCopyFailed(), Lang::OK()), [](const QString& message) {
+            qCWarning(lcPages, "The alert of a failed copy failed: %s", qPrintable(message));
+        });
+    return false;
+}
+
+// The copy goes into a temporary file beside the target, which replaces the target only once it is complete:
+// a copy that fails leaves a file of the same name as it was.
+bool AppShell::CopyCompletely(const QString& source, const QString& target) {
+    QFile input(source);
+    QSaveFile output(target);
+    if (!input.open(QIODevice::ReadOnly) || !output.open(QIODevice::WriteOnly))
         return false;
-    return QFile::copy(filePath, targetPath);
+    for (;;) {
+        const QByteArray chunk = input.read(CopyChunkSize);
+        if (chunk.isEmpty())
+            break;
+        if (output.write(chunk) != chunk.size())
+            break;
+    }
+    if (input.error() != QFileDevice::NoError || !input.atEnd()) {
+        output.cancelWriting();
+        return false;
+    }
+    return output.commit();
 }
 
 void AppShell::showInFolder(const QString& filePath) {

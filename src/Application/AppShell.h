@@ -54,7 +54,8 @@ public:
     Q_INVOKABLE void finishDialog(int request, bool accepted);
     Q_INVOKABLE void finishFilePick(int request, const QUrl& file);
 
-    // The share dialog's two actions. A copy replaces a file of the same name at the target.
+    // The share dialog's two actions. A complete copy replaces a file of the same name at the target; a copy
+    // that fails leaves that file as it was and is reported in an alert. False when nothing was copied.
     Q_INVOKABLE bool saveCopy(const QString& filePath, const QUrl& target);
     Q_INVOKABLE void showInFolder(const QString& filePath);
 
@@ -70,6 +71,10 @@ signals:
     void replied(int request, const QVariant& answer);
 
 private:
+    static constexpr qint64 CopyChunkSize = 1 << 20;
+
+    static QString LocalPath(const QUrl& file);
+    static bool CopyCompletely(const QString& source, const QString& target);
     QCoro::Task<QVariant> ReplyTo(int request);
     void Reply(int request, const QVariant& answer);
 

@@ -23,6 +23,12 @@ ApplicationWindow {
     minimumHeight: 400
     title: shell.title
 
+    // A dialog takes the keyboard while it is open and gives it back to where it was when it closes.
+    function returnFocus(item) {
+        if (item)
+            item.forceActiveFocus(Qt.PopupFocusReason)
+    }
+
     function goBack() {
         if (stack.depth > 1 && !dialogOpen)
             stack.pop()
@@ -110,23 +116,34 @@ ApplicationWindow {
             property string acceptText
             property string cancelText
             property bool acceptedByUser: false
+            property Item focusBefore: null
 
             objectName: "MessageDialog"
             parent: Overlay.overlay
             anchors.centerIn: parent
             width: Math.min(window.width - 48, 520)
             modal: true
-            closePolicy: Popup.CloseOnEscape
+            focus: true
+            closePolicy: Popup.NoAutoClose
 
-            Label {
+            contentItem: Label {
                 objectName: "MessageDialogText"
-                width: parent.width
+                focus: true
                 text: dialog.message
                 wrapMode: Label.Wrap
                 Accessible.name: text
+                Keys.onPressed: event => closingKeys.press(event)
+                Keys.onReleased: event => closingKeys.release(event)
+            }
+            ClosingKeys {
+                id: closingKeys
+                onAccepted: dialog.accept()
+                onRejected: dialog.reject()
             }
             footer: RowLayout {
                 spacing: 8
+                Keys.onPressed: event => closingKeys.press(event)
+                Keys.onReleased: event => closingKeys.release(event)
                 Item {
                     Layout.fillWidth: true
                 }
@@ -147,15 +164,14 @@ ApplicationWindow {
                     onClicked: dialog.accept()
                 }
             }
-            Shortcut {
-                sequences: ["Return", "Enter"]
-                enabled: dialog.opened
-                onActivated: dialog.accept()
-            }
             onAccepted: acceptedByUser = true
-            onAboutToShow: window.openDialogs++
+            onAboutToShow: {
+                window.openDialogs++
+                focusBefore = window.activeFocusItem
+            }
             onClosed: {
                 window.openDialogs--
+                window.returnFocus(focusBefore)
                 window.shell.finishDialog(request, acceptedByUser)
                 dialog.destroy()
             }
@@ -188,16 +204,20 @@ ApplicationWindow {
             property int request
             property string filePath
             property string fileName
+            property Item focusBefore: null
 
             objectName: "ShareDialog"
             parent: Overlay.overlay
             anchors.centerIn: parent
             width: Math.min(window.width - 48, 520)
             modal: true
-            closePolicy: Popup.CloseOnEscape
+            focus: true
+            closePolicy: Popup.NoAutoClose
 
-            ColumnLayout {
-                width: parent.width
+            contentItem: ColumnLayout {
+                focus: true
+                Keys.onPressed: event => shareKeys.press(event)
+                Keys.onReleased: event => shareKeys.release(event)
                 Label {
                     text: share.fileName
                     elide: Label.ElideMiddle
@@ -219,7 +239,14 @@ ApplicationWindow {
                     }
                 }
             }
+            ClosingKeys {
+                id: shareKeys
+                onAccepted: share.close()
+                onRejected: share.close()
+            }
             footer: RowLayout {
+                Keys.onPressed: event => shareKeys.press(event)
+                Keys.onReleased: event => shareKeys.release(event)
                 Item {
                     Layout.fillWidth: true
                 }
@@ -232,20 +259,19 @@ ApplicationWindow {
                     onClicked: share.close()
                 }
             }
-            Shortcut {
-                sequences: ["Return", "Enter"]
-                enabled: share.opened && !saveCopyDialog.visible
-                onActivated: share.close()
-            }
             FileDialog {
                 id: saveCopyDialog
                 fileMode: FileDialog.SaveFile
                 currentFile: StandardPaths.writableLocation(StandardPaths.DocumentsLocation) + "/" + share.fileName
                 onAccepted: window.shell.saveCopy(share.filePath, selectedFile)
             }
-            onAboutToShow: window.openDialogs++
+            onAboutToShow: {
+                window.openDialogs++
+                focusBefore = window.activeFocusItem
+            }
             onClosed: {
                 window.openDialogs--
+                window.returnFocus(focusBefore)
                 window.shell.finishDialog(request, false)
                 share.destroy()
             }

@@ -15,6 +15,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace Tarnwick::ViewModels {
@@ -106,6 +107,7 @@ void ConnectingViewModel::SetSelectedDevice(std::optional<SerialDevice> device) 
     if (!Set(selectedDevice_, std::move(device), SelectedDeviceProperty,
              &ConnectingViewModel::selectedDeviceChanged))
         return;
+    selectedAutomatically_ = false;
     SetDeviceInfo(std::nullopt);
     SetState(selectedDevice_ ? ConnectionWorkflowState::DeviceSelected
                              : ConnectionWorkflowState::WaitingForDevice);
@@ -441,17 +443,26 @@ ConnectingViewModel::DownloadCoreAsync(ConnectionWorkflowState savedState) {
     const QPointer<QObject> alive(this);
     const auto result =
         co_await ResumeWhileAlive(alive, remoteFirmwareService_->DownloadLatestAsync(OperationToken()));
+    if (result.ErrorCode() == Models::ErrorCodes::NoUpdate) {
+        // Nothing newer is no failure: the workflow goes on from where the check started.
+        RestoreStateAfterDownload(savedState);
+        co_return result;
+    }
     if (!result.IsSuccess() || !result.Value()) {
         Fail(result.ErrorCode());
         co_return result;
     }
     co_await ReloadListingAsync();
     SelectListedFirmware(result.Value()->Id());
-    // A port unplugged during the download keeps the workflow disconnected.
+    RestoreStateAfterDownload(savedState);
+    co_return result;
+}
+
+// A port unplugged during the download keeps the workflow disconnected.
+void ConnectingViewModel::RestoreStateAfterDownload(ConnectionWorkflowState savedState) {
     if (state_ == ConnectionWorkflowState::Downloading)
         SetState(savedState);
     SetErrorCode(std::nullopt);
-    co_return result;
 }
 
 // Like the import, a delete raises the store's errors and leaves the workflow's state alone.
@@ -521,7 +532,7 @@ void ConnectingViewModel::ApplyDeviceChange(const SerialDeviceChange& change) {
         return;
     }
     AddDevice(change.Device());
-    SelectSingleLikelyUsbSerialPort();
+    FollowLikelyUsbSerialPorts();
 }
 
 void ConnectingViewModel::RemoveDevice(const SerialDevice& device) {
@@ -532,7 +543,11 @@ void ConnectingViewModel::RemoveDevice(const SerialDevice& device) {
         devices_.erase(listed);
         OnPropertyChanged(DevicesProperty, &ConnectingViewModel::devicesChanged);
     }
-    if (!selectedDevice_ || selectedDevice_->PortName() != device.PortName())
+    if (!selectedDevice_) {
+        FollowLikelyUsbSerialPorts();
+        return;
+    }
+    if (selectedDevice_->PortName() != device.PortName())
         return;
     CancelOperation();
     SetDeviceInfo(std::nullopt);
@@ -549,19 +564,22 @@ void ConnectingViewModel::AddDevice(const SerialDevice& device) {
     OnPropertyChanged(DevicesProperty, &ConnectingViewModel::devicesChanged);
 }
 
-void ConnectingViewModel::SelectSingleLikelyUsbSerialPort() {
-    if (selectedDevice_)
+// The one likely USB serial port is selected by itself; with two or more nothing is, since the user could
+// probe the wrong thermometer: a choice made here is withdrawn when a second such port appears before the
+// probe. After one of them goes, the remaining one is selected.
+void ConnectingViewModel::FollowLikelyUsbSerialPorts() {
+    QList<SerialDevice> likely;
+    std::copy_if(devices_.cbegin(), devices_.cend(), std::back_inserter(likely),
+                 [](const SerialDevice& device) { return device.IsLikelyUsbSerial(); });
+    if (!selectedDevice_) {
+        if (likely.size() == 1) {
+            SetSelectedDevice(likely.front());
+            selectedAutomatically_ = selectedDevice_.has_value();
+        }
         return;
-    std::optional<SerialDevice> single;
-    for (const SerialDevice& device : devices_) {
-        if (!device.IsLikelyUsbSerial())
-            continue;
-        if (single)
-            return;
-        single = device;
     }
-    if (single)
-        SetSelectedDevice(single);
+    if (selectedAutomatically_ && likely.size() > 1 && state_ == ConnectionWorkflowState::DeviceSelected)
+        SetSelectedDevice(std::nullopt);
 }
 
 void ConnectingViewModel::SetOperationActive(bool active) {

@@ -116,6 +116,8 @@ public:
     // Validates the selected package, writes it and queues the flash report without waiting for it.
     QCoro::Task<Models::OperationResult<>> FlashAsync();
     QCoro::Task<Models::OperationResult<Models::FirmwarePackage>> ImportAsync(QString path);
+    // A release check answered "nothing newer" (no_update) leaves the state the download started from, with
+    // no error code; other failures end in Failed.
     QCoro::Task<Models::OperationResult<Models::FirmwarePackage>> DownloadLatestFirmwareAsync();
     QCoro::Task<Models::OperationResult<>> DeleteSelectedAsync();
     // Cancels the operation and the port watch; the view model does nothing useful afterwards.
@@ -202,6 +204,7 @@ private:
                                                           Models::FirmwarePackage package);
     QCoro::Task<Models::OperationResult<Models::FirmwarePackage>>
     DownloadCoreAsync(ConnectionWorkflowState savedState);
+    void RestoreStateAfterDownload(ConnectionWorkflowState savedState);
     // ReloadFirmwareAsync for the view model's own operations: raises OwnerDestroyedError when the view
     // model was destroyed meanwhile, so that the operation stops touching it.
     QCoro::Task<void> ReloadListingAsync();
@@ -211,7 +214,7 @@ private:
     void ApplyDeviceChange(const Services::SerialDeviceChange& change);
     void RemoveDevice(const Models::SerialDevice& device);
     void AddDevice(const Models::SerialDevice& device);
-    void SelectSingleLikelyUsbSerialPort();
+    void FollowLikelyUsbSerialPorts();
     void QueueFlashReport(const QString& macAddress, const QString& firmwareVersion);
 
     std::shared_ptr<Services::ISerialDeviceDiscovery> deviceDiscovery_;
@@ -231,6 +234,8 @@ private:
     QList<Models::SerialDevice> devices_;
     QList<Models::FirmwarePackage> firmwarePackages_;
     ConnectionWorkflowState state_ = ConnectionWorkflowState::WaitingForDevice;
+    // The selected port was chosen by the view model, not by the user.
+    bool selectedAutomatically_ = false;
 
     // True from a device operation's guard to its end, including a write's validation and the wind-down
     // of an operation cancelled by the removal of its port, so that no second operation overlaps it.

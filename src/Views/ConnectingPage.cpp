@@ -187,6 +187,10 @@ void ConnectingPage::SelectPickerItems() {
             devicePicker_->SetCurrentIndex(index);
             OnDeviceSelected(index);
         }
+    } else if (devicePicker_->CurrentIndex() >= 0) {
+        // The view model withdrew the port it had chosen by itself.
+        devicePicker_->SetCurrentIndex(-1);
+        portNameEntry_->SetText(QString());
     }
     if (const auto& package = viewModel_->SelectedFirmware()) {
         const int index = int(viewModel_->FirmwarePackages().indexOf(*package));
@@ -328,6 +332,8 @@ void ConnectingPage::OnDisappearing() {
 }
 
 void ConnectingPage::OnCheckConnectionClicked() {
+    if (!checkConnectionButton_->Enabled())
+        return;
     StartFlow(CheckConnectionAsync());
 }
 
@@ -369,6 +375,8 @@ void ConnectingPage::OnCancelClicked() {
 }
 
 void ConnectingPage::OnDownloadFirmwareClicked() {
+    if (!downloadButton_->Enabled())
+        return;
     StartFlow(BackupAsync());
 }
 
@@ -390,6 +398,8 @@ QCoro::Task<void> ConnectingPage::BackupAsync() {
 }
 
 void ConnectingPage::OnUploadFirmwareClicked() {
+    if (!uploadButton_->Enabled())
+        return;
     StartFlow(FlashAsync());
 }
 
@@ -405,6 +415,8 @@ QCoro::Task<void> ConnectingPage::FlashAsync() {
 }
 
 void ConnectingPage::OnBackendFirmwareClicked() {
+    if (!downloadLatestButton_->Enabled())
+        return;
     StartFlow(DownloadLatestAsync());
 }
 
@@ -422,6 +434,8 @@ QCoro::Task<void> ConnectingPage::DownloadLatestAsync() {
 }
 
 void ConnectingPage::OnImportClicked() {
+    if (!importButton_->Enabled())
+        return;
     StartFlow(ImportAsync());
 }
 

@@ -163,6 +163,7 @@ public:
     Q_INVOKABLE void OnAppearing();
     Q_INVOKABLE void OnDisappearing();
 
+    // The buttons' handlers do nothing while their button is disabled: a screen reader can still press it.
     Q_INVOKABLE void OnCheckConnectionClicked();
     Q_INVOKABLE void OnDownloadFirmwareClicked();
     Q_INVOKABLE void OnUploadFirmwareClicked();

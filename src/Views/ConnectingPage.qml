@@ -152,6 +152,7 @@ Page {
                 currentIndex: code.devicePicker.currentIndex
                 enabled: code.devicePicker.enabled
                 displayText: currentIndex < 0 ? code.devicePicker.title : currentText
+                title: code.devicePicker.title
                 Layout.fillWidth: true
                 Accessible.name: code.devicePicker.title
                 onActivated: index => code.OnDeviceSelected(index)
@@ -276,6 +277,7 @@ Page {
                 currentIndex: code.firmwarePicker.currentIndex
                 enabled: code.firmwarePicker.enabled
                 displayText: currentIndex < 0 ? code.firmwarePicker.title : currentText
+                title: code.firmwarePicker.title
                 Layout.fillWidth: true
                 Accessible.name: code.firmwarePicker.title
                 onActivated: index => code.OnFirmwareSelectedIndexChanged(index)

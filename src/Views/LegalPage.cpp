@@ -126,8 +126,9 @@ bool LegalPage::LegalWebView_Navigating(const QUrl& url) {
     return true;
 }
 
+// A press of a hidden or disabled accept button (a screen reader can still send one) does nothing.
 void LegalPage::AcceptPrivacyButton_Clicked() {
-    if (legalTextNotReady_)
+    if (legalTextNotReady_ || !acceptPrivacyVisible_ || !acceptPrivacyEnabled_)
         return;
     privacyAccepted_ = true;
     acceptPrivacyVisible_ = false;
@@ -137,6 +138,8 @@ void LegalPage::AcceptPrivacyButton_Clicked() {
 }
 
 void LegalPage::AcceptEULAButton_Clicked() {
+    if (!acceptEulaVisible_ || !acceptEulaEnabled_)
+        return;
     Services::DetachedTask::Start(AcceptEulaAsync(), WarnOfFailedFlow);
 }
 

@@ -44,10 +44,13 @@ void PageControl::SetValue(double value) {
     Assign(value_, value, &PageControl::valueChanged);
 }
 
+// A ComboBox given a new model moves its index to 0 by itself: the index is signalled after every change of
+// the items, also when it stays -1, so that the picker takes it again.
 void PageControl::SetItems(const QStringList& items) {
     items_ = items;
     emit itemsChanged();
-    SetCurrentIndex(-1);
+    currentIndex_ = -1;
+    emit currentIndexChanged();
 }
 
 void PageControl::SetCurrentIndex(int index) {

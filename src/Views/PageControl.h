@@ -9,7 +9,7 @@ namespace Tarnwick::Views {
 
 // What a page's code decides about one named control of its layout: its text, whether it is enabled,
 // shown and running, its progress, and a picker's items and selection. The QML layout binds the control's
-// properties to these; each property notifies only when its value changes.
+// properties to these; each property notifies only when its value changes, but for the index after new items.
 class PageControl : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -46,7 +46,7 @@ public:
     void SetVisible(bool visible);
     void SetRunning(bool running);
     void SetValue(double value);
-    // New items leave no item selected, as a rebuilt picker does.
+    // New items leave no item selected; the index is signalled even when it was -1 already.
     void SetItems(const QStringList& items);
     void SetCurrentIndex(int index);
 

@@ -142,11 +142,17 @@ void RegistrationPage::SetResendTickInterval(std::chrono::milliseconds interval)
     resendTimer_.setInterval(interval);
 }
 
+// The button and the field's Enter come here; neither does anything while the button is disabled (a
+// request runs, the countdown runs), whatever sends it: a repeated key, a screen reader.
 void RegistrationPage::OnSendCodeClicked() {
+    if (!sendButtonEnabled_)
+        return;
     Services::DetachedTask::Start(SendCodeAsync(), WarnOfFailedFlow);
 }
 
 void RegistrationPage::OnVerifyCodeClicked() {
+    if (!verifyButtonEnabled_)
+        return;
     Services::DetachedTask::Start(VerifyCodeAsync(), WarnOfFailedFlow);
 }
 
@@ -269,6 +275,16 @@ QCoro::Task<void> RegistrationPage::CompleteVerificationAsync(QPointer<Registrat
                                                               QString email, QString code,
                                                               CancellationToken token) {
     Services::IUiServices& ui = ui_;
+    // The backend spends the code as it accepts it: a key store that could not keep the token afterwards
+    // would leave the user with a spent code and no session. It is asked first, while the code still holds.
+    const bool storable = co_await apiClient_->CanStoreTokenAsync();
+    if (!self)
+        co_return;
+    token.ThrowIfCancellationRequested();
+    if (!storable) {
+        co_await ui.ShowAlertAsync(Lang::Error(), KeyStoreUnavailableText, Lang::OK());
+        co_return;
+    }
     const Models::OperationResult<> verified = co_await apiClient_->VerifyCodeAsync(email, code, token);
     if (!self)
         co_return;

@@ -58,7 +58,7 @@ Page {
                 Layout.fillWidth: true
                 Accessible.name: code.emailPlaceholder
                 onTextEdited: code.email = text
-                onAccepted: if (code.sendButtonEnabled) code.OnSendCodeClicked()
+                onAccepted: code.OnSendCodeClicked()
             }
             GridLayout {
                 columns: 2
@@ -117,7 +117,7 @@ Page {
                 Layout.fillWidth: true
                 Accessible.name: code.codePlaceholder
                 onTextEdited: code.code = text
-                onAccepted: if (code.verifyButtonEnabled) code.OnVerifyCodeClicked()
+                onAccepted: code.OnVerifyCodeClicked()
             }
             Button {
                 objectName: "VerifyCodeButton"

@@ -1,9 +1,12 @@
 #include "Application/App.h"
 #include "Application/AppShell.h"
+#include "Resources/Strings/Lang.h"
 #include "Services/Hosting/ApplicationIdentity.h"
 #include "Services/Settings/AppPreferences.h"
 #include "Support/QmlPageHarness.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QCoroTask>
 #include <QDir>
 #include <QFile>
@@ -12,6 +15,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
@@ -19,6 +23,7 @@
 #include <optional>
 
 using Tarnwick::App;
+using Tarnwick::Resources::Strings::Lang;
 using Tarnwick::Services::ApplicationIdentity;
 using Tarnwick::Services::AppPreferences;
 using Tarnwick::Services::PageKind;
@@ -96,6 +101,10 @@ private slots:
     void shareDialogCompletesWhenClosed();
     void cancelledFilePickerGivesNoFile();
     void savedCopyReplacesAFileOfTheSameName();
+    void failedCopyKeepsTheFileThereAndSaysSo();
+    void copySavedFromTheShareDialogHasTheSameBytes();
+    void disabledButtonIgnoresItsAccessiblePress();
+    void keyThatClosesAnAlertEndsInIt();
     void dialogScreenshotsInBothAppearances_data();
     void dialogScreenshotsInBothAppearances();
     void appearanceOverrideReachesTheWindow_data();
@@ -317,6 +326,170 @@ void tst_App::savedCopyReplacesAFileOfTheSameName() {
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QCOMPARE(copy.readAll(), QByteArray("new"));
     QVERIFY(!app->Shell().saveCopy(source, QUrl::fromLocalFile(source)));
+}
+
+// A copy that cannot be completed leaves the file of the same name as it was, and the user is told.
+void tst_App::failedCopyKeepsTheFileThereAndSaysSo() {
+    auto app = StartApp();
+    QVERIFY(app);
+    const QString target = home_.filePath(QStringLiteral("kept.bin"));
+    QFile existing(target);
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.write("old");
+    existing.close();
+
+    QVERIFY(
+        !app->Shell().saveCopy(home_.filePath(QStringLiteral("missing.bin")), QUrl::fromLocalFile(target)));
+    QTRY_VERIFY(OpenDialog(app->Window(), QStringLiteral("MessageDialog")));
+    QCOMPARE(OpenDialog(app->Window(), QStringLiteral("MessageDialog"))
+                 ->findChild<QObject*>(QStringLiteral("MessageDialogText"))
+                 ->property("text")
+                 .toString(),
+             Lang::SaveCopyFailed());
+    QVERIFY(existing.open(QIODevice::ReadOnly));
+    QCOMPARE(existing.readAll(), QByteArray("old"));
+    QCOMPARE(QDir(home_.path()).entryList({QStringLiteral("kept.bin*")}, QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("kept.bin")});
+}
+
+// The whole way a user takes: the share dialog's "Save a copy…", the file dialog, a name, its Save button.
+void tst_App::copySavedFromTheShareDialogHasTheSameBytes() {
+    auto app = StartApp();
+    QVERIFY(app);
+    QQuickWindow* window = app->Window();
+    const QString source = home_.filePath(QStringLiteral("backup-share.bin"));
+    QByteArray content(300000, '\0');
+    for (int index = 0; index < content.size(); ++index)
+        content[index] = char(index * 7 + index / 256);
+    QFile sourceFile(source);
+    QVERIFY(sourceFile.open(QIODevice::WriteOnly));
+    sourceFile.write(content);
+    sourceFile.close();
+    const QString folder = home_.filePath(QStringLiteral("saved"));
+    QVERIFY(QDir().mkpath(folder));
+
+    bool shared = false;
+    auto sharing = KeepDone(app->Shell().ShareFileAsync(QStringLiteral("Backup"), source), shared);
+    QTRY_VERIFY(OpenDialog(window, QStringLiteral("ShareDialog")));
+    PressOn(window, OpenDialog(window, QStringLiteral("ShareDialog"))
+                        ->findChild<QQuickItem*>(QStringLiteral("ShareSaveCopyButton")));
+
+    QQuickItem* nameField = nullptr;
+    QTRY_VERIFY((nameField = window->findChild<QQuickItem*>(QStringLiteral("fileNameTextField"))) &&
+                nameField->isVisible());
+    QObject* fileDialog = nameField;
+    while (fileDialog != nullptr && !fileDialog->inherits("QQuickFileDialogImpl"))
+        fileDialog = fileDialog->parent();
+    QVERIFY(fileDialog);
+    QTRY_VERIFY(fileDialog->property("opened").toBool());
+    fileDialog->setProperty("currentFolder", QUrl::fromLocalFile(folder));
+    nameField->setProperty("text", QStringLiteral("copy.bin"));
+    QMetaObject::invokeMethod(nameField, "editingFinished");
+    QVERIFY(Tarnwick::Tests::QmlPageHarness::WaitUntilSettled(window, nameField));
+    QDir().mkpath(QStringLiteral(TARNWICK_SCREENSHOT_DIR));
+    QVERIFY(window->grabWindow().save(QStringLiteral(TARNWICK_SCREENSHOT_DIR "/dialog-save-copy.png")));
+    // The button box holds the dialog's accept button (Qt 6.4 labels it "Open" in this mode too) and Cancel.
+    QQuickItem* saveButton = nullptr;
+    for (QQuickItem* box : fileDialog->findChildren<QQuickItem*>())
+        if (box->inherits("QQuickDialogButtonBox"))
+            for (QQuickItem* button : box->findChildren<QQuickItem*>())
+                if (button->inherits("QQuickAbstractButton") && button->isVisible() &&
+                    button->property("text").toString() != QStringLiteral("Cancel"))
+                    saveButton = button;
+    QVERIFY(saveButton);
+    PressOn(window, saveButton);
+
+    const QString target = QDir(folder).filePath(QStringLiteral("copy.bin"));
+    QTRY_VERIFY(QFile::exists(target));
+    QFile copy(target);
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), content);
+    QVERIFY(!OpenDialog(window, QStringLiteral("MessageDialog")));
+    QVERIFY(OpenDialog(window, QStringLiteral("ShareDialog")));
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(shared);
+}
+
+// A grey button reports itself disabled over the accessibility interface, and its press does nothing:
+// neither the interface's action nor the press signal the screen reader bridge emits. An enabled one still
+// answers.
+void tst_App::disabledButtonIgnoresItsAccessiblePress() {
+    auto app = StartApp();
+    QVERIFY(app);
+    QQuickWindow* window = app->Window();
+    QAccessible::setActive(true);
+    app->Shell().PushPage(PageKind::Connecting);
+    QTRY_COMPARE(Depth(window), 2);
+    auto* write = window->findChild<QQuickItem*>(QStringLiteral("UploadButton"));
+    auto* retry = window->findChild<QQuickItem*>(QStringLiteral("RetryScanButton"));
+    QVERIFY(write && retry);
+    QTRY_VERIFY(!window->findChild<QObject*>(QStringLiteral("ConnectionStatusLabel"))
+                     ->property("text")
+                     .toString()
+                     .isEmpty());
+    QVERIFY(!write->isEnabled());
+
+    QAccessibleInterface* writeAccess = QAccessible::queryAccessibleInterface(write);
+    QVERIFY(writeAccess);
+    QCOMPARE(writeAccess->role(), QAccessible::Button);
+    QVERIFY(writeAccess->state().disabled);
+    QVERIFY(writeAccess->actionInterface());
+    QCOMPARE(writeAccess->actionInterface()->actionNames(), QStringList());
+    writeAccess->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QObject* attached = nullptr;
+    for (QObject* child : write->children())
+        if (child->inherits("QQuickAccessibleAttached"))
+            attached = child;
+    QVERIFY(attached);
+    QVERIFY(QMetaObject::invokeMethod(attached, "pressAction"));
+    QCoreApplication::processEvents();
+    QVERIFY(!OpenDialog(window, QStringLiteral("MessageDialog")));
+
+    QAccessibleInterface* retryAccess = QAccessible::queryAccessibleInterface(retry);
+    QVERIFY(!retryAccess->state().disabled);
+    QVERIFY(
+        retryAccess->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    retryAccess->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY(window->findChild<QQuickItem*>(QStringLiteral("PortNameEntry"))->hasActiveFocus());
+    QAccessible::setActive(false);
+}
+
+// Enter in the e-mail field with no name opens an alert. The key that closes it ends in it: its repeats and
+// its release ask nothing of the field under the alert, and the release of the key that opened it does not
+// close it.
+void tst_App::keyThatClosesAnAlertEndsInIt() {
+    auto app = StartApp();
+    QVERIFY(app);
+    QQuickWindow* window = app->Window();
+    app->Shell().PushPage(PageKind::Registration);
+    QTRY_COMPARE(Depth(window), 2);
+    auto* email = window->findChild<QQuickItem*>(QStringLiteral("EmailAddress"));
+    QVERIFY(email);
+    QTRY_VERIFY(email->isVisible());
+    email->forceActiveFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(email->hasActiveFocus());
+    QSignalSpy alerts(&app->Shell(), &Tarnwick::AppShell::alertRequested);
+
+    QTest::keyPress(window, Qt::Key_Return);
+    QTRY_VERIFY(OpenDialog(window, QStringLiteral("MessageDialog")));
+    QTest::keyRelease(window, Qt::Key_Return);
+    QVERIFY(OpenDialog(window, QStringLiteral("MessageDialog")));
+
+    QTest::keyPress(window, Qt::Key_Return);
+    for (int repeat = 0; repeat < 3; ++repeat)
+        QTest::simulateEvent(window, true, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+    QTest::keyRelease(window, Qt::Key_Return);
+    QTRY_VERIFY(!OpenDialog(window, QStringLiteral("MessageDialog")));
+    QTRY_VERIFY(email->hasActiveFocus());
+    QCOMPARE(alerts.size(), 1);
+
+    // The field answers a new Enter as before.
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_COMPARE(alerts.size(), 2);
+    QTRY_VERIFY(OpenDialog(window, QStringLiteral("MessageDialog")));
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(!OpenDialog(window, QStringLiteral("MessageDialog")));
+    QCOMPARE(Depth(window), 2);
 }
 
 void tst_App::dialogScreenshotsInBothAppearances_data() {

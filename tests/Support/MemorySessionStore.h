@@ -23,6 +23,7 @@ public:
         ++writes;
         co_return true;
     }
+    QCoro::Task<bool> CanStoreAsync() override { co_return !refuseWrites; }
     void Clear() override { token.reset(); }
 };
 

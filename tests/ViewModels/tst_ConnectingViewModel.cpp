@@ -619,22 +619,24 @@ void tst_ConnectingViewModel::portReportedAgainIsNotAddedTwice() {
     QVERIFY(!workflow.notifications.contains(ConnectingViewModel::DevicesProperty));
 }
 
+// One likely port is chosen by itself; a second one withdraws that choice before a probe, so nothing is
+// chosen while two are present; when one of them goes, the other is chosen at once.
 void tst_ConnectingViewModel::automaticSelectionFollowsAdditionsNotRemovals() {
     Workflow workflow;
     workflow.Initialize();
     QVERIFY(workflow.PushAndWait(SerialDeviceChangeKind::Existing, BuiltInPort()));
     QVERIFY(!workflow->SelectedDevice());
     QVERIFY(workflow.PushAndWait(SerialDeviceChangeKind::Existing, UsbPort("/dev/ttyUSB0")));
-    QVERIFY(workflow.PushAndWait(SerialDeviceChangeKind::Existing, UsbPort("/dev/ttyUSB1")));
-    // Selected at the first change already: one likely port then. Deselect to see the two-port rule.
     QCOMPARE(workflow->SelectedDevice(), UsbPort("/dev/ttyUSB0"));
-    workflow->SetSelectedDevice(std::nullopt);
+    QVERIFY(workflow.PushAndWait(SerialDeviceChangeKind::Existing, UsbPort("/dev/ttyUSB1")));
+    QVERIFY(!workflow->SelectedDevice());
+    QCOMPARE(workflow->State(), State::WaitingForDevice);
     QVERIFY(workflow.PushAndWait(SerialDeviceChangeKind::Added, BuiltInPort("/dev/ttyS1")));
     QVERIFY(!workflow->SelectedDevice());
 
     QVERIFY(workflow.PushAndWait(SerialDeviceChangeKind::Removed, UsbPort("/dev/ttyUSB0")));
-    QVERIFY(!workflow->SelectedDevice());
-    QCOMPARE(workflow->State(), State::WaitingForDevice);
+    QCOMPARE(workflow->SelectedDevice(), UsbPort("/dev/ttyUSB1"));
+    QCOMPARE(workflow->State(), State::DeviceSelected);
     QVERIFY(workflow.PushAndWait(SerialDeviceChangeKind::Added, BuiltInPort("/dev/ttyS2")));
     QCOMPARE(workflow->SelectedDevice(), UsbPort("/dev/ttyUSB1"));
     QCOMPARE(workflow->State(), State::DeviceSelected);
@@ -705,7 +707,9 @@ void tst_ConnectingViewModel::downloadOutcomes_data() {
     QTest::addColumn<bool>("succeeds");
     QTest::addColumn<State>("expectedState");
     QTest::addColumn<QString>("expectedErrorCode");
-    QTest::newRow("no_update") << false << false << State::Failed << QStringLiteral("no_update");
+    // Nothing newer is no failure: the workflow stays where the download started, without an error code.
+    QTest::newRow("no_update from Ready") << false << false << State::Ready << QString();
+    QTest::newRow("no_update from Failed") << true << false << State::Failed << QString();
     QTest::newRow("success from Ready") << false << true << State::Ready << QString();
     QTest::newRow("success from Failed") << true << true << State::Failed << QString();
 }

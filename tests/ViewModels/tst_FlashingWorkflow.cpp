@@ -287,15 +287,15 @@ void tst_FlashingWorkflow::automaticSelectionFollowsTheWatch() {
     QTRY_COMPARE_WITH_TIMEOUT(workflow.PortNames().size(), 3, WaitTimeout);
     QVERIFY(!workflow->SelectedDevice());
 
+    // The one that remains is chosen when the other goes.
     workflow.SetPorts({QStringLiteral("/dev/ttySIM90"), QStringLiteral("/dev/ttySIM2")});
     QTRY_COMPARE_WITH_TIMEOUT(workflow.PortNames().size(), 2, WaitTimeout);
-    const int passesAfterRemoval = workflow.WatchPasses();
-    QTRY_VERIFY_WITH_TIMEOUT(workflow.WatchPasses() >= passesAfterRemoval + 2, WaitTimeout);
-    QVERIFY2(!workflow->SelectedDevice(), "a removal never selects");
+    QVERIFY(workflow->SelectedDevice());
+    QCOMPARE(workflow->SelectedDevice()->PortName(), QStringLiteral("/dev/ttySIM2"));
 
     workflow.SetPorts(
         {QStringLiteral("/dev/ttySIM90"), QStringLiteral("/dev/ttySIM2"), QStringLiteral("/dev/ttySIM91")});
-    QTRY_VERIFY_WITH_TIMEOUT(workflow->SelectedDevice(), WaitTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(workflow.PortNames().size(), 3, WaitTimeout);
     QCOMPARE(workflow->SelectedDevice()->PortName(), QStringLiteral("/dev/ttySIM2"));
     QCOMPARE(workflow.PortNames(), (QStringList{"/dev/ttySIM90", "/dev/ttySIM2", "/dev/ttySIM91"}));
 }
@@ -416,15 +416,15 @@ void tst_FlashingWorkflow::downloadsTheBackendsNewestRelease() {
 
     const auto none = TaskWaiter::Wait(workflow->DownloadLatestFirmwareAsync());
     QCOMPARE(none.ErrorCode(), QStringLiteral("no_update"));
-    QCOMPARE(workflow->State(), State::Failed);
-    QCOMPARE(workflow->ErrorCode(), QStringLiteral("no_update"));
+    QCOMPARE(workflow->State(), State::Ready);
+    QCOMPARE(workflow->ErrorCode(), std::nullopt);
     QCOMPARE(workflow->DeviceInfo(), facts);
 
     workflow.PublishRelease(QStringLiteral("r-99"), QStringLiteral("99.0.0"), QByteArray(8192, '\x3C'));
     const auto downloaded = TaskWaiter::Wait(workflow->DownloadLatestFirmwareAsync());
     QVERIFY2(downloaded.IsSuccess(), qPrintable(downloaded.ToString()));
-    // Started in Failed, so it ends there, with the error code cleared and the release selected.
-    QCOMPARE(workflow->State(), State::Failed);
+    // The check that found nothing newer left the workflow ready, so the download ends there too.
+    QCOMPARE(workflow->State(), State::Ready);
     QVERIFY(!workflow->ErrorCode());
     QCOMPARE(workflow->SelectedFirmware()->Id(), downloaded.Value()->Id());
     QCOMPARE(workflow->SelectedFirmware()->Version(), QStringLiteral("99.0.0"));

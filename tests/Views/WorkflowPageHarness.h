@@ -7,8 +7,10 @@
 #include "Services/Device/EspToolProcessRunner.h"
 #include "Services/Device/EspToolService.h"
 #include "Services/Device/SerialDeviceDiscovery.h"
+#include "Services/Files/Sha256.h"
 #include "Services/Firmware/FirmwareRepository.h"
 #include "Services/Firmware/RemoteFirmwareService.h"
+#include "Services/Firmware/RemoteRelease.h"
 #include "Services/Hosting/RunningApplication.h"
 #include "Services/Hosting/ServiceContainer.h"
 #include "Support/BackendStandIn.h"
@@ -93,18 +95,36 @@ public:
         Simulate({QStringLiteral("sim-set"), port, setting});
     }
 
-    // The registry dump lists these ports, each a CP210x bridge.
-    void SetPorts(const QStringList& ports) const {
+    // The registry dump lists these ports, each a CP210x bridge, then the plain ports (no USB bridge).
+    void SetPorts(const QStringList& ports, const QStringList& plainPorts = {}) const {
         QString dump;
         for (const QString& port : ports)
             dump += QStringLiteral("PORT %1\n    \"DevicePath\" = \"%1\"\n"
                                    "    \"VendorId\" = 0x10C4\n    \"ProductId\" = 0xEA60\n"
                                    "    \"Product\" = \"CP2102 USB to UART Bridge Controller\"\n")
                         .arg(port);
+        for (const QString& port : plainPorts)
+            dump += QStringLiteral("PORT %1\n    \"DevicePath\" = \"%1\"\n").arg(port);
         QSaveFile file(Path(QStringLiteral("dump.txt")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(dump.toUtf8());
         QVERIFY(file.commit());
+    }
+
+    // The backend stand-in offers this release from now on.
+    void PublishRelease(const QString& id, const QString& version, const QByteArray& image) const {
+        const QDir release(QDir(standIn.DataFolder()).filePath(QStringLiteral("releases/") + id));
+        QVERIFY(release.mkpath(QStringLiteral(".")));
+        QFile imageFile(release.filePath(QStringLiteral("image.bin")));
+        QVERIFY(imageFile.open(QIODevice::WriteOnly));
+        imageFile.write(image);
+        imageFile.close();
+        QFile record(release.filePath(QStringLiteral("release.json")));
+        QVERIFY(record.open(QIODevice::WriteOnly));
+        record.write(Services::RemoteRelease(id, version,
+                                             QString(Services::RemoteFirmwareService::SupportedModel),
+                                             image.size(), Services::Sha256::HashBytes(image))
+                         .ToJson());
     }
 
     // Runs a handler and waits until the flow it started has ended.

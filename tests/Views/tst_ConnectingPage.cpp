@@ -89,6 +89,10 @@ private slots:
     void refreshFollowsTheWorkflow();
     void deviceFactsShowMaskedMacAndWholeMebibytes();
     void selectedPortFillsPickerAndEntry();
+    void likelyPortsAreChosenOnlyWhenOneIsPresent_data();
+    void likelyPortsAreChosenOnlyWhenOneIsPresent();
+    void probedPortStaysChosenBesideANewOne();
+    void disabledButtonsDoNothing();
     void typedPortReplacesTheSelectionBeforeTheProbe();
     void probeFailureShowsWhatToDo_data();
     void probeFailureShowsWhatToDo();
@@ -301,8 +305,9 @@ void tst_ConnectingPage::selectedPortFillsPickerAndEntry() {
 
     // A second port rebuilds the list and selects the same port again, over whatever was typed.
     harness.page->OnPortNameEdited(QStringLiteral("typed"));
-    harness.SetPorts({Port, QStringLiteral("/dev/ttySIM2")});
+    harness.SetPorts({Port}, {QStringLiteral("/dev/ttySIM2")});
     QTRY_COMPARE_WITH_TIMEOUT(harness.Control("DevicePicker").Items().size(), 2, WaitTimeout);
+    QCOMPARE(harness.Control("DevicePicker").CurrentIndex(), 0);
     QCOMPARE(harness.Control("PortNameEntry").Text(), Port);
 
     harness.page->OnDeviceSelected(1);
@@ -310,6 +315,74 @@ void tst_ConnectingPage::selectedPortFillsPickerAndEntry() {
     QCOMPARE(harness.Control("PortNameEntry").Text(), QStringLiteral("/dev/ttySIM2"));
     harness.page->OnDeviceSelected(7);
     QCOMPARE(harness.Control("PortNameEntry").Text(), QStringLiteral("/dev/ttySIM2"));
+}
+
+void tst_ConnectingPage::likelyPortsAreChosenOnlyWhenOneIsPresent_data() {
+    QTest::addColumn<bool>("bothAtStart");
+    QTest::newRow("both present at the first scan") << true;
+    QTest::newRow("second plugged in before the probe") << false;
+}
+
+// With two thermometers plugged in the user could probe the wrong one: nothing is chosen until one goes.
+void tst_ConnectingPage::likelyPortsAreChosenOnlyWhenOneIsPresent() {
+    QFETCH(bool, bothAtStart);
+    const QString second = QStringLiteral("/dev/ttySIM2");
+    WorkflowPageHarness harness;
+    harness.SetPorts(bothAtStart ? QStringList{Port, second} : QStringList{Port});
+    QVERIFY(harness.Appear());
+    if (!bothAtStart) {
+        QTRY_COMPARE_WITH_TIMEOUT(harness.Control("DevicePicker").CurrentIndex(), 0, WaitTimeout);
+        harness.SetPorts({Port, second});
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(harness.Control("DevicePicker").Items().size(), 2, WaitTimeout);
+    QCOMPARE(harness.Workflow().SelectedDevice(), std::nullopt);
+    QCOMPARE(harness.Workflow().State(), State::WaitingForDevice);
+    QCOMPARE(harness.Control("DevicePicker").CurrentIndex(), -1);
+    QCOMPARE(harness.Control("PortNameEntry").Text(), QString());
+    QVERIFY(!harness.Control("CheckConnectionButton").Enabled());
+
+    harness.SetPorts({second});
+    QTRY_COMPARE_WITH_TIMEOUT(harness.Control("DevicePicker").Items().size(), 1, WaitTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(harness.Control("DevicePicker").CurrentIndex(), 0, WaitTimeout);
+    QCOMPARE(harness.Workflow().SelectedDevice()->PortName(), second);
+    QCOMPARE(harness.Control("PortNameEntry").Text(), second);
+    QVERIFY(harness.Control("CheckConnectionButton").Enabled());
+}
+
+// A port the user chose, or one already probed, stays chosen when another thermometer is plugged in.
+void tst_ConnectingPage::probedPortStaysChosenBesideANewOne() {
+    WorkflowPageHarness harness;
+    QVERIFY(harness.MakeReady());
+    harness.SetPorts({Port, QStringLiteral("/dev/ttySIM2")});
+    QTRY_COMPARE_WITH_TIMEOUT(harness.Control("DevicePicker").Items().size(), 2, WaitTimeout);
+    QCOMPARE(harness.Workflow().SelectedDevice()->PortName(), Port);
+    QCOMPARE(harness.Workflow().State(), State::Ready);
+    QCOMPARE(harness.Control("DevicePicker").CurrentIndex(), 0);
+}
+
+// A screen reader can press a grey button: before a probe, backup, write and the probe without a port do
+// nothing at all, and while a download runs neither a second one nor an import starts.
+void tst_ConnectingPage::disabledButtonsDoNothing() {
+    WorkflowPageHarness harness;
+    QVERIFY(harness.Appear());
+    for (const char* name : {"CheckConnectionButton", "DownloadButton", "UploadButton"})
+        QVERIFY2(!harness.Control(name).Enabled(), name);
+    harness.page->OnCheckConnectionClicked();
+    harness.page->OnDownloadFirmwareClicked();
+    harness.page->OnUploadFirmwareClicked();
+    QCoreApplication::processEvents();
+    QVERIFY(harness.ui.dialogs.isEmpty());
+    QCOMPARE(harness.Workflow().State(), State::WaitingForDevice);
+
+    harness.standIn.SetFault(QJsonObject{{"route", "latest"}, {"fault", "stall"}});
+    harness.page->OnBackendFirmwareClicked();
+    QTRY_COMPARE_WITH_TIMEOUT(harness.Workflow().State(), State::Downloading, WaitTimeout);
+    harness.page->OnBackendFirmwareClicked();
+    harness.page->OnImportClicked();
+    QCoreApplication::processEvents();
+    QVERIFY(harness.ui.dialogs.isEmpty());
+    harness.Workflow().CancelOperation();
+    QTRY_VERIFY_WITH_TIMEOUT(!harness.Workflow().IsBusy(), WaitTimeout);
 }
 
 void tst_ConnectingPage::typedPortReplacesTheSelectionBeforeTheProbe() {
@@ -512,15 +585,29 @@ void tst_ConnectingPage::confirmedWriteShowsSuccess() {
     QTRY_COMPARE_WITH_TIMEOUT(harness.Control("FlashProgressBar").Value(), lastFraction, WaitTimeout);
 }
 
+// Nothing newer leaves the page as it was: ready, back up and write offered; a later release downloads and
+// the page stays ready beside its success alert.
 void tst_ConnectingPage::noUpdateIsInformation() {
     WorkflowPageHarness harness;
     QVERIFY(harness.MakeReady());
+    const QString readyText = harness.Control("ConnectionStatusLabel").Text();
     QVERIFY(harness.RunFlow([&] { harness.page->OnBackendFirmwareClicked(); }));
-    QCOMPARE(harness.Workflow().ErrorCode(), ConnectingPage::NoUpdateCode);
+    QCOMPARE(harness.Workflow().ErrorCode(), std::nullopt);
+    QCOMPARE(harness.Workflow().State(), State::Ready);
     QCOMPARE(harness.ui.dialogs.size(), 1);
     QCOMPARE(harness.ui.dialogs.front().title, Lang::infoTitle());
     QCOMPARE(harness.ui.dialogs.front().message, Lang::FirmwareUpToDate());
-    QCOMPARE(harness.Control("ConnectionStatusLabel").Text(), ConnectingPage::ErrorText("no_update"));
+    QCOMPARE(harness.Control("ConnectionStatusLabel").Text(), readyText);
+    QVERIFY(harness.Control("DownloadButton").Enabled());
+    QVERIFY(harness.Control("UploadButton").Enabled());
+
+    harness.PublishRelease(QStringLiteral("r-99"), QStringLiteral("99.0.0"), QByteArray(8192, '\x3C'));
+    QVERIFY(harness.RunFlow([&] { harness.page->OnBackendFirmwareClicked(); }));
+    QCOMPARE(harness.ui.dialogs.size(), 2);
+    QCOMPARE(harness.ui.dialogs.back().title, Lang::Success());
+    QCOMPARE(harness.Workflow().State(), State::Ready);
+    QCOMPARE(harness.Control("ConnectionStatusLabel").Text(), readyText);
+    QVERIFY(harness.Control("UploadButton").Enabled());
 }
 
 void tst_ConnectingPage::factoryPackageIsRefusedForDelete() {

@@ -146,6 +146,7 @@ private slots:
     void progressFramesFollowTheAppearance();
     void controlsFollowThePageCode();
     void missingPortIsToldInTheInterfaceLanguage();
+    void pickerWithoutAChoiceShowsItsTitle();
 };
 
 void tst_ConnectingPageLayout::stackHoldsTheHeaderAndTheControlsInOrder() {
@@ -296,6 +297,50 @@ void tst_ConnectingPageLayout::missingPortIsToldInTheInterfaceLanguage() {
     }
     appearance.SetDark(false);
     Resources::Strings::InterfaceLanguage::Switch(Services::AppPreferences::EnglishLanguageCode);
+}
+
+// A port that is no USB bridge is listed but not chosen: the picker shows its title, not the port, also
+// after the list changes and while two thermometers leave the choice to the user.
+void tst_ConnectingPageLayout::pickerWithoutAChoiceShowsItsTitle() {
+    WorkflowPageHarness services(false);
+    services.SetPorts({}, {QStringLiteral("/dev/ttySIM9")});
+    QmlPageHarness harness;
+    QVERIFY(harness.Load(QStringLiteral("ConnectingPage")));
+    QVERIFY(FirstRefreshDone(harness));
+    auto* picker = harness.Find<QObject>("DevicePicker");
+    const QString title = Views::ConnectingPage::DevicePickerTitle;
+    const auto showsNoChoice = [&] {
+        return picker->property("currentIndex").toInt() == -1 && picker->property("showsTitle").toBool() &&
+               picker->property("title").toString() == title &&
+               picker->property("displayText").toString() == title;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(picker->property("count").toInt(), 1, WaitTimeout);
+    QVERIFY(showsNoChoice());
+    QCOMPARE(harness.Find<QObject>("ConnectionStatusLabel")->property("text").toString(),
+             QStringLiteral("WaitingForDevice"));
+    QVERIFY(!harness.Find<QObject>("CheckConnectionButton")->property("enabled").toBool());
+
+    services.SetPorts({QStringLiteral("/dev/ttySIM1"), QStringLiteral("/dev/ttySIM2")},
+                      {QStringLiteral("/dev/ttySIM9")});
+    QTRY_COMPARE_WITH_TIMEOUT(picker->property("count").toInt(), 3, WaitTimeout);
+    QVERIFY(showsNoChoice());
+    // Scrolled so that the picker shows in the middle of the screenshot.
+    auto* pickerItem = harness.Find<QQuickItem>("DevicePicker");
+    QQuickItem* flickable = pickerItem->parentItem();
+    while (flickable != nullptr && !flickable->inherits("QQuickFlickable"))
+        flickable = flickable->parentItem();
+    QVERIFY(flickable);
+    const qreal pickerY =
+        pickerItem->mapToItem(flickable->property("contentItem").value<QQuickItem*>(), {0, 0}).y();
+    flickable->setProperty("contentY", std::max(0.0, pickerY - harness.Window()->height() / 2.0));
+    auto& appearance = Theme::LiveAppearance::Instance();
+    for (const bool dark : {false, true}) {
+        appearance.SetDark(dark);
+        QVERIFY(QmlPageHarness::WaitUntilSettled(harness.Window(), pickerItem));
+        harness.SaveScreenshot(dark ? QStringLiteral("ConnectingPage-no-port-chosen-dark")
+                                    : QStringLiteral("ConnectingPage-no-port-chosen-light"));
+    }
+    appearance.SetDark(false);
 }
 
 TARNWICK_GUI_TEST_MAIN(tst_ConnectingPageLayout)

@@ -177,6 +177,29 @@ private slots:
         QCOMPARE(app_->ui.pushedPages, QList<PageKind>{PageKind::Registration});
     }
 
+    // A screen reader can press a button that is grey: before the end of a document is reached, neither
+    // accept button does anything.
+    void acceptPressesBeforeTheEndAreRefused() {
+        LegalPage page(ShippedDocuments, nullptr);
+        WaitUntilLoaded(page);
+        page.AcceptPrivacyButton_Clicked();
+        page.AcceptEULAButton_Clicked();
+        QVERIFY(!page.PrivacyAccepted());
+        QVERIFY(page.AcceptPrivacyVisible());
+        QVERIFY(!page.AcceptEulaVisible());
+
+        QVERIFY(page.LegalWebView_Navigating(QUrl(LegalPage::LegalEndReachedUrl)));
+        QSignalSpy htmlChanged(&page, &LegalPage::htmlChanged);
+        page.AcceptPrivacyButton_Clicked();
+        QVERIFY(page.PrivacyAccepted());
+        QTRY_COMPARE(htmlChanged.size(), 1);
+        page.AcceptEULAButton_Clicked();
+        QCoreApplication::processEvents();
+        QVERIFY(!page.EulaAccepted());
+        QVERIFY(!QSettings().contains(Services::AppPreferences::LegalAcceptedKey));
+        QVERIFY(app_->ui.pushedPages.isEmpty());
+    }
+
     void appearanceIsReadOncePerLoad() {
         app_->ui.dark = true;
         LegalPage page(ShippedDocuments, nullptr);

@@ -353,8 +353,8 @@ private slots:
         QVERIFY(!page.IsBusy());
     }
 
-    // The backend accepted the code but the key store could not keep the token: the user is told what is
-    // missing, nothing is stored and the form stays usable.
+    // The key store cannot keep a token: the user is told what is missing before the code is sent, so the
+    // code still holds once the store works; nothing is stored and the form stays usable.
     void tokenThatCannotBeStored() {
         sessionStore_->refuseWrites = true;
         RegistrationPage page;
@@ -365,6 +365,7 @@ private slots:
 
         page.SetCode(standIn_.PendingCode(email_));
         TaskWaiter::Wait(page.VerifyCodeAsync());
+        QCOMPARE(RequestsOf("verifyCode"), 0);
         ExpectAlerts({{Lang::Error(), RegistrationPage::KeyStoreUnavailableText}});
         QVERIFY(
             RegistrationPage::KeyStoreUnavailableText.contains(QStringLiteral("GNOME Keyring or KWallet")));
@@ -374,6 +375,12 @@ private slots:
         QVERIFY(!sessionStore_->token);
         QVERIFY(page.VerifyButtonEnabled());
         QVERIFY(!page.IsBusy());
+
+        sessionStore_->refuseWrites = false;
+        app_->ui.dialogs.clear();
+        TaskWaiter::Wait(page.VerifyCodeAsync());
+        ExpectAlerts({{Lang::Success(), Lang::CodeCorrect()}});
+        QVERIFY(sessionStore_->token.has_value());
     }
 
     void emptyCodeIsRefusedWithoutARequest() {
@@ -441,6 +448,24 @@ private slots:
         QVERIFY(page.VerifyButtonEnabled());
         QVERIFY(app_->ui.dialogs.isEmpty());
         QCOMPARE(RequestsOf("verifyCode"), 1);
+    }
+
+    // The countdown disables the send button: its press (a repeated Enter in the field, a screen reader)
+    // sends nothing.
+    void sendPressDuringTheCountdownDoesNothing() {
+        RegistrationPage page;
+        page.SetName(Name);
+        page.SetEmail(email_);
+        TaskWaiter::Wait(page.SendCodeAsync());
+        QVERIFY(!page.SendButtonEnabled());
+        const int requests = int(standIn_.Requests().size());
+        app_->ui.dialogs.clear();
+
+        page.OnSendCodeClicked();
+        QCoreApplication::processEvents();
+        QVERIFY(!page.IsBusy());
+        QCOMPARE(int(standIn_.Requests().size()), requests);
+        QVERIFY(app_->ui.dialogs.isEmpty());
     }
 
     void leavingThePageCancelsACodeRequestSilently() {

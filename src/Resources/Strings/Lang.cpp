@@ -671,4 +671,11 @@ QString Lang::UnsupportedChipError() {
         u"is selected.");
 }
 
+QString Lang::SaveCopyFailed() {
+    //% "The copy could not be saved. A file of the same name was left as it was. Choose another folder or free some space, then try again."
+    return TextOrFallback(qtTrId("SaveCopyFailed"), "SaveCopyFailed",
+                          u"The copy could not be saved. A file of the same name was left as it was. Choose "
+                          u"another folder or free some space, then try again.");
+}
+
 } // namespace Tarnwick::Resources::Strings

@@ -463,5 +463,9 @@
         <source>The device on this port does not have the thermometer&apos;s chip (ESP32). Check that the right port is selected.</source>
         <translation>Das Gerät an dieser Schnittstelle hat nicht den Chip des Thermometers (ESP32). Prüfen Sie, ob die richtige Schnittstelle gewählt ist.</translation>
     </message>
+    <message id="SaveCopyFailed">
+        <source>The copy could not be saved. A file of the same name was left as it was. Choose another folder or free some space, then try again.</source>
+        <translation>Die Kopie konnte nicht gespeichert werden. Eine Datei gleichen Namens blieb unverändert. Wählen Sie einen anderen Ordner oder schaffen Sie Speicherplatz und versuchen Sie es erneut.</translation>
+    </message>
 </context>
 </TS>

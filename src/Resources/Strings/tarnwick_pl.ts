@@ -463,5 +463,9 @@
         <source>The device on this port does not have the thermometer&apos;s chip (ESP32). Check that the right port is selected.</source>
         <translation>Urządzenie na tym porcie nie ma układu termometru (ESP32). Sprawdź, czy wybrano właściwy port.</translation>
     </message>
+    <message id="SaveCopyFailed">
+        <source>The copy could not be saved. A file of the same name was left as it was. Choose another folder or free some space, then try again.</source>
+        <translation>Nie udało się zapisać kopii. Plik o tej samej nazwie pozostał bez zmian. Wybierz inny folder lub zwolnij miejsce na dysku i spróbuj ponownie.</translation>
+    </message>
 </context>
 </TS>

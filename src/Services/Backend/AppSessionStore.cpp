@@ -44,6 +44,17 @@ QCoro::Task<bool> AppSessionStore::SetAsync(QString token) {
     }
 }
 
+// A store that is missing or locked refuses the throwaway entry as it would refuse the token.
+QCoro::Task<bool> AppSessionStore::CanStoreAsync() {
+    try {
+        co_await secureStore_->WriteAsync(StoreCheckSecureKey, StoreCheckValue);
+        secureStore_->Remove(StoreCheckSecureKey);
+        co_return true;
+    } catch (const SecureKeyStoreError&) {
+        co_return false;
+    }
+}
+
 void AppSessionStore::Clear() {
     try {
         secureStore_->Remove(SessionSecureKey);

@@ -13,6 +13,9 @@ class AppSessionStore final : public IAppSessionStore {
 public:
     static inline const QString SessionSecureKey = QStringLiteral("backend-access-token");
     static inline const QString SessionPreferenceKey = QStringLiteral("Session/AccessToken");
+    // The throwaway entry CanStoreAsync writes and removes.
+    static inline const QString StoreCheckSecureKey = QStringLiteral("backend-store-check");
+    static inline const QString StoreCheckValue = QStringLiteral("check");
 
     // Over the Secret Service.
     AppSessionStore();
@@ -20,6 +23,7 @@ public:
 
     QCoro::Task<std::optional<QString>> GetAsync() override;
     QCoro::Task<bool> SetAsync(QString token) override;
+    QCoro::Task<bool> CanStoreAsync() override;
     void Clear() override;
 
 private:

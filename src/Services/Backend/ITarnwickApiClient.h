@@ -24,6 +24,8 @@ public:
     SendVerificationCodeAsync(QString email, QString selectedCountry, CancellationToken token) = 0;
     virtual QCoro::Task<Models::OperationResult<>> VerifyCodeAsync(QString email, QString code,
                                                                    CancellationToken token) = 0;
+    // Whether the session store can keep the token a verification brings; asked before the code is spent.
+    virtual QCoro::Task<bool> CanStoreTokenAsync() = 0;
     virtual QCoro::Task<Models::OperationResult<>> ReportUploadAsync(QString email, QString macAddress,
                                                                      QString firmwareVersion,
                                                                      CancellationToken token) = 0;

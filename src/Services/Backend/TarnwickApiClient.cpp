@@ -208,6 +208,10 @@ QCoro::Task<OperationResult<>> TarnwickApiClient::SendVerificationCodeAsync(QStr
 // The only operation that normalises the e-mail address. The token is stored, and waited for, before the
 // verification counts as done; a failed verification stores nothing. A token that could not go out in a
 // header is an invalid reply, and one the key store could not keep fails the verification.
+QCoro::Task<bool> TarnwickApiClient::CanStoreTokenAsync() {
+    return sessionStore_->CanStoreAsync();
+}
+
 QCoro::Task<OperationResult<>> TarnwickApiClient::VerifyCodeAsync(QString email, QString code,
                                                                   CancellationToken token) {
     const QString normalisedEmail = RequireText(email, "The e-mail address is missing.").trimmed().toLower();

@@ -47,6 +47,7 @@ public:
                                                                      CancellationToken token) override;
     QCoro::Task<Models::OperationResult<>> VerifyCodeAsync(QString email, QString code,
                                                            CancellationToken token) override;
+    QCoro::Task<bool> CanStoreTokenAsync() override;
     QCoro::Task<Models::OperationResult<>> ReportUploadAsync(QString email, QString macAddress,
                                                              QString firmwareVersion,
                                                              CancellationToken token) override;

@@ -31,8 +31,8 @@ T.Button {
     icon.height: 20
     icon.color: control.Theme.textColor
 
-    // Screen readers press buttons through their accessible action.
-    Accessible.onPressAction: control.clicked()
+    // Screen readers press buttons through their accessible action; a disabled button ignores it.
+    Accessible.onPressAction: if (control.enabled) control.clicked()
 
     contentItem: IconLabel {
         spacing: control.spacing

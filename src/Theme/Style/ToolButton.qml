@@ -24,7 +24,7 @@ T.ToolButton {
     icon.height: 24
     icon.color: control.enabled ? control.Theme.shellForegroundColor : control.Theme.shellDisabledColor
 
-    Accessible.onPressAction: control.clicked()
+    Accessible.onPressAction: if (control.enabled) control.clicked()
 
     contentItem: IconLabel {
         spacing: control.spacing

@@ -139,6 +139,7 @@ const KeyRead Keys[] = {
     {"ImagesOverlapError", &Lang::ImagesOverlapError},
     {"ImportInvalidError", &Lang::ImportInvalidError},
     {"UnsupportedChipError", &Lang::UnsupportedChipError},
+    {"SaveCopyFailed", &Lang::SaveCopyFailed},
 };
 
 const QStringList Languages{QStringLiteral("pl"), QStringLiteral("en"), QStringLiteral("de")};
@@ -329,7 +330,7 @@ private slots:
         QStringList expected;
         for (const KeyRead& entry : Keys)
             expected.append(QString::fromLatin1(entry.key));
-        QCOMPARE(expected.size(), 115);
+        QCOMPARE(expected.size(), 116);
         QCOMPARE(declared, expected);
     }
 

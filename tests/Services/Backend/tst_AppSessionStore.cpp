@@ -193,6 +193,18 @@ private slots:
         QCOMPARE(Get(store), QStringLiteral("kept"));
     }
 
+    // The check before a verification: a failing store says no, a working one keeps nothing of the check
+    // and leaves the token alone.
+    void storeCheckLeavesNothingBehind() {
+        AppSessionStore store(fake);
+        Set(store, QStringLiteral("kept"));
+        QVERIFY(TaskWaiter::Wait(store.CanStoreAsync()));
+        QCOMPARE(fake->entries, (std::map<QString, QString>{{AppSessionStore::SessionSecureKey, "kept"}}));
+
+        fake->failing = true;
+        QVERIFY(!TaskWaiter::Wait(store.CanStoreAsync()));
+    }
+
     void clearForgetsBothEntries() {
         StoreLegacyToken(QStringLiteral("legacy"));
         AppSessionStore store(fake);

@@ -32,6 +32,7 @@ public:
     QCoro::Task<OperationResult<>> VerifyCodeAsync(QString, QString, CancellationToken) override {
         co_return OperationResult<>::Failure(Refused);
     }
+    QCoro::Task<bool> CanStoreTokenAsync() override { co_return false; }
     QCoro::Task<OperationResult<>> ReportUploadAsync(QString, QString, QString, CancellationToken) override {
         co_return OperationResult<>::Failure(Refused);
     }

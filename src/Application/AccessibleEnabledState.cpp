@@ -1,0 +1,152 @@
+#include "Application/AccessibleEnabledState.h"
+
+#include <QQuickItem>
+
+#include <mutex>
+
+namespace Tarnwick {
+
+namespace {
+
+// The item whose Qt interface is being made: the factory stands aside for it, so Qt Quick's answers.
+QObject* itemInTheMaking = nullptr;
+
+void AnnounceEnabledChange(QQuickItem* item) {
+    QAccessible::State changed;
+    changed.disabled = true;
+    QAccessibleStateChangeEvent event(item, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+} // namespace
+
+void AccessibleEnabledState::Install() {
+    static std::once_flag installed;
+    std::call_once(installed, [] { QAccessible::installFactory(&AccessibleEnabledState::Create); });
+}
+
+// Asked once per class of the object's hierarchy, most derived first: it answers at the first.
+QAccessibleInterface* AccessibleEnabledState::Create(const QString& className, QObject* object) {
+    auto* item = qobject_cast<QQuickItem*>(object);
+    if (item == nullptr || object == itemInTheMaking ||
+        className != QLatin1String(object->metaObject()->className()))
+        return nullptr;
+    itemInTheMaking = object;
+    QAccessibleInterface* qtInterface = QAccessible::queryAccessibleInterface(object);
+    itemInTheMaking = nullptr;
+    return qtInterface == nullptr ? nullptr : new AccessibleEnabledState(item, qtInterface);
+}
+
+// Qt's interface stays registered under an id of its own; the cache maps the item to this one.
+AccessibleEnabledState::AccessibleEnabledState(QQuickItem* item, QAccessibleInterface* qtInterface)
+    : item_(item)
+    , qtInterface_(qtInterface)
+    , qtInterfaceId_(QAccessible::uniqueId(qtInterface))
+    , enabledWatch_(QObject::connect(item, &QQuickItem::enabledChanged, item,
+                                     [item] { AnnounceEnabledChange(item); })) {}
+
+AccessibleEnabledState::~AccessibleEnabledState() {
+    QObject::disconnect(enabledWatch_);
+    QAccessible::deleteAccessibleInterface(qtInterfaceId_);
+}
+
+bool AccessibleEnabledState::IsDisabled() const {
+    return item_ != nullptr && !item_->isEnabled();
+}
+
+QAccessibleActionInterface* AccessibleEnabledState::QtActions() const {
+    return qtInterface_->actionInterface();
+}
+
+bool AccessibleEnabledState::isValid() const {
+    return item_ != nullptr && qtInterface_->isValid();
+}
+
+QObject* AccessibleEnabledState::object() const {
+    return qtInterface_->object();
+}
+
+QWindow* AccessibleEnabledState::window() const {
+    return qtInterface_->window();
+}
+
+QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+AccessibleEnabledState::relations(QAccessible::Relation match) const {
+    return qtInterface_->relations(match);
+}
+
+QAccessibleInterface* AccessibleEnabledState::focusChild() const {
+    return qtInterface_->focusChild();
+}
+
+QAccessibleInterface* AccessibleEnabledState::childAt(int x, int y) const {
+    return qtInterface_->childAt(x, y);
+}
+
+QAccessibleInterface* AccessibleEnabledState::parent() const {
+    return qtInterface_->parent();
+}
+
+QAccessibleInterface* AccessibleEnabledState::child(int index) const {
+    return qtInterface_->child(index);
+}
+
+int AccessibleEnabledState::childCount() const {
+    return qtInterface_->childCount();
+}
+
+int AccessibleEnabledState::indexOfChild(const QAccessibleInterface* child) const {
+    return qtInterface_->indexOfChild(child);
+}
+
+QString AccessibleEnabledState::text(QAccessible::Text type) const {
+    return qtInterface_->text(type);
+}
+
+void AccessibleEnabledState::setText(QAccessible::Text type, const QString& text) {
+    qtInterface_->setText(type, text);
+}
+
+QRect AccessibleEnabledState::rect() const {
+    return qtInterface_->rect();
+}
+
+QAccessible::Role AccessibleEnabledState::role() const {
+    return qtInterface_->role();
+}
+
+QAccessible::State AccessibleEnabledState::state() const {
+    QAccessible::State state = qtInterface_->state();
+    if (IsDisabled())
+        state.disabled = true;
+    return state;
+}
+
+QColor AccessibleEnabledState::foregroundColor() const {
+    return qtInterface_->foregroundColor();
+}
+
+QColor AccessibleEnabledState::backgroundColor() const {
+    return qtInterface_->backgroundColor();
+}
+
+void* AccessibleEnabledState::interface_cast(QAccessible::InterfaceType type) {
+    if (type == QAccessible::ActionInterface)
+        return QtActions() == nullptr ? nullptr : static_cast<QAccessibleActionInterface*>(this);
+    return qtInterface_->interface_cast(type);
+}
+
+QStringList AccessibleEnabledState::actionNames() const {
+    return IsDisabled() ? QStringList() : QtActions()->actionNames();
+}
+
+void AccessibleEnabledState::doAction(const QString& actionName) {
+    if (!IsDisabled())
+        QtActions()->doAction(actionName);
+}
+
+QStringList AccessibleEnabledState::keyBindingsForAction(const QString& actionName) const {
+    return QtActions()->keyBindingsForAction(actionName);
+}
+
+} // namespace Tarnwick
