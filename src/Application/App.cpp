@@ -3,6 +3,10 @@
 #include "Application/AccessibleEnabledState.h"
 #include "Application/AppFonts.h"
 #include "Application/CompositionRoot.h"
+#include "Services/Async/BackgroundWork.h"
+#include "Services/Async/DetachedTask.h"
+#include "Services/Diagnostics.h"
+#include "Services/Firmware/FirmwareRepository.h"
 #include "Services/Hosting/ApplicationIdentity.h"
 #include "Services/InvalidOperationError.h"
 #include "Theme/Qml/LiveAppearance.h"
@@ -33,7 +37,19 @@ std::unique_ptr<App> App::Compose() {
     if (!resourceFolder)
         throw Services::InvalidOperationError(CompositionRoot::ResourcePathMissingMessage);
     AppFonts::Register(*resourceFolder);
+    ClearAbandonedFiles();
     return std::make_unique<App>(CompositionRoot::ComposeServices());
+}
+
+// A backup cut off by a kill or a crash left its partial dump; nothing else would ever remove it.
+void App::ClearAbandonedFiles() {
+    auto clear = [dataFolder = Services::ApplicationIdentity::DataFolder()] {
+        Services::FirmwareRepository::ClearAbandonedBackups(dataFolder);
+    };
+    Services::DetachedTask::Start(
+        Services::BackgroundWork::RunAsync(std::move(clear)), [](const QString& message) {
+            qCWarning(lcFirmware, "Abandoned backups were not cleared: %s", qPrintable(message));
+        });
 }
 
 App::App(std::unique_ptr<Services::ServiceContainer> services)

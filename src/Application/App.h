@@ -53,6 +53,7 @@ public:
     static void ChooseControlsStyle();
 
 private:
+    static void ClearAbandonedFiles();
     void ReportFirstFrame();
 
     std::unique_ptr<Services::ServiceContainer> services_;

@@ -74,6 +74,14 @@ QCoro::Task<bool> AppShell::ShowConfirmationAsync(QString title, QString message
     co_return answer.toBool();
 }
 
+QCoro::Task<bool> AppShell::ShowRiskyConfirmationAsync(QString title, QString message, QString risky,
+                                                       QString safe) {
+    const int request = nextRequest_++;
+    emit riskyConfirmationRequested(request, title, message, safe, risky);
+    const QVariant safeAnswer = co_await ReplyTo(request);
+    co_return !safeAnswer.toBool();
+}
+
 QCoro::Task<std::optional<QString>> AppShell::PickFileAsync(QString title, QStringList fileTypes) {
     const int request = nextRequest_++;
     emit filePickRequested(request, title, fileTypes);

@@ -42,6 +42,8 @@ public:
     QCoro::Task<void> ShowAlertAsync(QString title, QString message, QString button) override;
     QCoro::Task<bool> ShowConfirmationAsync(QString title, QString message, QString accept,
                                             QString cancel) override;
+    QCoro::Task<bool> ShowRiskyConfirmationAsync(QString title, QString message, QString risky,
+                                                 QString safe) override;
     QCoro::Task<std::optional<QString>> PickFileAsync(QString title, QStringList fileTypes) override;
     QCoro::Task<void> ShareFileAsync(QString title, QString filePath) override;
     void SetClipboardText(const QString& text) override;
@@ -64,6 +66,9 @@ signals:
     void alertRequested(int request, const QString& title, const QString& message, const QString& button);
     void confirmationRequested(int request, const QString& title, const QString& message,
                                const QString& accept, const QString& cancel);
+    // A question whose accept button is the safe answer, the one Enter and Escape give too.
+    void riskyConfirmationRequested(int request, const QString& title, const QString& message,
+                                    const QString& safe, const QString& risky);
     void filePickRequested(int request, const QString& title, const QStringList& nameFilters);
     void shareRequested(int request, const QString& title, const QString& filePath, const QString& fileName);
     void darkAppearanceChanged();

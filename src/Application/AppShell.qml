@@ -16,6 +16,8 @@ ApplicationWindow {
     // How many dialogs are open; back is off while one is.
     property int openDialogs: 0
     readonly property bool dialogOpen: openDialogs > 0
+    // The current page let the window close (it holds a close while its operation runs).
+    property bool closeApproved: false
 
     width: 960
     height: 720
@@ -29,9 +31,36 @@ ApplicationWindow {
             item.forceActiveFocus(Qt.PopupFocusReason)
     }
 
+    // A page that asks before it is left (a write runs) answers through its leaveConfirmed signal.
     function goBack() {
-        if (stack.depth > 1 && !dialogOpen)
+        if (stack.depth <= 1 || dialogOpen)
+            return
+        if (stack.currentItem.asksBeforeLeaving)
+            stack.currentItem.askToLeave()
+        else
             stack.pop()
+    }
+
+    // A page whose operation runs ends it first (asking first during a write) and answers through its
+    // closeConfirmed signal; the process exits only after that.
+    onClosing: close => {
+        const page = stack.currentItem
+        if (closeApproved || !page || !page.holdsClose)
+            return
+        close.accepted = false
+        page.askToClose()
+    }
+
+    Connections {
+        target: stack.currentItem
+        ignoreUnknownSignals: true
+        function onLeaveConfirmed() {
+            stack.pop()
+        }
+        function onCloseConfirmed() {
+            window.closeApproved = true
+            window.close()
+        }
     }
 
     header: ToolBar {
@@ -89,6 +118,12 @@ ApplicationWindow {
                 request: request, title: title, message: message, acceptText: accept, cancelText: cancel
             }).open()
         }
+        function onRiskyConfirmationRequested(request, title, message, safe, risky) {
+            messageDialog.createObject(dialogLayer, {
+                request: request, title: title, message: message, acceptText: safe, cancelText: risky,
+                escapeAccepts: true
+            }).open()
+        }
         function onFilePickRequested(request, title, nameFilters) {
             window.openDialogs++
             pickDialog.createObject(dialogLayer, {
@@ -116,6 +151,8 @@ ApplicationWindow {
             property string acceptText
             property string cancelText
             property bool acceptedByUser: false
+            // Escape gives the accept answer too: the accept button is the safe one.
+            property bool escapeAccepts: false
             property Item focusBefore: null
 
             objectName: "MessageDialog"
@@ -138,7 +175,7 @@ ApplicationWindow {
             ClosingKeys {
                 id: closingKeys
                 onAccepted: dialog.accept()
-                onRejected: dialog.reject()
+                onRejected: dialog.escapeAccepts ? dialog.accept() : dialog.reject()
             }
             footer: RowLayout {
                 spacing: 8

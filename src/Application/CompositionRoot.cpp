@@ -9,6 +9,7 @@
 #include "Services/Device/EspToolProcessRunner.h"
 #include "Services/Device/EspToolService.h"
 #include "Services/Device/SerialDeviceDiscovery.h"
+#include "Services/Device/WriteMarkerStore.h"
 #include "Services/Firmware/FirmwareRepository.h"
 #include "Services/Firmware/RemoteFirmwareService.h"
 #include "Services/Hosting/ApplicationIdentity.h"
@@ -45,6 +46,9 @@ void CompositionRoot::RegisterServices(Services::ServiceContainer& services,
     services.AddSingleton<IFirmwareRepository>([resources](Services::ServiceContainer&) {
         return std::make_shared<FirmwareRepository>(FactoryFolder(resources),
                                                     ApplicationIdentity::DataFolder());
+    });
+    services.AddSingleton<WriteMarkerStore>([](Services::ServiceContainer&) {
+        return std::make_shared<WriteMarkerStore>(ApplicationIdentity::DataFolder());
     });
     services.AddSingleton<IAppSessionStore, AppSessionStore>();
     services.AddSingleton<HttpClient>([backendBaseAddress](Services::ServiceContainer&) {

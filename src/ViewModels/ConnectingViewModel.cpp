@@ -65,7 +65,8 @@ ConnectingViewModel::ConnectingViewModel(
     std::shared_ptr<Services::IEspToolService> espToolService,
     std::shared_ptr<Services::IFirmwareRepository> firmwareRepository,
     std::shared_ptr<Services::IRemoteFirmwareService> remoteFirmwareService,
-    std::shared_ptr<Services::IUploadReportQueue> uploadReportQueue, QString reportEmail, QObject* parent)
+    std::shared_ptr<Services::IUploadReportQueue> uploadReportQueue, QString reportEmail,
+    std::shared_ptr<Services::WriteMarkerStore> writeMarkers, QObject* parent)
     : QObject(parent)
     , deviceDiscovery_(std::move(deviceDiscovery))
     , espToolService_(std::move(espToolService))
@@ -73,6 +74,7 @@ ConnectingViewModel::ConnectingViewModel(
     , remoteFirmwareService_(std::move(remoteFirmwareService))
     , uploadReportQueue_(std::move(uploadReportQueue))
     , reportEmail_(std::move(reportEmail))
+    , writeMarkers_(std::move(writeMarkers))
     , lifetimeCancellation_(std::make_unique<CancellationTokenSource>()) {}
 
 ConnectingViewModel::~ConnectingViewModel() {
@@ -140,6 +142,11 @@ void ConnectingViewModel::SetErrorCode(std::optional<QString> code) {
     Set(errorCode_, std::move(code), ErrorCodeProperty, &ConnectingViewModel::errorCodeChanged);
 }
 
+void ConnectingViewModel::SetIncompleteWrite(std::optional<Services::WriteMarkerStore::Marker> marker) {
+    Set(incompleteWrite_, std::move(marker), IncompleteWriteProperty,
+        &ConnectingViewModel::incompleteWriteChanged);
+}
+
 void ConnectingViewModel::BeginOperation(ConnectionWorkflowState state) {
     // The previous scope is released, not cancelled: its operation has ended.
     operationCancellation_ = CancellationTokenSource::CreateLinked({LifetimeToken()});
@@ -154,6 +161,10 @@ std::optional<QString> ConnectingViewModel::CodeOf(const std::optional<QString>&
 }
 
 void ConnectingViewModel::Fail(const std::optional<QString>& code) {
+    // A removal of the port cancelled the operation; the workflow keeps showing that the device is gone.
+    if (state_ == ConnectionWorkflowState::DeviceDisconnected &&
+        CodeOf(code) == Models::ErrorCodes::Cancelled)
+        return;
     SetErrorCode(CodeOf(code).value_or(Models::ErrorCodes::OperationFailed));
     SetState(ConnectionWorkflowState::Failed);
 }
@@ -281,12 +292,56 @@ QCoro::Task<void> ConnectingViewModel::ProbeCoreAsync() {
         alive, engine->ProbeAsync(*selectedDevice_, progress.get(), OperationToken()));
     SetDiagnostic(result.Diagnostic());
     if (result.IsSuccess() && result.Value()) {
+        co_await ResumeWhileAlive(alive, FindIncompleteWriteAsync(result.Value()->MacAddress()));
         SetDeviceInfo(result.Value());
         SetState(ConnectionWorkflowState::Ready);
         SetErrorCode(std::nullopt);
     } else {
         Fail(result.ErrorCode());
     }
+}
+
+// The marker store knows the writes of earlier runs; without one, only a write of this run is known.
+QCoro::Task<void> ConnectingViewModel::FindIncompleteWriteAsync(QString macAddress) {
+    const auto markers = writeMarkers_;
+    if (markers) {
+        SetIncompleteWrite(co_await markers->FindAsync(macAddress));
+        co_return;
+    }
+    if (incompleteWrite_ && incompleteWrite_->macAddress != macAddress)
+        SetIncompleteWrite(std::nullopt);
+}
+
+QCoro::Task<void> ConnectingViewModel::MarkWriteAsync(Services::WriteMarkerStore::Marker marker) {
+    SetIncompleteWrite(marker);
+    if (const auto markers = writeMarkers_)
+        co_await markers->MarkAsync(std::move(marker));
+}
+
+QCoro::Task<void> ConnectingViewModel::ClearWriteMarkAsync(QString macAddress) {
+    if (const auto markers = writeMarkers_)
+        co_await markers->ClearAsync(macAddress);
+}
+
+// A write that never reached the flash leaves the device as the marker found it before.
+QCoro::Task<void>
+ConnectingViewModel::RestoreWriteMarkAsync(QString macAddress,
+                                           std::optional<Services::WriteMarkerStore::Marker> earlier) {
+    if (earlier) {
+        co_await MarkWriteAsync(*earlier);
+        co_return;
+    }
+    SetIncompleteWrite(std::nullopt);
+    co_await ClearWriteMarkAsync(macAddress);
+}
+
+bool ConnectingViewModel::LeftFlashUntouched(const std::optional<QString>& code) {
+    static const QStringList beforeTheFlash{
+        Models::ErrorCodes::PortMissing,          Models::ErrorCodes::PortBusy,
+        Models::ErrorCodes::PortPermissionDenied, Models::ErrorCodes::ConnectionFailed,
+        Models::ErrorCodes::UnsupportedChip,      Models::ErrorCodes::UnconfirmedFullImage,
+        Models::ErrorCodes::ImageBeyondFlash,     Models::ErrorCodes::ImagesOverlap};
+    return code && beforeTheFlash.contains(*code);
 }
 
 QCoro::Task<OperationResult<QString>> ConnectingViewModel::BackupAsync() {
@@ -329,6 +384,8 @@ QCoro::Task<OperationResult<QString>> ConnectingViewModel::BackupCoreAsync(Model
         }
         const auto commit = co_await ResumeWhileAlive(
             alive, repository->CommitBackupAsync(partialPath, device, backupTime, OperationToken()));
+        if (!commit.IsSuccess())
+            co_await ResumeWhileAlive(alive, repository->DiscardPartialBackupAsync(partialPath));
         SetState(commit.IsSuccess() ? ConnectionWorkflowState::Ready : ConnectionWorkflowState::Failed);
         SetErrorCode(CodeOf(commit.ErrorCode()));
         co_await ReloadListingAsync();
@@ -342,7 +399,9 @@ QCoro::Task<OperationResult<QString>> ConnectingViewModel::BackupCoreAsync(Model
     co_await ResumeWhileAlive(alive, repository->DiscardPartialBackupAsync(partialPath));
     if (!cancelled)
         std::rethrow_exception(error);
-    SetState(ConnectionWorkflowState::Ready);
+    // Cancelled by the removal of the port: the workflow keeps showing that the device is gone.
+    if (state_ != ConnectionWorkflowState::DeviceDisconnected)
+        SetState(ConnectionWorkflowState::Ready);
     co_return OperationResult<QString>::Failure(Models::ErrorCodes::Cancelled);
 }
 
@@ -382,14 +441,25 @@ QCoro::Task<OperationResult<>> ConnectingViewModel::FlashCoreAsync(Models::Devic
     if (deviceInfo_ != device)
         co_return OperationResult<>::Failure(Models::ErrorCodes::NotReady);
     BeginOperation(ConnectionWorkflowState::Flashing);
+    const auto earlier = incompleteWrite_;
+    // Marked before the tool starts: from its first block on, the device holds incomplete firmware until
+    // the write is verified, whatever ends the application meanwhile.
+    co_await ResumeWhileAlive(
+        alive, MarkWriteAsync({device.MacAddress(), package.DisplayName(), QDateTime::currentDateTime()}));
     const auto progress = CreateProgress();
     const auto write = co_await ResumeWhileAlive(
         alive, engine->WriteFirmwareAsync(device, package, progress.get(), OperationToken()));
     SetDiagnostic(write.Diagnostic());
     if (!write.IsSuccess()) {
-        Fail(write.ErrorCode());
+        if (LeftFlashUntouched(write.ErrorCode()))
+            co_await ResumeWhileAlive(alive, RestoreWriteMarkAsync(device.MacAddress(), earlier));
+        // The port's removal cancelled the write; the workflow keeps showing that the device is gone.
+        if (state_ != ConnectionWorkflowState::DeviceDisconnected)
+            Fail(write.ErrorCode());
         co_return write;
     }
+    co_await ResumeWhileAlive(alive, ClearWriteMarkAsync(device.MacAddress()));
+    SetIncompleteWrite(std::nullopt);
     SetState(ConnectionWorkflowState::Flashed);
     SetErrorCode(std::nullopt);
     QueueFlashReport(device.MacAddress(), package.Version());
@@ -584,6 +654,9 @@ void ConnectingViewModel::FollowLikelyUsbSerialPorts() {
 
 void ConnectingViewModel::SetOperationActive(bool active) {
     operationActive_ = active;
+    // Queued: the operation's frame is still unwinding here.
+    if (!active)
+        QMetaObject::invokeMethod(this, &ConnectingViewModel::operationEnded, Qt::QueuedConnection);
 }
 
 QVariantList ConnectingViewModel::DeviceItems() const {

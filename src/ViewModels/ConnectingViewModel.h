@@ -11,6 +11,7 @@
 #include "Services/Backend/IUploadReportQueue.h"
 #include "Services/Device/IEspToolService.h"
 #include "Services/Device/ISerialDeviceDiscovery.h"
+#include "Services/Device/WriteMarkerStore.h"
 #include "Services/Firmware/IFirmwareRepository.h"
 #include "Services/Firmware/IRemoteFirmwareService.h"
 #include "ViewModels/ConnectionWorkflowState.h"
@@ -59,6 +60,7 @@ class ConnectingViewModel final : public QObject {
     Q_PROPERTY(QString diagnostic READ Diagnostic NOTIFY diagnosticChanged)
     Q_PROPERTY(bool hasErrorCode READ HasErrorCode NOTIFY errorCodeChanged)
     Q_PROPERTY(QString errorCode READ ErrorCodeText NOTIFY errorCodeChanged)
+    Q_PROPERTY(bool firmwareIncomplete READ FirmwareIncomplete NOTIFY incompleteWriteChanged)
 
 public:
     static inline const QString ManualPortDescription = QStringLiteral("Port entered by hand");
@@ -75,12 +77,14 @@ public:
     static inline const QString ProgressProperty = QStringLiteral("Progress");
     static inline const QString DiagnosticProperty = QStringLiteral("Diagnostic");
     static inline const QString ErrorCodeProperty = QStringLiteral("ErrorCode");
+    static inline const QString IncompleteWriteProperty = QStringLiteral("IncompleteWrite");
 
     ConnectingViewModel(std::shared_ptr<Services::ISerialDeviceDiscovery> deviceDiscovery,
                         std::shared_ptr<Services::IEspToolService> espToolService,
                         std::shared_ptr<Services::IFirmwareRepository> firmwareRepository,
                         std::shared_ptr<Services::IRemoteFirmwareService> remoteFirmwareService,
                         std::shared_ptr<Services::IUploadReportQueue> uploadReportQueue, QString reportEmail,
+                        std::shared_ptr<Services::WriteMarkerStore> writeMarkers = nullptr,
                         QObject* parent = nullptr);
     // Destroying the view model cancels whatever runs, as DisposeAsync does. Operations still suspended
     // then never touch it again: they end as cancelled (OperationResult with Models::ErrorCodes::Cancelled,
@@ -98,6 +102,15 @@ public:
     const std::optional<Models::FlashProgress>& Progress() const { return progress_; }
     const QString& Diagnostic() const { return diagnostic_; }
     const std::optional<QString>& ErrorCode() const { return errorCode_; }
+    // The write that reached the device last and did not end verified: of this run, or one whose marker the
+    // probe found. None once a write to the probed device is verified, or when another device is probed.
+    const std::optional<Services::WriteMarkerStore::Marker>& IncompleteWrite() const {
+        return incompleteWrite_;
+    }
+    bool FirmwareIncomplete() const { return incompleteWrite_.has_value(); }
+    bool IsWriting() const { return state_ == ConnectionWorkflowState::Flashing; }
+    // Whether a device operation or download runs now, its wind-down included.
+    bool IsOperationRunning() const { return OperationRunning(); }
 
     // Ignored while busy. A changed port clears the device facts and moves to DeviceSelected, or to
     // WaitingForDevice when the port is none.
@@ -166,6 +179,9 @@ signals:
     void progressChanged();
     void diagnosticChanged();
     void errorCodeChanged();
+    void incompleteWriteChanged();
+    // The running device operation or download has ended, its wind-down (partial files removed) included.
+    void operationEnded();
 
 private:
     class ActiveOperationScope;
@@ -184,6 +200,9 @@ private:
     void SetProgress(std::optional<Models::FlashProgress> progress);
     void SetDiagnostic(QString diagnostic);
     void SetErrorCode(std::optional<QString> code);
+    void SetIncompleteWrite(std::optional<Services::WriteMarkerStore::Marker> marker);
+    // A write that failed this way never reached the device's flash.
+    static bool LeftFlashUntouched(const std::optional<QString>& code);
 
     bool OperationRunning() const { return IsBusy() || operationActive_; }
     void BeginOperation(ConnectionWorkflowState state);
@@ -199,6 +218,11 @@ private:
     void SelectListedFirmware(const QString& packageId);
 
     QCoro::Task<void> ProbeCoreAsync();
+    QCoro::Task<void> FindIncompleteWriteAsync(QString macAddress);
+    QCoro::Task<void> MarkWriteAsync(Services::WriteMarkerStore::Marker marker);
+    QCoro::Task<void> ClearWriteMarkAsync(QString macAddress);
+    QCoro::Task<void> RestoreWriteMarkAsync(QString macAddress,
+                                            std::optional<Services::WriteMarkerStore::Marker> earlier);
     QCoro::Task<Models::OperationResult<QString>> BackupCoreAsync(Models::DeviceInfo device);
     QCoro::Task<Models::OperationResult<>> FlashCoreAsync(Models::DeviceInfo device,
                                                           Models::FirmwarePackage package);
@@ -223,6 +247,7 @@ private:
     std::shared_ptr<Services::IRemoteFirmwareService> remoteFirmwareService_;
     std::shared_ptr<Services::IUploadReportQueue> uploadReportQueue_;
     QString reportEmail_;
+    std::shared_ptr<Services::WriteMarkerStore> writeMarkers_;
     std::unique_ptr<Services::CancellationTokenSource> lifetimeCancellation_;
     std::unique_ptr<Services::CancellationTokenSource> operationCancellation_;
     std::optional<Models::SerialDevice> selectedDevice_;
@@ -231,6 +256,7 @@ private:
     std::optional<Models::FlashProgress> progress_;
     QString diagnostic_;
     std::optional<QString> errorCode_;
+    std::optional<Services::WriteMarkerStore::Marker> incompleteWrite_;
     QList<Models::SerialDevice> devices_;
     QList<Models::FirmwarePackage> firmwarePackages_;
     ConnectionWorkflowState state_ = ConnectionWorkflowState::WaitingForDevice;

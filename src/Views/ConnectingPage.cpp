@@ -9,8 +9,10 @@
 #include "Services/Hosting/RunningApplication.h"
 #include "Services/Settings/AppPreferences.h"
 
+#include <QCoroSignal>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <exception>
 #include <utility>
@@ -77,14 +79,16 @@ ConnectingPage::ConnectingPage(const QString& /*name*/, const QString& email, QO
     , busyIndicator_(AddControl(QStringLiteral("BusyIndicator")))
     , cancelButton_(AddControl(QStringLiteral("CancelButton")))
     , copyDiagnosticButton_(AddControl(QStringLiteral("CopyDiagnosticButton")))
-    , successLabel_(AddControl(QStringLiteral("SuccessLabel"))) {
+    , successLabel_(AddControl(QStringLiteral("SuccessLabel")))
+    , firmwareIncompleteLabel_(AddControl(QStringLiteral("FirmwareIncompleteLabel"))) {
     // The start state of the layout, until the first refresh.
     scanIndicator_->SetRunning(true);
     downloadButton_->SetEnabled(false);
     uploadButton_->SetEnabled(false);
-    for (PageControl* hidden : {probeIndicator_, checkConnectionLabel_, macLabel_, chipInfoLabel_,
-                                flashSizeLabel_, baudrateLabel_, backupProgressBar_, flashProgressBar_,
-                                busyIndicator_, cancelButton_, copyDiagnosticButton_, successLabel_})
+    for (PageControl* hidden :
+         {probeIndicator_, checkConnectionLabel_, macLabel_, chipInfoLabel_, flashSizeLabel_, baudrateLabel_,
+          backupProgressBar_, flashProgressBar_, busyIndicator_, cancelButton_, copyDiagnosticButton_,
+          successLabel_, firmwareIncompleteLabel_})
         hidden->SetVisible(false);
     devicePicker_->SetTitle(DevicePickerTitle);
 
@@ -94,8 +98,11 @@ ConnectingPage::ConnectingPage(const QString& /*name*/, const QString& email, QO
         Services::RunningApplication::RequireService<Services::IEspToolService>(failure),
         Services::RunningApplication::RequireService<Services::IFirmwareRepository>(failure),
         Services::RunningApplication::RequireService<Services::IRemoteFirmwareService>(failure),
-        Services::RunningApplication::RequireService<Services::IUploadReportQueue>(failure), email, this);
+        Services::RunningApplication::RequireService<Services::IUploadReportQueue>(failure), email,
+        Services::RunningApplication::RequireService<Services::WriteMarkerStore>(failure), this);
     connect(viewModel_, &ConnectingViewModel::PropertyChanged, this, &ConnectingPage::OnViewModelChanged);
+    connect(viewModel_, &ConnectingViewModel::stateChanged, this, &ConnectingPage::leavingRulesChanged);
+    connect(viewModel_, &ConnectingViewModel::operationEnded, this, &ConnectingPage::leavingRulesChanged);
 
     progressRefresh_.setSingleShot(true);
     connect(&progressRefresh_, &QTimer::timeout, this, &ConnectingPage::RefreshState);
@@ -233,6 +240,8 @@ void ConnectingPage::RefreshState() {
     RefreshProgress();
     successLabel_->SetVisible(state == ConnectionWorkflowState::Flashed);
     successLabel_->SetText(state == ConnectionWorkflowState::Flashed ? Lang::Success() : QString());
+    firmwareIncompleteLabel_->SetVisible(workflow.FirmwareIncomplete());
+    firmwareIncompleteLabel_->SetText(workflow.FirmwareIncomplete() ? Lang::FirmwareIncomplete() : QString());
     emit stateRefreshed();
 }
 
@@ -341,7 +350,17 @@ QCoro::Task<void> ConnectingPage::CheckConnectionAsync() {
     const QString typed = portNameEntry_->Text();
     if (!typed.trimmed().isEmpty())
         viewModel_->SelectManualPort(typed);
+    const QPointer<ConnectingPage> self(this);
     co_await viewModel_->ProbeAsync();
+    if (self && viewModel_->State() == ConnectionWorkflowState::Ready && viewModel_->FirmwareIncomplete())
+        co_await ShowIncompleteWriteFoundAsync();
+}
+
+QCoro::Task<void> ConnectingPage::ShowIncompleteWriteFoundAsync() {
+    const auto write = *viewModel_->IncompleteWrite();
+    const QString started = QLocale().toString(write.started, QLocale::ShortFormat);
+    co_await ui_.ShowAlertAsync(Lang::infoTitle(),
+                                Lang::UnfinishedWriteTemplate().arg(write.packageName, started), Lang::OK());
 }
 
 void ConnectingPage::OnRetryScanClicked() {
@@ -386,7 +405,7 @@ QCoro::Task<void> ConnectingPage::BackupAsync() {
     if (!self)
         co_return;
     if (!result.IsSuccess()) {
-        co_await ShowErrorAsync(result.ErrorCode());
+        co_await ShowOperationFailureAsync(result.ErrorCode());
         co_return;
     }
     const QString path = result.Value().value_or(QString());
@@ -411,7 +430,69 @@ QCoro::Task<void> ConnectingPage::FlashAsync() {
         co_return;
     const auto result = co_await viewModel_->FlashAsync();
     if (self && !result.IsSuccess())
-        co_await ShowErrorAsync(result.ErrorCode());
+        co_await ShowOperationFailureAsync(result.ErrorCode());
+}
+
+void ConnectingPage::OnLeaveRequested() {
+    StartFlow(LeaveAsync());
+}
+
+QCoro::Task<void> ConnectingPage::LeaveAsync() {
+    const QPointer<ConnectingPage> self(this);
+    if (viewModel_->IsWriting()) {
+        const bool stop = co_await ConfirmStoppingWriteAsync();
+        if (!stop)
+            co_return;
+    }
+    if (self)
+        emit leaveConfirmed();
+}
+
+void ConnectingPage::OnCloseRequested() {
+    StartFlow(CloseAsync());
+}
+
+QCoro::Task<void> ConnectingPage::CloseAsync() {
+    const QPointer<ConnectingPage> self(this);
+    if (viewModel_->IsWriting()) {
+        const bool stop = co_await ConfirmStoppingWriteAsync();
+        if (!stop)
+            co_return;
+    }
+    if (!self)
+        co_return;
+    viewModel_->CancelOperation();
+    co_await WaitForOperationEndAsync();
+    if (self)
+        emit closeConfirmed();
+}
+
+// The default answer keeps the write going; a second way back while the question is open asks nothing more.
+QCoro::Task<bool> ConnectingPage::ConfirmStoppingWriteAsync() {
+    if (askingToStop_)
+        co_return false;
+    const QPointer<ConnectingPage> self(this);
+    askingToStop_ = true;
+    const bool stop = co_await ui_.ShowRiskyConfirmationAsync(Lang::LeaveDuringWriteTitle(),
+                                                              Lang::LeaveDuringWriteMessage(),
+                                                              Lang::StopWriting(), Lang::KeepWriting());
+    if (!self)
+        co_return false;
+    askingToStop_ = false;
+    co_return stop;
+}
+
+QCoro::Task<void> ConnectingPage::WaitForOperationEndAsync() {
+    const QPointer<ConnectingPage> self(this);
+    const std::chrono::milliseconds limit = CloseWindDownLimit;
+    QElapsedTimer waited;
+    waited.start();
+    while (self && viewModel_->IsOperationRunning() && !waited.hasExpired(limit.count()))
+        co_await qCoro(viewModel_, &ConnectingViewModel::operationEnded,
+                       limit - std::chrono::milliseconds(waited.elapsed()));
+    if (self && viewModel_->IsOperationRunning())
+        qCWarning(lcPages, "The cancelled operation did not end within %lld s; the window closes anyway.",
+                  static_cast<long long>(CloseWindDownLimit.count()));
 }
 
 void ConnectingPage::OnBackendFirmwareClicked() {
@@ -512,6 +593,15 @@ void ConnectingPage::OnCopyDiagnosticClicked() {
 
 QCoro::Task<void> ConnectingPage::ShowErrorAsync(const std::optional<QString>& code) {
     co_await ui_.ShowAlertAsync(Lang::Error(), ErrorText(code), Lang::OK());
+}
+
+QCoro::Task<void> ConnectingPage::ShowOperationFailureAsync(const std::optional<QString>& code) {
+    QString message = viewModel_->State() == ConnectionWorkflowState::DeviceDisconnected
+                          ? Lang::DeviceDisappeared()
+                          : ErrorText(code);
+    if (viewModel_->FirmwareIncomplete())
+        message += QStringLiteral("\n\n") + Lang::FirmwareIncomplete();
+    co_await ui_.ShowAlertAsync(Lang::Error(), message, Lang::OK());
 }
 
 void ConnectingPage::StartFlow(QCoro::Task<void> flow) {

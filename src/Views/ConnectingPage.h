@@ -66,6 +66,11 @@ class ConnectingPage : public QObject {
     Q_PROPERTY(Tarnwick::Views::PageControl* cancelButton MEMBER cancelButton_ CONSTANT)
     Q_PROPERTY(Tarnwick::Views::PageControl* copyDiagnosticButton MEMBER copyDiagnosticButton_ CONSTANT)
     Q_PROPERTY(Tarnwick::Views::PageControl* successLabel MEMBER successLabel_ CONSTANT)
+    Q_PROPERTY(Tarnwick::Views::PageControl* firmwareIncompleteLabel MEMBER firmwareIncompleteLabel_ CONSTANT)
+    // While a write runs, every way back asks first (OnLeaveRequested).
+    Q_PROPERTY(bool asksBeforeLeaving READ AsksBeforeLeaving NOTIFY leavingRulesChanged)
+    // While any operation runs, the window closes only through OnCloseRequested, once it has ended.
+    Q_PROPERTY(bool holdsClose READ HoldsClose NOTIFY leavingRulesChanged)
     Q_PROPERTY(QString appTitle READ AppTitleText CONSTANT)
     Q_PROPERTY(QUrl logoImage READ LogoImage CONSTANT)
     Q_PROPERTY(QUrl deviceImage READ DeviceImage CONSTANT)
@@ -135,6 +140,10 @@ public:
     static inline const QString UnknownErrorMissingCode = QStringLiteral("no error code");
     static inline const QString UnknownErrorSuffix = QStringLiteral(").");
 
+    // How long a close waits for the cancelled operation to end (its tool ended, its partial files removed)
+    // before the window closes anyway.
+    static constexpr std::chrono::seconds CloseWindDownLimit{20};
+
     // Progress takes at most 25 refreshes a second, which leaves room within 30 a second for the changes of
     // state, shown at once.
     static constexpr int MaximumProgressRefreshesPerSecond = 25;
@@ -160,6 +169,9 @@ public:
     // The user text of an error code; none gives the default text without a code.
     static QString ErrorText(const std::optional<QString>& code);
 
+    bool AsksBeforeLeaving() const { return viewModel_->IsWriting(); }
+    bool HoldsClose() const { return viewModel_->IsOperationRunning(); }
+
     Q_INVOKABLE void OnAppearing();
     Q_INVOKABLE void OnDisappearing();
 
@@ -178,6 +190,11 @@ public:
     Q_INVOKABLE void OnCopyDiagnosticClicked();
     // The text of the port entry as the user types it.
     Q_INVOKABLE void OnPortNameEdited(const QString& text);
+    // A way back during a write: asks whether to stop it; leaveConfirmed when the page may go.
+    Q_INVOKABLE void OnLeaveRequested();
+    // The window's close during an operation: asks first during a write, then cancels the operation and
+    // waits (at most CloseWindDownLimit) for its end; closeConfirmed when the window may close.
+    Q_INVOKABLE void OnCloseRequested();
 
 signals:
     void portNameEntryItemChanged();
@@ -185,6 +202,9 @@ signals:
     void stateRefreshed();
     // After a flow started by a handler has ended, its dialogs closed.
     void flowFinished();
+    void leavingRulesChanged();
+    void leaveConfirmed();
+    void closeConfirmed();
 
 private:
     PageControl* AddControl(const QString& name);
@@ -209,6 +229,13 @@ private:
     QCoro::Task<void> ExportAsync();
     QCoro::Task<void> DeleteAsync();
     QCoro::Task<void> ShowErrorAsync(const std::optional<QString>& code);
+    // The outcome of a failed device operation: a vanished device and an unfinished write said as such.
+    QCoro::Task<void> ShowOperationFailureAsync(const std::optional<QString>& code);
+    QCoro::Task<void> ShowIncompleteWriteFoundAsync();
+    QCoro::Task<bool> ConfirmStoppingWriteAsync();
+    QCoro::Task<void> LeaveAsync();
+    QCoro::Task<void> CloseAsync();
+    QCoro::Task<void> WaitForOperationEndAsync();
 
     Services::IUiServices& ui_;
     ViewModels::ConnectingViewModel* viewModel_ = nullptr;
@@ -247,6 +274,9 @@ private:
     PageControl* cancelButton_;
     PageControl* copyDiagnosticButton_;
     PageControl* successLabel_;
+    PageControl* firmwareIncompleteLabel_;
+    // The question about stopping the write is open.
+    bool askingToStop_ = false;
     QPointer<QObject> portNameEntryItem_;
 
     QTimer progressRefresh_;

@@ -20,9 +20,25 @@ Page {
     title: ""
     Accessible.name: code.appTitle
 
+    // Read by the window: a way back during a write asks first, a close waits for the operation's end.
+    readonly property bool asksBeforeLeaving: code.asksBeforeLeaving
+    readonly property bool holdsClose: code.holdsClose
+    signal leaveConfirmed()
+    signal closeConfirmed()
+
+    function askToLeave() {
+        code.OnLeaveRequested()
+    }
+
+    function askToClose() {
+        code.OnCloseRequested()
+    }
+
     ConnectingPageCode {
         id: code
         portNameEntryItem: portNameEntry
+        onLeaveConfirmed: page.leaveConfirmed()
+        onCloseConfirmed: page.closeConfirmed()
     }
 
     StackView.onActivated: code.OnAppearing()
@@ -134,6 +150,18 @@ Page {
                 horizontalAlignment: Text.AlignHCenter
                 Layout.fillWidth: true
                 Accessible.name: qsTr("Status: %1").arg(text)
+            }
+            Label {
+                objectName: "FirmwareIncompleteLabel"
+                text: code.firmwareIncompleteLabel.text
+                visible: code.firmwareIncompleteLabel.visible
+                color: page.statusAccentColor
+                font.pixelSize: 18
+                font.bold: true
+                wrapMode: Text.WordWrap
+                horizontalAlignment: Text.AlignHCenter
+                Layout.fillWidth: true
+                Accessible.name: text
             }
             BusyIndicator {
                 objectName: "ScanIndicator"

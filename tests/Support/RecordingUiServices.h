@@ -13,12 +13,13 @@
 namespace Tarnwick::Tests {
 
 // Records what a page asks of the window and answers with queued replies: confirmations answer true
-// unless a reply was queued, the file picker answers none (a cancelled picker) unless a path was queued.
-// Dispatched work runs at once, on the caller's thread.
+// unless a reply was queued, risky confirmations the safe answer (false) unless a reply was queued, the file
+// picker answers none (a cancelled picker) unless a path was queued. Dispatched work runs at once, on the
+// caller's thread.
 class RecordingUiServices final : public Services::IUiServices {
 public:
     struct Dialog {
-        QString kind; // "alert", "confirmation", "picker" or "share"
+        QString kind; // "alert", "confirmation", "risky", "picker" or "share"
         QString title;
         QString message; // the file types joined with ";" for a picker, the file path for a share
         QStringList buttons;
@@ -29,6 +30,7 @@ public:
     QList<QObject*> focused;
     QList<Services::PageKind> pushedPages;
     std::deque<bool> confirmationReplies;
+    std::deque<bool> riskyReplies;
     std::deque<std::optional<QString>> pickerReplies;
     bool dark = false;
 
@@ -41,6 +43,12 @@ public:
                                             QString cancel) override {
         dialogs.append({QStringLiteral("confirmation"), title, message, {accept, cancel}});
         co_return TakeFront(confirmationReplies, true);
+    }
+
+    QCoro::Task<bool> ShowRiskyConfirmationAsync(QString title, QString message, QString risky,
+                                                 QString safe) override {
+        dialogs.append({QStringLiteral("risky"), title, message, {risky, safe}});
+        co_return TakeFront(riskyReplies, false);
     }
 
     QCoro::Task<std::optional<QString>> PickFileAsync(QString title, QStringList fileTypes) override {

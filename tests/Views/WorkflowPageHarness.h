@@ -7,6 +7,7 @@
 #include "Services/Device/EspToolProcessRunner.h"
 #include "Services/Device/EspToolService.h"
 #include "Services/Device/SerialDeviceDiscovery.h"
+#include "Services/Device/WriteMarkerStore.h"
 #include "Services/Files/Sha256.h"
 #include "Services/Firmware/FirmwareRepository.h"
 #include "Services/Firmware/RemoteFirmwareService.h"
@@ -199,6 +200,8 @@ private:
         services.AddSingleton<IFirmwareRepository>([data](Services::ServiceContainer&) {
             return std::make_shared<FirmwareRepository>(FactoryFolder(), data);
         });
+        services.AddSingleton<WriteMarkerStore>(
+            [data](Services::ServiceContainer&) { return std::make_shared<WriteMarkerStore>(data); });
         services.AddSingleton<IRemoteFirmwareService>([http, data](Services::ServiceContainer&) {
             return std::make_shared<RemoteFirmwareService>(http, data, FactoryFolder());
         });

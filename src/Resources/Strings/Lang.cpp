@@ -678,4 +678,52 @@ QString Lang::SaveCopyFailed() {
                           u"another folder or free some space, then try again.");
 }
 
+QString Lang::LeaveDuringWriteTitle() {
+    //% "Stop the write?"
+    return TextOrFallback(qtTrId("LeaveDuringWriteTitle"), "LeaveDuringWriteTitle", u"Stop the write?");
+}
+
+QString Lang::LeaveDuringWriteMessage() {
+    //% "The firmware is being written to the thermometer. If you leave the page or close the window now, the write stops and the thermometer will not start until its firmware is written again."
+    return TextOrFallback(
+        qtTrId("LeaveDuringWriteMessage"), "LeaveDuringWriteMessage",
+        u"The firmware is being written to the thermometer. If you leave the page or close the "
+        u"window now, the write stops and the thermometer will not start until its firmware is "
+        u"written again.");
+}
+
+QString Lang::KeepWriting() {
+    //% "Keep writing"
+    return TextOrFallback(qtTrId("KeepWriting"), "KeepWriting", u"Keep writing");
+}
+
+QString Lang::StopWriting() {
+    //% "Stop the write"
+    return TextOrFallback(qtTrId("StopWriting"), "StopWriting", u"Stop the write");
+}
+
+QString Lang::FirmwareIncomplete() {
+    //% "The thermometer's firmware is incomplete: the write did not finish. Write the firmware again before you unplug the thermometer."
+    return TextOrFallback(
+        qtTrId("FirmwareIncomplete"), "FirmwareIncomplete",
+        u"The thermometer's firmware is incomplete: the write did not finish. Write the firmware "
+        u"again before you unplug the thermometer.");
+}
+
+QString Lang::DeviceDisappeared() {
+    //% "The thermometer disappeared during the operation: its port is gone. Check the cable, plug the thermometer in again and check the connection."
+    return TextOrFallback(
+        qtTrId("DeviceDisappeared"), "DeviceDisappeared",
+        u"The thermometer disappeared during the operation: its port is gone. Check the cable, "
+        u"plug the thermometer in again and check the connection.");
+}
+
+QString Lang::UnfinishedWriteTemplate() {
+    //% "The last write to this thermometer did not finish (%1, started %2). Its firmware is incomplete: write it again before you unplug the thermometer."
+    return TextOrFallback(
+        qtTrId("UnfinishedWriteTemplate"), "UnfinishedWriteTemplate",
+        u"The last write to this thermometer did not finish (%1, started %2). Its firmware is "
+        u"incomplete: write it again before you unplug the thermometer.");
+}
+
 } // namespace Tarnwick::Resources::Strings

@@ -125,6 +125,13 @@ public:
     static QString ImportInvalidError();
     static QString UnsupportedChipError();
     static QString SaveCopyFailed();
+    static QString LeaveDuringWriteTitle();
+    static QString LeaveDuringWriteMessage();
+    static QString KeepWriting();
+    static QString StopWriting();
+    static QString FirmwareIncomplete();
+    static QString DeviceDisappeared();
+    static QString UnfinishedWriteTemplate();
 
 private:
     Lang() = delete;

@@ -467,5 +467,33 @@
         <source>The copy could not be saved. A file of the same name was left as it was. Choose another folder or free some space, then try again.</source>
         <translation>Die Kopie konnte nicht gespeichert werden. Eine Datei gleichen Namens blieb unverändert. Wählen Sie einen anderen Ordner oder schaffen Sie Speicherplatz und versuchen Sie es erneut.</translation>
     </message>
+    <message id="LeaveDuringWriteTitle">
+        <source>Stop the write?</source>
+        <translation>Schreibvorgang abbrechen?</translation>
+    </message>
+    <message id="LeaveDuringWriteMessage">
+        <source>The firmware is being written to the thermometer. If you leave the page or close the window now, the write stops and the thermometer will not start until its firmware is written again.</source>
+        <translation>Die Firmware wird gerade auf das Thermometer geschrieben. Wenn Sie die Seite jetzt verlassen oder das Fenster schließen, wird der Schreibvorgang abgebrochen, und das Thermometer startet erst wieder, wenn seine Firmware erneut geschrieben wurde.</translation>
+    </message>
+    <message id="KeepWriting">
+        <source>Keep writing</source>
+        <translation>Weiterschreiben</translation>
+    </message>
+    <message id="StopWriting">
+        <source>Stop the write</source>
+        <translation>Schreibvorgang abbrechen</translation>
+    </message>
+    <message id="FirmwareIncomplete">
+        <source>The thermometer&apos;s firmware is incomplete: the write did not finish. Write the firmware again before you unplug the thermometer.</source>
+        <translation>Die Firmware des Thermometers ist unvollständig: Der Schreibvorgang wurde nicht abgeschlossen. Schreiben Sie die Firmware erneut, bevor Sie das Thermometer abstecken.</translation>
+    </message>
+    <message id="DeviceDisappeared">
+        <source>The thermometer disappeared during the operation: its port is gone. Check the cable, plug the thermometer in again and check the connection.</source>
+        <translation>Das Thermometer ist während des Vorgangs verschwunden: Seine Schnittstelle ist nicht mehr vorhanden. Prüfen Sie das Kabel, schließen Sie das Thermometer wieder an und prüfen Sie die Verbindung.</translation>
+    </message>
+    <message id="UnfinishedWriteTemplate">
+        <source>The last write to this thermometer did not finish (%1, started %2). Its firmware is incomplete: write it again before you unplug the thermometer.</source>
+        <translation>Der letzte Schreibvorgang auf dieses Thermometer wurde nicht abgeschlossen (%1, begonnen %2). Seine Firmware ist unvollständig: Schreiben Sie sie erneut, bevor Sie das Thermometer abstecken.</translation>
+    </message>
 </context>
 </TS>

@@ -467,5 +467,33 @@
         <source>The copy could not be saved. A file of the same name was left as it was. Choose another folder or free some space, then try again.</source>
         <translation>The copy could not be saved. A file of the same name was left as it was. Choose another folder or free some space, then try again.</translation>
     </message>
+    <message id="LeaveDuringWriteTitle">
+        <source>Stop the write?</source>
+        <translation>Stop the write?</translation>
+    </message>
+    <message id="LeaveDuringWriteMessage">
+        <source>The firmware is being written to the thermometer. If you leave the page or close the window now, the write stops and the thermometer will not start until its firmware is written again.</source>
+        <translation>The firmware is being written to the thermometer. If you leave the page or close the window now, the write stops and the thermometer will not start until its firmware is written again.</translation>
+    </message>
+    <message id="KeepWriting">
+        <source>Keep writing</source>
+        <translation>Keep writing</translation>
+    </message>
+    <message id="StopWriting">
+        <source>Stop the write</source>
+        <translation>Stop the write</translation>
+    </message>
+    <message id="FirmwareIncomplete">
+        <source>The thermometer&apos;s firmware is incomplete: the write did not finish. Write the firmware again before you unplug the thermometer.</source>
+        <translation>The thermometer&apos;s firmware is incomplete: the write did not finish. Write the firmware again before you unplug the thermometer.</translation>
+    </message>
+    <message id="DeviceDisappeared">
+        <source>The thermometer disappeared during the operation: its port is gone. Check the cable, plug the thermometer in again and check the connection.</source>
+        <translation>The thermometer disappeared during the operation: its port is gone. Check the cable, plug the thermometer in again and check the connection.</translation>
+    </message>
+    <message id="UnfinishedWriteTemplate">
+        <source>The last write to this thermometer did not finish (%1, started %2). Its firmware is incomplete: write it again before you unplug the thermometer.</source>
+        <translation>The last write to this thermometer did not finish (%1, started %2). Its firmware is incomplete: write it again before you unplug the thermometer.</translation>
+    </message>
 </context>
 </TS>

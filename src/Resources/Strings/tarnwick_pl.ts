@@ -467,5 +467,33 @@
         <source>The copy could not be saved. A file of the same name was left as it was. Choose another folder or free some space, then try again.</source>
         <translation>Nie udało się zapisać kopii. Plik o tej samej nazwie pozostał bez zmian. Wybierz inny folder lub zwolnij miejsce na dysku i spróbuj ponownie.</translation>
     </message>
+    <message id="LeaveDuringWriteTitle">
+        <source>Stop the write?</source>
+        <translation>Przerwać wgrywanie?</translation>
+    </message>
+    <message id="LeaveDuringWriteMessage">
+        <source>The firmware is being written to the thermometer. If you leave the page or close the window now, the write stops and the thermometer will not start until its firmware is written again.</source>
+        <translation>Trwa wgrywanie oprogramowania do termometru. Jeśli teraz opuścisz stronę lub zamkniesz okno, wgrywanie zostanie przerwane, a termometr nie uruchomi się, dopóki oprogramowanie nie zostanie wgrane ponownie.</translation>
+    </message>
+    <message id="KeepWriting">
+        <source>Keep writing</source>
+        <translation>Kontynuuj wgrywanie</translation>
+    </message>
+    <message id="StopWriting">
+        <source>Stop the write</source>
+        <translation>Przerwij wgrywanie</translation>
+    </message>
+    <message id="FirmwareIncomplete">
+        <source>The thermometer&apos;s firmware is incomplete: the write did not finish. Write the firmware again before you unplug the thermometer.</source>
+        <translation>Oprogramowanie termometru jest niekompletne: wgrywanie nie zostało dokończone. Wgraj oprogramowanie ponownie, zanim odłączysz termometr.</translation>
+    </message>
+    <message id="DeviceDisappeared">
+        <source>The thermometer disappeared during the operation: its port is gone. Check the cable, plug the thermometer in again and check the connection.</source>
+        <translation>Termometr zniknął w trakcie operacji: jego port nie jest już dostępny. Sprawdź kabel, podłącz termometr ponownie i sprawdź połączenie.</translation>
+    </message>
+    <message id="UnfinishedWriteTemplate">
+        <source>The last write to this thermometer did not finish (%1, started %2). Its firmware is incomplete: write it again before you unplug the thermometer.</source>
+        <translation>Ostatnie wgrywanie do tego termometru nie zostało dokończone (%1, rozpoczęte %2). Jego oprogramowanie jest niekompletne: wgraj je ponownie, zanim odłączysz termometr.</translation>
+    </message>
 </context>
 </TS>

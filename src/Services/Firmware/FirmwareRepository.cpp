@@ -189,6 +189,8 @@ FirmwareRepository::ReadStoredFilesAsync(QString folderName, CancellationToken t
         const auto folder = OpenListedFolder(dataFolder, folderName);
         if (folder && folderName == ImportsFolderName)
             ClearStaleTemporaryFiles(*folder);
+        if (folder && folderName == BackupsFolderName)
+            ClearAbandonedBackups(dataFolder);
         return std::make_pair(folder, folder ? FindImageFiles(*folder) : QStringList());
     };
     const auto found = co_await BackgroundWork::RunAsync(std::move(findImageFiles));
@@ -211,6 +213,30 @@ void FirmwareRepository::ClearStaleTemporaryFiles(const StoreFolder& folder) {
         if (IsTemporaryName(name) && folder.RemoveUnlessLocked(name))
             qCInfo(lcFirmware, "Firmware store: removed %s, left by an import that never finished.",
                    qPrintable(folder.FilePath(name)));
+    }
+}
+
+void FirmwareRepository::ClearAbandonedBackups(const QString& dataFolder) {
+    try {
+        const auto backups = OpenStoreFolder(dataFolder, BackupsFolderName, false);
+        if (!backups)
+            return;
+        const auto alone =
+            SharedFileLock::TryAcquire(backups->FilePath(BackupsLockName), SharedFileLock::Mode::Exclusive);
+        if (alone)
+            RemovePartialDumps(*backups);
+    } catch (const IoException& error) {
+        qCWarning(lcFirmware, "Firmware store: abandoned backups could not be cleared: %s", error.what());
+    }
+}
+
+void FirmwareRepository::RemovePartialDumps(const StoreFolder& backups) {
+    for (const QString& name : backups.EntryNames()) {
+        if (!name.endsWith(PartialSuffix) || backups.TypeOf(name) != StoreFolder::EntryType::RegularFile)
+            continue;
+        backups.Remove(name);
+        qCInfo(lcFirmware, "Firmware store: removed %s, left by a backup that never finished.",
+               qPrintable(backups.FilePath(name)));
     }
 }
 
@@ -348,8 +374,13 @@ QString FirmwareRepository::BackupPath(const Models::DeviceInfo& device, const Q
 
 QString FirmwareRepository::CreatePartialBackupPath(const Models::DeviceInfo& device,
                                                     const QDateTime& backupTime) {
-    OpenStoreFolder(dataFolder_, BackupsFolderName, true);
-    return BackupPath(device, backupTime, PartialSuffix);
+    const auto backups = OpenStoreFolder(dataFolder_, BackupsFolderName, true);
+    const QString path = BackupPath(device, backupTime, PartialSuffix);
+    auto hold = SharedFileLock::TryAcquire(backups->FilePath(BackupsLockName), SharedFileLock::Mode::Shared);
+    if (!hold)
+        qCWarning(lcFirmware, "Firmware store: the backups lock could not be held for %s.", qPrintable(path));
+    partialLocks_[path] = std::move(hold);
+    return path;
 }
 
 QCoro::Task<OperationResult<QString>> FirmwareRepository::CommitBackupAsync(QString partialPath,
@@ -370,6 +401,7 @@ QCoro::Task<OperationResult<QString>> FirmwareRepository::CommitBackupAsync(QStr
     } catch (const StoreFolderException& error) {
         co_return OperationResult<QString>::Failure(Models::ErrorCodes::StoreFolderInvalid, error.Folder());
     }
+    partialLocks_.erase(partialPath);
     if (failure)
         co_return OperationResult<QString>::Failure(*failure, partialPath);
     co_return OperationResult<QString>::Success(finalPath);
@@ -391,6 +423,8 @@ std::optional<QString> FirmwareRepository::MoveFinishedDump(const QString& dataF
 // A partial dump is only ever removed from the backups folder itself; a backups folder that is a link is
 // left alone, with a warning.
 QCoro::Task<void> FirmwareRepository::DiscardPartialBackupAsync(QString path) {
+    // Released after the removal, so that no clean-up takes the file meanwhile.
+    const auto release = qScopeGuard([this, &path] { partialLocks_.erase(path); });
     if (!IsInFolder(path, backupsFolder_))
         return Completed();
     try {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Services/Files/SharedFileLock.h"
 #include "Services/Files/StoreFolder.h"
 #include "Services/Firmware/FactoryManifest.h"
 #include "Services/Firmware/FlashLayout.h"
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -28,6 +30,9 @@ public:
     static inline const QString DownloadsFolderName = PackageFolderReader::DownloadsFolderName;
     static inline const QString ImageExtension = QStringLiteral(".bin");
     static inline const QString PartialSuffix = QStringLiteral(".in-progress");
+    // In the backups folder: every running backup of every instance holds it shared while its partial dump
+    // exists; the clean-up of abandoned dumps runs only when it gets it alone.
+    static inline const QString BackupsLockName = QStringLiteral(".backups.lock");
     static inline const QString NameSeparator = QStringLiteral("_");
     static inline const QString BackupMacMask = QStringLiteral("xxxx");
     static inline const QString BackupMacFallback = QStringLiteral("unknown-device");
@@ -63,6 +68,10 @@ public:
     ImportCandidateAsync(QString sourcePath, CancellationToken token) override;
     QCoro::Task<Models::OperationResult<>> DeleteAsync(Models::FirmwarePackage package,
                                                        CancellationToken token) override;
+
+    // Removes the partial dumps of backups that never finished (cut off by a kill or a crash) from the
+    // backups folder of a data folder, unless a backup runs in any instance. Blocking; failures are logged.
+    static void ClearAbandonedBackups(const QString& dataFolder);
 
     // The lower-case hexadecimal SHA-256 of a file's content, computed on the thread pool.
     static QCoro::Task<QString> Sha256Async(QString path, CancellationToken token);
@@ -110,6 +119,7 @@ private:
                        const QString& ending) const;
     void DeletePackageFiles(const Models::FirmwarePackage& package) const;
     void RemoveStoreFile(const QString& path) const;
+    static void RemovePartialDumps(const StoreFolder& backups);
     // Whether the path names an entry directly in the folder, both compared in their absolute, clean form.
     static bool IsInFolder(const QString& path, const QString& folder);
 
@@ -118,6 +128,8 @@ private:
     QString backupsFolder_;
     QString importsFolder_;
     QString downloadsFolder_;
+    // The shared hold on BackupsLockName of each partial dump, by its path; touched on the UI thread only.
+    std::map<QString, std::unique_ptr<SharedFileLock>> partialLocks_;
 };
 
 } // namespace Tarnwick::Services

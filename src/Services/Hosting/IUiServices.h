@@ -25,6 +25,10 @@ public:
     // A question with an accept and a cancel button; true only when the user accepted.
     virtual QCoro::Task<bool> ShowConfirmationAsync(QString title, QString message, QString accept,
                                                     QString cancel) = 0;
+    // A question whose default answer is the safe one: Enter, Escape and the safe button answer false; true
+    // only when the user chose the risky button.
+    virtual QCoro::Task<bool> ShowRiskyConfirmationAsync(QString title, QString message, QString risky,
+                                                         QString safe) = 0;
     // A file picker showing the given name filters (for example "Firmware (*.bin)"); the picked file's full
     // path, or none when the user cancelled.
     virtual QCoro::Task<std::optional<QString>> PickFileAsync(QString title, QStringList fileTypes) = 0;

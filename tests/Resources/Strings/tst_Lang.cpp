@@ -140,6 +140,13 @@ const KeyRead Keys[] = {
     {"ImportInvalidError", &Lang::ImportInvalidError},
     {"UnsupportedChipError", &Lang::UnsupportedChipError},
     {"SaveCopyFailed", &Lang::SaveCopyFailed},
+    {"LeaveDuringWriteTitle", &Lang::LeaveDuringWriteTitle},
+    {"LeaveDuringWriteMessage", &Lang::LeaveDuringWriteMessage},
+    {"KeepWriting", &Lang::KeepWriting},
+    {"StopWriting", &Lang::StopWriting},
+    {"FirmwareIncomplete", &Lang::FirmwareIncomplete},
+    {"DeviceDisappeared", &Lang::DeviceDisappeared},
+    {"UnfinishedWriteTemplate", &Lang::UnfinishedWriteTemplate},
 };
 
 const QStringList Languages{QStringLiteral("pl"), QStringLiteral("en"), QStringLiteral("de")};
@@ -330,7 +337,7 @@ private slots:
         QStringList expected;
         for (const KeyRead& entry : Keys)
             expected.append(QString::fromLatin1(entry.key));
-        QCOMPARE(expected.size(), 116);
+        QCOMPARE(expected.size(), 123);
         QCOMPARE(declared, expected);
     }
 

@@ -760,6 +760,31 @@ private slots:
                  expected);
     }
 
+    // Partial dumps of backups cut off by a kill are cleared by a listing, and at start-up, but not while a
+    // backup of this or another instance runs: its own dump would go with them.
+    void abandonedBackupsAreClearedUnlessABackupRuns() {
+        auto repository = Repository();
+        const QString running = repository.CreatePartialBackupPath(
+            Device(QStringLiteral("24:6f:28:aa:bb:cc"), 16), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+        WriteFile(running, Content('r', 16));
+        const QString abandoned =
+            QDir(repository.BackupsFolder())
+                .filePath(QStringLiteral("24xxxxcc_20250101-000000") + FirmwareRepository::PartialSuffix);
+        WriteFile(abandoned, Content('a', 16));
+
+        List();
+        FirmwareRepository::ClearAbandonedBackups(dataFolder_);
+        QVERIFY(QFileInfo::exists(running));
+        QVERIFY(QFileInfo::exists(abandoned));
+
+        TaskWaiter::Wait(repository.DiscardPartialBackupAsync(running));
+        WriteFile(running, Content('r', 16));
+        FirmwareRepository::ClearAbandonedBackups(dataFolder_);
+        QVERIFY(!QFileInfo::exists(running));
+        QVERIFY(!QFileInfo::exists(abandoned));
+        QCOMPARE(List().size(), 1);
+    }
+
     // One entry that cannot be listed never hides the store: it is left out and the rest, the factory
     // package first, is listed.
     void entryThatCannotBeListedIsLeftOut_data() {

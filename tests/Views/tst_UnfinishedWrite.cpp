@@ -1,0 +1,523 @@
+#include "Application/App.h"
+#include "Application/CompositionRoot.h"
+#include "LiveAppearance.h"
+#include "Resources/Strings/Lang.h"
+#include "Services/Device/WriteMarkerStore.h"
+#include "Services/Firmware/FirmwareRepository.h"
+#include "Services/Hosting/ApplicationIdentity.h"
+#include "Services/Settings/AppPreferences.h"
+#include "Support/BackendStandIn.h"
+#include "Support/ChildProcesses.h"
+#include "Support/SerialPortFixture.h"
+#include "Views/ConnectingPage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQuickTest/quicktest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
+using namespace Tarnwick;
+using Resources::Strings::Lang;
+using Tarnwick::Tests::BackendStandIn;
+using Tarnwick::Tests::SerialPortFixture;
+
+namespace {
+
+constexpr int WaitTimeout = 60000;
+const QString Email = QStringLiteral("anna@example.com");
+const QString ResourceFolder = QStringLiteral(TARNWICK_RESOURCE_DIR);
+const QString PortName = QStringLiteral("ttySIM3");
+const QString Mac = QStringLiteral("24:6f:28:aa:bb:cc");
+// Set for a copy of this test that runs one operation in the real application until it is killed: the
+// folder the parent test runs in, and the operation ("write" or "backup").
+const char* const ChildHomeVariable = "TARNWICK_TEST_CHILD_HOME";
+const char* const ChildOperationVariable = "TARNWICK_TEST_CHILD_OPERATION";
+const QByteArray OperatingLine = "operating";
+
+// The flashing tool in the application's own tool slot: the simulator unless a real esptool was bundled.
+QString ToolInSlot() {
+    const QStringList tools = QDir(ResourceFolder + QStringLiteral("/tools/esptool/linux"))
+                                  .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return tools.isEmpty() ? QString()
+                           : ResourceFolder + QStringLiteral("/tools/esptool/linux/") + tools.front() +
+                                 QStringLiteral("/esptool");
+}
+
+bool RunTool(const QStringList& arguments) {
+    QProcess tool;
+    tool.start(ToolInSlot(), arguments);
+    return tool.waitForFinished(30000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+// Tools orphaned by a killed application (their parent is gone) that still work on a port below folder.
+void EndOrphanedTools(const QString& folder) {
+    for (const QString& pid :
+         QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs)) {
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!commandLine.open(QIODevice::ReadOnly) || !status.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(status.readAll());
+        if (text.startsWith(QStringLiteral("Name:\tesptool\n")) &&
+            commandLine.readAll().contains(folder.toUtf8()) &&
+            !text.contains(QStringLiteral("\nPPid:\t%1\n").arg(QCoreApplication::applicationPid())))
+            ::kill(pid.toInt(), SIGKILL);
+    }
+}
+
+QObject* OpenDialog(QQuickWindow* window) {
+    for (QObject* dialog : window->findChildren<QObject*>(QStringLiteral("MessageDialog")))
+        if (dialog->property("opened").toBool())
+            return dialog;
+    return nullptr;
+}
+
+QString DialogText(QQuickWindow* window) {
+    QObject* dialog = OpenDialog(window);
+    QObject* text = dialog ? dialog->findChild<QObject*>(QStringLiteral("MessageDialogText")) : nullptr;
+    return text ? text->property("text").toString() : QString();
+}
+
+QStringList PartialBackups() {
+    return QDir(QDir(Services::ApplicationIdentity::DataFolder())
+                    .filePath(Services::FirmwareRepository::FirmwareFolderName + QLatin1Char('/') +
+                              Services::FirmwareRepository::BackupsFolderName))
+        .entryList({QLatin1Char('*') + Services::FirmwareRepository::PartialSuffix}, QDir::Files);
+}
+
+QString MarkerPath() {
+    return Services::WriteMarkerStore(Services::ApplicationIdentity::DataFolder()).MarkerPath(Mac);
+}
+
+// The text of a template up to its first value.
+QString TemplateHead(const QString& text) {
+    return text.left(text.indexOf(QLatin1Char('%')));
+}
+
+} // namespace
+
+// The real application on a simulated thermometer, interrupted as a user would interrupt it: a way back or a
+// close during a write, a cancel, a failed verification, the cable pulled, and an application killed in the
+// middle of its operation (a copy of this test in a child process, running the operation until it is killed).
+class tst_UnfinishedWrite : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void wayBackDuringWriteAsksFirst_data();
+    void wayBackDuringWriteAsksFirst();
+    void closeDuringWriteAsksAndEndsTheWriteFirst();
+    void closeDuringBackupEndsItBeforeTheWindowGoes();
+    void unfinishedWriteIsToldAsSuch_data();
+    void unfinishedWriteIsToldAsSuch();
+    void unpluggedBackupIsToldAsADisappearance();
+    void killedWriteIsToldAtTheNextProbe();
+    void abandonedBackupIsClearedAtStartUnlessOneRuns();
+    void childOperatesUntilKilled();
+
+private:
+    bool IsChild() const { return qEnvironmentVariableIsSet(ChildOperationVariable); }
+    QQuickItem* Find(const char* name) const { return window_->findChild<QQuickItem*>(QLatin1String(name)); }
+    QString Text(const char* name) const { return Find(name)->property("text").toString(); }
+    bool Visible(const char* name) const { return Find(name) && Find(name)->isVisible(); }
+    double Value(const char* name) const { return Find(name)->property("value").toDouble(); }
+    QString CurrentPage() const;
+    void Click(const char* name);
+    void ClickInDialog(const char* name);
+    void Accept();
+    void Screenshots(const QString& name);
+    void StartApp();
+    void Probe();
+    void StartWrite();
+    void StartBackup();
+    void Plug();
+    void Unplug();
+    std::unique_ptr<QProcess> StartChild(const QString& operation);
+
+    std::unique_ptr<QTemporaryDir> temporaryHome_;
+    QString home_;
+    QString port_;
+    SerialPortFixture ports_;
+    BackendStandIn backend_;
+    bool plugged_ = false;
+    std::unique_ptr<App> app_;
+    QQuickWindow* window_ = nullptr;
+};
+
+void tst_UnfinishedWrite::initTestCase() {
+    home_ = qEnvironmentVariable(ChildHomeVariable);
+    if (home_.isEmpty()) {
+        temporaryHome_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(temporaryHome_->isValid());
+        home_ = temporaryHome_->path();
+    }
+    QVERIFY(ports_.IsValid());
+    const QString devices = QDir(home_).filePath(QStringLiteral("devices"));
+    qputenv("TARNWICK_ESPTOOL_SIM_DIR", QFile::encodeName(devices));
+    qputenv(CompositionRoot::DeviceFolderVariable.toUtf8().constData(), QFile::encodeName(devices));
+    port_ = QDir(devices).filePath(PortName);
+    if (ToolInSlot().isEmpty())
+        QSKIP("The tool slot holds a real esptool: there is no simulated device to write.");
+    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        qputenv(variable, QFile::encodeName(QDir(home_).filePath(QString::fromLatin1(variable))));
+    qputenv(CompositionRoot::SysfsRootVariable.toUtf8().constData(), ports_.SysfsRoot().toUtf8());
+    QVERIFY2(backend_.Start(), qPrintable(backend_.ErrorString()));
+    qputenv("TARNWICK_BACKEND_URL", backend_.BaseUrl().toString().toUtf8());
+    App::SetApplicationIdentity();
+    Services::AppPreferences::Set(Services::AppPreferences::RegisteredEmailKey, Email);
+}
+
+// A fresh thermometer whose 4 MiB take a while to write and to read, plugged in, with no trace of earlier
+// tests. A child works on the parent's device as it is.
+void tst_UnfinishedWrite::init() {
+    if (!IsChild()) {
+        QVERIFY(RunTool({QStringLiteral("sim-create"), port_, QStringLiteral("flash_size=4MB"),
+                         QStringLiteral("speedup=4"), QStringLiteral("mac=") + Mac}));
+        QDir(Services::ApplicationIdentity::DataFolder()).removeRecursively();
+    }
+    Plug();
+}
+
+void tst_UnfinishedWrite::cleanup() {
+    app_.reset();
+    window_ = nullptr;
+    EndOrphanedTools(home_);
+}
+
+QString tst_UnfinishedWrite::CurrentPage() const {
+    auto* stack = Find("PageStack");
+    auto* page = stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
+    return page ? page->objectName() : QString();
+}
+
+// Focus scrolls the control into view; then a click in its middle.
+void tst_UnfinishedWrite::Click(const char* name) {
+    QQuickItem* item = Find(name);
+    QVERIFY2(item && item->isEnabled() && item->isVisible(), name);
+    item->forceActiveFocus(Qt::TabFocusReason);
+    QVERIFY(QQuickTest::qWaitForPolish(window_));
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+void tst_UnfinishedWrite::ClickInDialog(const char* name) {
+    QObject* dialog = OpenDialog(window_);
+    QVERIFY(dialog);
+    auto* button = dialog->findChild<QQuickItem*>(QLatin1String(name));
+    QVERIFY2(button && button->isVisible(), name);
+    QVERIFY(QQuickTest::qWaitForPolish(window_));
+    const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+    QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+// Accepts the open message dialog with the Enter key.
+void tst_UnfinishedWrite::Accept() {
+    QTRY_VERIFY_WITH_TIMEOUT(OpenDialog(window_), WaitTimeout);
+    QTest::keyClick(window_, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!OpenDialog(window_), WaitTimeout);
+}
+
+void tst_UnfinishedWrite::Screenshots(const QString& name) {
+    const QDir folder(QStringLiteral(TARNWICK_SCREENSHOT_DIR));
+    folder.mkpath(QStringLiteral("."));
+    for (const bool dark : {false, true}) {
+        Theme::LiveAppearance::Instance().SetDark(dark);
+        QVERIFY(QQuickTest::qWaitForPolish(window_));
+        QTest::qWait(100);
+        const QString file = name + (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png"));
+        QVERIFY(window_->grabWindow().save(folder.filePath(file)));
+    }
+    Theme::LiveAppearance::Instance().SetDark(false);
+}
+
+void tst_UnfinishedWrite::StartApp() {
+    app_ = App::Compose();
+    app_->CreateWindow();
+    window_ = app_->Window();
+    window_->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(window_));
+    app_->Shell().PushPage(Services::PageKind::Connecting);
+    QTRY_VERIFY_WITH_TIMEOUT(Find("PortNameEntry") && Text("PortNameEntry") == port_, WaitTimeout);
+}
+
+void tst_UnfinishedWrite::Probe() {
+    Click("CheckConnectionButton");
+    QTRY_VERIFY_WITH_TIMEOUT(Text("ConnectionStatusLabel") == QStringLiteral("Ready"), WaitTimeout);
+}
+
+// The write of the factory package, after its warning, until its progress shows.
+void tst_UnfinishedWrite::StartWrite() {
+    Click("UploadButton");
+    Accept();
+    QTRY_VERIFY_WITH_TIMEOUT(Visible("FlashProgressBar") && Value("FlashProgressBar") > 0.02, WaitTimeout);
+}
+
+void tst_UnfinishedWrite::StartBackup() {
+    Click("DownloadButton");
+    QTRY_VERIFY_WITH_TIMEOUT(Visible("BackupProgressBar") && Value("BackupProgressBar") > 0.02, WaitTimeout);
+}
+
+void tst_UnfinishedWrite::Plug() {
+    if (plugged_)
+        return;
+    ports_.AddUsbPort(PortName, QStringLiteral("10c4"), QStringLiteral("ea60"),
+                      QStringLiteral("CP2102N USB to UART Bridge Controller"),
+                      QStringLiteral("Silicon Labs"));
+    plugged_ = true;
+}
+
+void tst_UnfinishedWrite::Unplug() {
+    ports_.RemovePort(PortName);
+    plugged_ = false;
+}
+
+void tst_UnfinishedWrite::wayBackDuringWriteAsksFirst_data() {
+    QTest::addColumn<QString>("way");
+    QTest::newRow("back arrow") << QStringLiteral("arrow");
+    QTest::newRow("Escape") << QStringLiteral("escape");
+    QTest::newRow("Alt+Left") << QStringLiteral("alt-left");
+    QTest::newRow("mouse back button") << QStringLiteral("mouse");
+}
+
+void tst_UnfinishedWrite::wayBackDuringWriteAsksFirst() {
+    QFETCH(QString, way);
+    StartApp();
+    Probe();
+    StartWrite();
+    const auto goBack = [&] {
+        if (way == QStringLiteral("arrow"))
+            Click("BackButton");
+        else if (way == QStringLiteral("escape"))
+            QTest::keyClick(window_, Qt::Key_Escape);
+        else if (way == QStringLiteral("alt-left"))
+            QTest::keyClick(window_, Qt::Key_Left, Qt::AltModifier);
+        else
+            QTest::mouseClick(window_, Qt::BackButton, Qt::NoModifier,
+                              QPoint(window_->width() / 2, window_->height() / 2));
+    };
+
+    // The question's default answer, Enter, and Escape both stay with the write.
+    for (const Qt::Key answer : {Qt::Key_Return, Qt::Key_Escape}) {
+        goBack();
+        QTRY_VERIFY_WITH_TIMEOUT(OpenDialog(window_), WaitTimeout);
+        QCOMPARE(DialogText(window_), Lang::LeaveDuringWriteMessage());
+        if (way == QStringLiteral("arrow") && answer == Qt::Key_Return)
+            Screenshots(QStringLiteral("UnfinishedWrite-leave-question"));
+        QTest::keyClick(window_, answer);
+        QTRY_VERIFY_WITH_TIMEOUT(!OpenDialog(window_), WaitTimeout);
+        QCOMPARE(CurrentPage(), QStringLiteral("ConnectingPage"));
+        QCOMPARE(Text("ConnectionStatusLabel"), QStringLiteral("Flashing"));
+        QCOMPARE(Tests::UnreapedChildren(QStringLiteral("esptool")), 1);
+    }
+
+    // Stopping leaves the page, with the tool ended and the device's unfinished write kept on record.
+    goBack();
+    QTRY_VERIFY_WITH_TIMEOUT(OpenDialog(window_), WaitTimeout);
+    ClickInDialog("MessageDialogCancelButton");
+    QTRY_COMPARE_WITH_TIMEOUT(CurrentPage(), QStringLiteral("MainPage"), WaitTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(Tests::UnreapedChildren(QStringLiteral("esptool")), 0, WaitTimeout);
+    QVERIFY(QFile::exists(MarkerPath()));
+}
+
+void tst_UnfinishedWrite::closeDuringWriteAsksAndEndsTheWriteFirst() {
+    StartApp();
+    Probe();
+    StartWrite();
+
+    window_->close();
+    QTRY_VERIFY_WITH_TIMEOUT(OpenDialog(window_), WaitTimeout);
+    QCOMPARE(DialogText(window_), Lang::LeaveDuringWriteMessage());
+    QTest::keyClick(window_, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!OpenDialog(window_), WaitTimeout);
+    QVERIFY(window_->isVisible());
+    QCOMPARE(Text("ConnectionStatusLabel"), QStringLiteral("Flashing"));
+
+    window_->close();
+    QTRY_VERIFY_WITH_TIMEOUT(OpenDialog(window_), WaitTimeout);
+    ClickInDialog("MessageDialogCancelButton");
+    QTRY_VERIFY_WITH_TIMEOUT(!window_->isVisible(), WaitTimeout);
+    // The window went only after the tool had ended.
+    QCOMPARE(Tests::UnreapedChildren(QStringLiteral("esptool")), 0);
+    QVERIFY(QFile::exists(MarkerPath()));
+}
+
+void tst_UnfinishedWrite::closeDuringBackupEndsItBeforeTheWindowGoes() {
+    StartApp();
+    Probe();
+    StartBackup();
+    QCOMPARE(PartialBackups().size(), 1);
+
+    window_->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!window_->isVisible(), WaitTimeout);
+    QVERIFY(!OpenDialog(window_));
+    QCOMPARE(Tests::UnreapedChildren(QStringLiteral("esptool")), 0);
+    QCOMPARE(PartialBackups(), QStringList());
+}
+
+void tst_UnfinishedWrite::unfinishedWriteIsToldAsSuch_data() {
+    QTest::addColumn<QString>("interruption");
+    QTest::newRow("cancel") << QStringLiteral("cancel");
+    QTest::newRow("failed verification") << QStringLiteral("md5_mismatch");
+    QTest::newRow("unplugged") << QStringLiteral("unplug");
+}
+
+void tst_UnfinishedWrite::unfinishedWriteIsToldAsSuch() {
+    QFETCH(QString, interruption);
+    const bool unplug = interruption == QStringLiteral("unplug");
+    if (interruption == QStringLiteral("md5_mismatch"))
+        QVERIFY(RunTool({QStringLiteral("sim-set"), port_, QStringLiteral("fault.write_flash=md5_mismatch"),
+                         QStringLiteral("speedup=40")}));
+    StartApp();
+    Probe();
+    StartWrite();
+    if (interruption == QStringLiteral("cancel"))
+        Click("CancelButton");
+    else if (unplug)
+        Unplug();
+
+    QTRY_VERIFY_WITH_TIMEOUT(OpenDialog(window_), WaitTimeout);
+    const QString told = DialogText(window_);
+    QVERIFY2(told.contains(Lang::FirmwareIncomplete()), qPrintable(told));
+    QCOMPARE(told.contains(Lang::DeviceDisappeared()), unplug);
+    QVERIFY2(!unplug || !told.contains(Views::ConnectingPage::CancelledText), qPrintable(told));
+    if (unplug)
+        QCOMPARE(Text("ConnectionStatusLabel"), QStringLiteral("DeviceDisconnected"));
+    QVERIFY(Visible("FirmwareIncompleteLabel"));
+    QCOMPARE(Text("FirmwareIncompleteLabel"), Lang::FirmwareIncomplete());
+    Screenshots(QStringLiteral("UnfinishedWrite-") + interruption);
+    Accept();
+    QVERIFY(!Find("UploadButton")->isEnabled());
+
+    // Once the thermometer answers again, the probe says that its last write did not finish, and Write is
+    // there.
+    if (unplug) {
+        Plug();
+        QTRY_COMPARE_WITH_TIMEOUT(Text("ConnectionStatusLabel"), QStringLiteral("DeviceSelected"),
+                                  WaitTimeout);
+    }
+    Click("CheckConnectionButton");
+    QTRY_VERIFY_WITH_TIMEOUT(OpenDialog(window_), WaitTimeout);
+    QVERIFY2(DialogText(window_).startsWith(TemplateHead(Lang::UnfinishedWriteTemplate())),
+             qPrintable(DialogText(window_)));
+    Accept();
+    QTRY_VERIFY_WITH_TIMEOUT(Find("UploadButton")->isEnabled(), WaitTimeout);
+    QVERIFY(Visible("FirmwareIncompleteLabel"));
+}
+
+void tst_UnfinishedWrite::unpluggedBackupIsToldAsADisappearance() {
+    StartApp();
+    Probe();
+    StartBackup();
+    Unplug();
+    QTRY_VERIFY_WITH_TIMEOUT(OpenDialog(window_), WaitTimeout);
+    const QString told = DialogText(window_);
+    QCOMPARE(told, Lang::DeviceDisappeared());
+    QCOMPARE(Text("ConnectionStatusLabel"), QStringLiteral("DeviceDisconnected"));
+    QVERIFY(!Visible("FirmwareIncompleteLabel"));
+    Screenshots(QStringLiteral("UnfinishedWrite-backup-unplugged"));
+    Accept();
+    QCOMPARE(PartialBackups(), QStringList());
+}
+
+// The killed application's marker outlives it; the next start tells the user at the probe of that device.
+void tst_UnfinishedWrite::killedWriteIsToldAtTheNextProbe() {
+    const auto child = StartChild(QStringLiteral("write"));
+    QVERIFY(child);
+    child->kill();
+    QVERIFY(child->waitForFinished(WaitTimeout));
+    EndOrphanedTools(home_);
+    QVERIFY(QFile::exists(MarkerPath()));
+
+    StartApp();
+    QVERIFY(!Visible("FirmwareIncompleteLabel"));
+    Click("CheckConnectionButton");
+    QTRY_VERIFY_WITH_TIMEOUT(OpenDialog(window_), WaitTimeout);
+    const QString told = DialogText(window_);
+    QVERIFY2(told.startsWith(TemplateHead(Lang::UnfinishedWriteTemplate())), qPrintable(told));
+    QVERIFY(Visible("FirmwareIncompleteLabel"));
+    Screenshots(QStringLiteral("UnfinishedWrite-found-at-probe"));
+    Accept();
+    QTRY_VERIFY_WITH_TIMEOUT(Find("UploadButton")->isEnabled(), WaitTimeout);
+
+    // A verified write ends the record.
+    QVERIFY(RunTool({QStringLiteral("sim-set"), port_, QStringLiteral("speedup=40")}));
+    Click("UploadButton");
+    Accept();
+    QTRY_VERIFY_WITH_TIMEOUT(Visible("SuccessLabel"), WaitTimeout);
+    QVERIFY(!QFile::exists(MarkerPath()));
+    QVERIFY(!Visible("FirmwareIncompleteLabel"));
+}
+
+// A backup cut off by a kill leaves its partial dump; a start clears it, but only while no backup runs in
+// another instance.
+void tst_UnfinishedWrite::abandonedBackupIsClearedAtStartUnlessOneRuns() {
+    const auto killed = StartChild(QStringLiteral("backup"));
+    QVERIFY(killed);
+    const QStringList abandoned = PartialBackups();
+    QCOMPARE(abandoned.size(), 1);
+    const auto running = StartChild(QStringLiteral("backup"));
+    QVERIFY(running);
+    killed->kill();
+    QVERIFY(killed->waitForFinished(WaitTimeout));
+    EndOrphanedTools(home_);
+    QTRY_COMPARE_WITH_TIMEOUT(PartialBackups().size(), 2, WaitTimeout);
+
+    StartApp();
+    QTest::qWait(500);
+    QCOMPARE(PartialBackups().size(), 2);
+    app_.reset();
+
+    running->kill();
+    QVERIFY(running->waitForFinished(WaitTimeout));
+    EndOrphanedTools(home_);
+    StartApp();
+    QTRY_COMPARE_WITH_TIMEOUT(PartialBackups(), QStringList(), WaitTimeout);
+}
+
+std::unique_ptr<QProcess> tst_UnfinishedWrite::StartChild(const QString& operation) {
+    auto child = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(ChildHomeVariable), home_);
+    environment.insert(QString::fromLatin1(ChildOperationVariable), operation);
+    child->setProcessEnvironment(environment);
+    child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child->start(QCoreApplication::applicationFilePath(), {QStringLiteral("childOperatesUntilKilled")});
+    const bool operating = QTest::qWaitFor(
+        [&child] {
+            child->waitForReadyRead(100);
+            return child->peek(1 << 16).contains(OperatingLine) || child->state() == QProcess::NotRunning;
+        },
+        WaitTimeout * 2);
+    if (!operating || child->state() == QProcess::NotRunning) {
+        qWarning("%s", child->readAll().constData());
+        return nullptr;
+    }
+    return child;
+}
+
+void tst_UnfinishedWrite::childOperatesUntilKilled() {
+    if (!IsChild())
+        QSKIP("Runs only in the child process of the tests of a killed application.");
+    StartApp();
+    Probe();
+    if (qEnvironmentVariable(ChildOperationVariable) == QStringLiteral("write"))
+        StartWrite();
+    else
+        StartBackup();
+    std::printf("%s\n", OperatingLine.constData());
+    std::fflush(stdout);
+    QTest::qWait(10 * 60 * 1000);
+}
+
+QTEST_MAIN(tst_UnfinishedWrite)
+#include "tst_UnfinishedWrite.moc"
