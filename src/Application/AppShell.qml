@@ -42,13 +42,14 @@ ApplicationWindow {
     }
 
     // A page whose operation runs ends it first (asking first during a write) and answers through its
-    // closeConfirmed signal; the process exits only after that.
+    // closeConfirmed signal; the process exits only after that. An open dialog is answered first.
     onClosing: close => {
         const page = stack.currentItem
         if (closeApproved || !page || !page.holdsClose)
             return
         close.accepted = false
-        page.askToClose()
+        if (!dialogOpen)
+            page.askToClose()
     }
 
     Connections {

@@ -292,7 +292,8 @@ QCoro::Task<void> ConnectingViewModel::ProbeCoreAsync() {
         alive, engine->ProbeAsync(*selectedDevice_, progress.get(), OperationToken()));
     SetDiagnostic(result.Diagnostic());
     if (result.IsSuccess() && result.Value()) {
-        co_await ResumeWhileAlive(alive, FindIncompleteWriteAsync(result.Value()->MacAddress()));
+        const QString macAddress = result.Value()->MacAddress();
+        co_await ResumeWhileAlive(alive, FindIncompleteWriteAsync(macAddress));
         SetDeviceInfo(result.Value());
         SetState(ConnectionWorkflowState::Ready);
         SetErrorCode(std::nullopt);
@@ -444,8 +445,9 @@ QCoro::Task<OperationResult<>> ConnectingViewModel::FlashCoreAsync(Models::Devic
     const auto earlier = incompleteWrite_;
     // Marked before the tool starts: from its first block on, the device holds incomplete firmware until
     // the write is verified, whatever ends the application meanwhile.
-    co_await ResumeWhileAlive(
-        alive, MarkWriteAsync({device.MacAddress(), package.DisplayName(), QDateTime::currentDateTime()}));
+    const Services::WriteMarkerStore::Marker marker{device.MacAddress(), package.DisplayName(),
+                                                    QDateTime::currentDateTime()};
+    co_await ResumeWhileAlive(alive, MarkWriteAsync(marker));
     const auto progress = CreateProgress();
     const auto write = co_await ResumeWhileAlive(
         alive, engine->WriteFirmwareAsync(device, package, progress.get(), OperationToken()));

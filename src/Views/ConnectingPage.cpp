@@ -467,19 +467,11 @@ QCoro::Task<void> ConnectingPage::CloseAsync() {
         emit closeConfirmed();
 }
 
-// The default answer keeps the write going; a second way back while the question is open asks nothing more.
+// The default answer keeps the write going.
 QCoro::Task<bool> ConnectingPage::ConfirmStoppingWriteAsync() {
-    if (askingToStop_)
-        co_return false;
-    const QPointer<ConnectingPage> self(this);
-    askingToStop_ = true;
-    const bool stop = co_await ui_.ShowRiskyConfirmationAsync(Lang::LeaveDuringWriteTitle(),
-                                                              Lang::LeaveDuringWriteMessage(),
-                                                              Lang::StopWriting(), Lang::KeepWriting());
-    if (!self)
-        co_return false;
-    askingToStop_ = false;
-    co_return stop;
+    co_return co_await ui_.ShowRiskyConfirmationAsync(Lang::LeaveDuringWriteTitle(),
+                                                      Lang::LeaveDuringWriteMessage(), Lang::StopWriting(),
+                                                      Lang::KeepWriting());
 }
 
 QCoro::Task<void> ConnectingPage::WaitForOperationEndAsync() {

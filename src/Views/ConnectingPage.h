@@ -275,8 +275,6 @@ private:
     PageControl* copyDiagnosticButton_;
     PageControl* successLabel_;
     PageControl* firmwareIncompleteLabel_;
-    // The question about stopping the write is open.
-    bool askingToStop_ = false;
     QPointer<QObject> portNameEntryItem_;
 
     QTimer progressRefresh_;

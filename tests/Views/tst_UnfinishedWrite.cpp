@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -57,8 +58,9 @@ bool RunTool(const QStringList& arguments) {
     return tool.waitForFinished(30000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
 }
 
-// Tools orphaned by a killed application (their parent is gone) that still work on a port below folder.
-void EndOrphanedTools(const QString& folder) {
+// Tools orphaned by a killed application that still work on a port below folder: those of any parent but
+// the living ones.
+void EndOrphanedTools(const QString& folder, const QList<qint64>& livingParents) {
     for (const QString& pid :
          QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs)) {
         QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
@@ -66,9 +68,11 @@ void EndOrphanedTools(const QString& folder) {
         if (!commandLine.open(QIODevice::ReadOnly) || !status.open(QIODevice::ReadOnly))
             continue;
         const QString text = QString::fromUtf8(status.readAll());
+        const bool living = std::any_of(livingParents.cbegin(), livingParents.cend(), [&text](qint64 parent) {
+            return text.contains(QStringLiteral("\nPPid:\t%1\n").arg(parent));
+        });
         if (text.startsWith(QStringLiteral("Name:\tesptool\n")) &&
-            commandLine.readAll().contains(folder.toUtf8()) &&
-            !text.contains(QStringLiteral("\nPPid:\t%1\n").arg(QCoreApplication::applicationPid())))
+            commandLine.readAll().contains(folder.toUtf8()) && !living)
             ::kill(pid.toInt(), SIGKILL);
     }
 }
@@ -138,7 +142,7 @@ private:
     void Screenshots(const QString& name);
     void StartApp();
     void Probe();
-    void StartWrite();
+    void StartWrite(const QString& pace = QStringLiteral("0.2"));
     void StartBackup();
     void Plug();
     void Unplug();
@@ -171,14 +175,17 @@ void tst_UnfinishedWrite::initTestCase() {
     for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
         qputenv(variable, QFile::encodeName(QDir(home_).filePath(QString::fromLatin1(variable))));
     qputenv(CompositionRoot::SysfsRootVariable.toUtf8().constData(), ports_.SysfsRoot().toUtf8());
-    QVERIFY2(backend_.Start(), qPrintable(backend_.ErrorString()));
-    qputenv("TARNWICK_BACKEND_URL", backend_.BaseUrl().toString().toUtf8());
+    // A child talks to its parent's backend: a stand-in of its own would outlive its kill.
+    if (!IsChild()) {
+        QVERIFY2(backend_.Start(), qPrintable(backend_.ErrorString()));
+        qputenv("TARNWICK_BACKEND_URL", backend_.BaseUrl().toString().toUtf8());
+    }
     App::SetApplicationIdentity();
     Services::AppPreferences::Set(Services::AppPreferences::RegisteredEmailKey, Email);
 }
 
-// A fresh thermometer whose 4 MiB take a while to write and to read, plugged in, with no trace of earlier
-// tests. A child works on the parent's device as it is.
+// A fresh thermometer, plugged in, with no trace of earlier tests, at a pace that probes in a moment and
+// backs up in about half a minute. A child works on the parent's device as it is.
 void tst_UnfinishedWrite::init() {
     if (!IsChild()) {
         QVERIFY(RunTool({QStringLiteral("sim-create"), port_, QStringLiteral("flash_size=4MB"),
@@ -191,7 +198,7 @@ void tst_UnfinishedWrite::init() {
 void tst_UnfinishedWrite::cleanup() {
     app_.reset();
     window_ = nullptr;
-    EndOrphanedTools(home_);
+    EndOrphanedTools(home_, {QCoreApplication::applicationPid()});
 }
 
 QString tst_UnfinishedWrite::CurrentPage() const {
@@ -200,13 +207,17 @@ QString tst_UnfinishedWrite::CurrentPage() const {
     return page ? page->objectName() : QString();
 }
 
-// Focus scrolls the control into view; then a click in its middle.
+// Focus scrolls the control into view (the page scrolls to it itself when the focus was there already);
+// then a click in its middle.
 void tst_UnfinishedWrite::Click(const char* name) {
     QQuickItem* item = Find(name);
     QVERIFY2(item && item->isEnabled() && item->isVisible(), name);
     item->forceActiveFocus(Qt::TabFocusReason);
+    if (QObject* scroll = Find("ConnectingPageScroll"))
+        QMetaObject::invokeMethod(scroll, "reveal", Q_ARG(QVariant, QVariant::fromValue<QObject*>(item)));
     QVERIFY(QQuickTest::qWaitForPolish(window_));
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QVERIFY2(window_->contentItem()->contains(centre), name);
     QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
 
@@ -224,7 +235,7 @@ void tst_UnfinishedWrite::ClickInDialog(const char* name) {
 void tst_UnfinishedWrite::Accept() {
     QTRY_VERIFY_WITH_TIMEOUT(OpenDialog(window_), WaitTimeout);
     QTest::keyClick(window_, Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(!OpenDialog(window_), WaitTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!window_->property("dialogOpen").toBool(), WaitTimeout);
 }
 
 void tst_UnfinishedWrite::Screenshots(const QString& name) {
@@ -255,8 +266,10 @@ void tst_UnfinishedWrite::Probe() {
     QTRY_VERIFY_WITH_TIMEOUT(Text("ConnectionStatusLabel") == QStringLiteral("Ready"), WaitTimeout);
 }
 
-// The write of the factory package, after its warning, until its progress shows.
-void tst_UnfinishedWrite::StartWrite() {
+// The write of the factory package, after its warning, until its progress shows; at the pace given, by
+// default one at which it lasts about half a minute.
+void tst_UnfinishedWrite::StartWrite(const QString& pace) {
+    QVERIFY(RunTool({QStringLiteral("sim-set"), port_, QStringLiteral("speedup=") + pace}));
     Click("UploadButton");
     Accept();
     QTRY_VERIFY_WITH_TIMEOUT(Visible("FlashProgressBar") && Value("FlashProgressBar") > 0.02, WaitTimeout);
@@ -314,7 +327,7 @@ void tst_UnfinishedWrite::wayBackDuringWriteAsksFirst() {
         if (way == QStringLiteral("arrow") && answer == Qt::Key_Return)
             Screenshots(QStringLiteral("UnfinishedWrite-leave-question"));
         QTest::keyClick(window_, answer);
-        QTRY_VERIFY_WITH_TIMEOUT(!OpenDialog(window_), WaitTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!window_->property("dialogOpen").toBool(), WaitTimeout);
         QCOMPARE(CurrentPage(), QStringLiteral("ConnectingPage"));
         QCOMPARE(Text("ConnectionStatusLabel"), QStringLiteral("Flashing"));
         QCOMPARE(Tests::UnreapedChildren(QStringLiteral("esptool")), 1);
@@ -338,7 +351,7 @@ void tst_UnfinishedWrite::closeDuringWriteAsksAndEndsTheWriteFirst() {
     QTRY_VERIFY_WITH_TIMEOUT(OpenDialog(window_), WaitTimeout);
     QCOMPARE(DialogText(window_), Lang::LeaveDuringWriteMessage());
     QTest::keyClick(window_, Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(!OpenDialog(window_), WaitTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!window_->property("dialogOpen").toBool(), WaitTimeout);
     QVERIFY(window_->isVisible());
     QCOMPARE(Text("ConnectionStatusLabel"), QStringLiteral("Flashing"));
 
@@ -358,8 +371,8 @@ void tst_UnfinishedWrite::closeDuringBackupEndsItBeforeTheWindowGoes() {
     QCOMPARE(PartialBackups().size(), 1);
 
     window_->close();
-    QTRY_VERIFY_WITH_TIMEOUT(!window_->isVisible(), WaitTimeout);
     QVERIFY(!OpenDialog(window_));
+    QTRY_VERIFY_WITH_TIMEOUT(!window_->isVisible(), WaitTimeout);
     QCOMPARE(Tests::UnreapedChildren(QStringLiteral("esptool")), 0);
     QCOMPARE(PartialBackups(), QStringList());
 }
@@ -374,12 +387,13 @@ void tst_UnfinishedWrite::unfinishedWriteIsToldAsSuch_data() {
 void tst_UnfinishedWrite::unfinishedWriteIsToldAsSuch() {
     QFETCH(QString, interruption);
     const bool unplug = interruption == QStringLiteral("unplug");
-    if (interruption == QStringLiteral("md5_mismatch"))
-        QVERIFY(RunTool({QStringLiteral("sim-set"), port_, QStringLiteral("fault.write_flash=md5_mismatch"),
-                         QStringLiteral("speedup=40")}));
+    const bool verification = interruption == QStringLiteral("md5_mismatch");
+    if (verification)
+        QVERIFY(
+            RunTool({QStringLiteral("sim-set"), port_, QStringLiteral("fault.write_flash=md5_mismatch")}));
     StartApp();
     Probe();
-    StartWrite();
+    StartWrite(verification ? QStringLiteral("2") : QStringLiteral("0.2"));
     if (interruption == QStringLiteral("cancel"))
         Click("CancelButton");
     else if (unplug)
@@ -435,7 +449,7 @@ void tst_UnfinishedWrite::killedWriteIsToldAtTheNextProbe() {
     QVERIFY(child);
     child->kill();
     QVERIFY(child->waitForFinished(WaitTimeout));
-    EndOrphanedTools(home_);
+    EndOrphanedTools(home_, {QCoreApplication::applicationPid()});
     QVERIFY(QFile::exists(MarkerPath()));
 
     StartApp();
@@ -469,7 +483,7 @@ void tst_UnfinishedWrite::abandonedBackupIsClearedAtStartUnlessOneRuns() {
     QVERIFY(running);
     killed->kill();
     QVERIFY(killed->waitForFinished(WaitTimeout));
-    EndOrphanedTools(home_);
+    EndOrphanedTools(home_, {QCoreApplication::applicationPid(), running->processId()});
     QTRY_COMPARE_WITH_TIMEOUT(PartialBackups().size(), 2, WaitTimeout);
 
     StartApp();
@@ -479,7 +493,7 @@ void tst_UnfinishedWrite::abandonedBackupIsClearedAtStartUnlessOneRuns() {
 
     running->kill();
     QVERIFY(running->waitForFinished(WaitTimeout));
-    EndOrphanedTools(home_);
+    EndOrphanedTools(home_, {QCoreApplication::applicationPid()});
     StartApp();
     QTRY_COMPARE_WITH_TIMEOUT(PartialBackups(), QStringList(), WaitTimeout);
 }

@@ -43,20 +43,26 @@ QString WriteMarkerStore::MarkerPath(const QString& macAddress) const {
 }
 
 QCoro::Task<void> WriteMarkerStore::MarkAsync(Marker marker) const {
-    co_await BackgroundWork::RunAsync(
-        [path = MarkerPath(marker.macAddress), marker] { Write(path, marker); });
+    auto write = [path = MarkerPath(marker.macAddress), marker] {
+        Write(path, marker);
+    };
+    co_await BackgroundWork::RunAsync(std::move(write));
 }
 
 QCoro::Task<void> WriteMarkerStore::ClearAsync(QString macAddress) const {
-    co_await BackgroundWork::RunAsync([path = MarkerPath(macAddress)] {
+    auto clear = [path = MarkerPath(macAddress)] {
         if (QFile::exists(path) && !QFile::remove(path))
             qCWarning(lcFirmware, "The marker of an unfinished write %s could not be removed.",
                       qPrintable(path));
-    });
+    };
+    co_await BackgroundWork::RunAsync(std::move(clear));
 }
 
 QCoro::Task<std::optional<WriteMarkerStore::Marker>> WriteMarkerStore::FindAsync(QString macAddress) const {
-    co_return co_await BackgroundWork::RunAsync([path = MarkerPath(macAddress)] { return Read(path); });
+    auto read = [path = MarkerPath(macAddress)] {
+        return Read(path);
+    };
+    co_return co_await BackgroundWork::RunAsync(std::move(read));
 }
 
 void WriteMarkerStore::Write(const QString& path, const Marker& marker) {
