@@ -213,11 +213,17 @@ void tst_UnfinishedWrite::Click(const char* name) {
     QQuickItem* item = Find(name);
     QVERIFY2(item && item->isEnabled() && item->isVisible(), name);
     item->forceActiveFocus(Qt::TabFocusReason);
-    if (QObject* scroll = Find("ConnectingPageScroll"))
-        QMetaObject::invokeMethod(scroll, "reveal", Q_ARG(QVariant, QVariant::fromValue<QObject*>(item)));
-    QVERIFY(QQuickTest::qWaitForPolish(window_));
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QVERIFY2(window_->contentItem()->contains(centre), name);
+    // Controls that just appeared move the others once laid out: scrolled to until it stays in view.
+    QPointF centre;
+    const auto inView = [&] {
+        if (QObject* scroll = Find("ConnectingPageScroll"))
+            QMetaObject::invokeMethod(scroll, "reveal", Q_ARG(QVariant, QVariant::fromValue<QObject*>(item)));
+        if (!QQuickTest::qWaitForPolish(window_))
+            return false;
+        centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        return window_->contentItem()->contains(centre);
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(inView(), name, WaitTimeout);
     QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
 
@@ -416,8 +422,7 @@ void tst_UnfinishedWrite::unfinishedWriteIsToldAsSuch() {
     // there.
     if (unplug) {
         Plug();
-        QTRY_COMPARE_WITH_TIMEOUT(Text("ConnectionStatusLabel"), QStringLiteral("DeviceSelected"),
-                                  WaitTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(Find("DevicePicker")->property("count").toInt(), 1, WaitTimeout);
     }
     Click("CheckConnectionButton");
     QTRY_VERIFY_WITH_TIMEOUT(OpenDialog(window_), WaitTimeout);
