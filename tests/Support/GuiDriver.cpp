@@ -133,27 +133,29 @@ bool GuiDriver::StartAndPickLanguage(const QString& languageCode) {
 }
 
 void GuiDriver::Stop() {
-    if (app_ == nullptr)
-        return;
+    if (app_ != nullptr)
+        window_ = nullptr;
     app_.reset();
-    window_ = nullptr;
+}
+
+QObject* GuiDriver::PageStack() const {
+    return window_ == nullptr ? nullptr : window_->findChild<QObject*>(QStringLiteral("PageStack"));
 }
 
 QQuickItem* GuiDriver::TopPage() const {
-    QObject* stack = window_ == nullptr ? nullptr : window_->findChild<QObject*>(QStringLiteral("PageStack"));
+    QObject* stack = PageStack();
     return stack == nullptr ? nullptr : stack->property("currentItem").value<QQuickItem*>();
 }
 
 QString GuiDriver::TopPageName() const {
     QQuickItem* page = TopPage();
-    if (page == nullptr ||
-        window_->findChild<QObject*>(QStringLiteral("PageStack"))->property("busy").toBool())
+    if (page == nullptr || PageStack()->property("busy").toBool())
         return {};
     return page->objectName();
 }
 
 int GuiDriver::Depth() const {
-    QObject* stack = window_ == nullptr ? nullptr : window_->findChild<QObject*>(QStringLiteral("PageStack"));
+    QObject* stack = PageStack();
     return stack == nullptr ? 0 : stack->property("depth").toInt();
 }
 

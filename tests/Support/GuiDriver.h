@@ -83,6 +83,7 @@ public:
     QString SaveScreenshot(const QString& name) const;
 
 private:
+    QObject* PageStack() const;
     QObject* FindObject(const QString& objectName) const;
     // The modal dialog still on screen (opening, open or closing) that the item is not part of, or nullptr.
     QObject* ModalDialogOver(const QQuickItem* item) const;
