@@ -696,9 +696,10 @@ void tst_ConnectingViewModel::removalWhileWritingKeepsOperationsApart() {
     TaskWaiter::Wait(workflow->ProbeAsync());
     QCOMPARE(workflow.engine->probeCount, 1);
 
+    // Ended, it is told as the device's disappearance, not as a failure of its own.
     workflow.engine->hold.Open();
     QCOMPARE(TaskWaiter::Wait(std::move(flash)).ErrorCode(), QStringLiteral("cancelled"));
-    QCOMPARE(workflow->State(), State::Failed);
+    QCOMPARE(workflow->State(), State::DeviceDisconnected);
     QVERIFY(workflow->CanProbe());
 }
 

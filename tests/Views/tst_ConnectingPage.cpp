@@ -120,7 +120,7 @@ private slots:
 
 void tst_ConnectingPage::startsAsTheLayoutDescribes() {
     WorkflowPageHarness harness;
-    QCOMPARE(harness.page->Controls().size(), 32);
+    QCOMPARE(harness.page->Controls().size(), 33);
     QCOMPARE(Shown(harness), QStringList{"ScanIndicator"});
     QVERIFY(harness.Control("ScanIndicator").Running());
     QCOMPARE(Sorted(Disabled(harness)), Sorted({"DownloadButton", "UploadButton"}));
@@ -727,6 +727,10 @@ void tst_ConnectingPage::errorRaisedInAFlowIsShownAndThePageStaysUsable() {
         [](Services::ServiceContainer&) { return std::make_shared<FakeRemoteFirmwareService>(); });
     services.AddSingleton<Services::IUploadReportQueue>(
         [](Services::ServiceContainer&) { return std::make_shared<FakeUploadReportQueue>(); });
+    const QTemporaryDir dataFolder;
+    services.AddSingleton<Services::WriteMarkerStore>([&dataFolder](Services::ServiceContainer&) {
+        return std::make_shared<Services::WriteMarkerStore>(dataFolder.path());
+    });
     RecordingUiServices ui;
     Services::RunningApplication application(services, ui);
     ConnectingPage page{QString()};

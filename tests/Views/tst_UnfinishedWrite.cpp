@@ -8,6 +8,7 @@
 #include "Services/Settings/AppPreferences.h"
 #include "Support/BackendStandIn.h"
 #include "Support/ChildProcesses.h"
+#include "Support/GuiDriver.h"
 #include "Support/SerialPortFixture.h"
 #include "Views/ConnectingPage.h"
 
@@ -77,19 +78,6 @@ void EndOrphanedTools(const QString& folder, const QList<qint64>& livingParents)
     }
 }
 
-QObject* OpenDialog(QQuickWindow* window) {
-    for (QObject* dialog : window->findChildren<QObject*>(QStringLiteral("MessageDialog")))
-        if (dialog->property("opened").toBool())
-            return dialog;
-    return nullptr;
-}
-
-QString DialogText(QQuickWindow* window) {
-    QObject* dialog = OpenDialog(window);
-    QObject* text = dialog ? dialog->findChild<QObject*>(QStringLiteral("MessageDialogText")) : nullptr;
-    return text ? text->property("text").toString() : QString();
-}
-
 QStringList PartialBackups() {
     return QDir(QDir(Services::ApplicationIdentity::DataFolder())
                     .filePath(Services::FirmwareRepository::FirmwareFolderName + QLatin1Char('/') +
@@ -131,18 +119,19 @@ private slots:
 
 private:
     bool IsChild() const { return qEnvironmentVariableIsSet(ChildOperationVariable); }
-    QQuickItem* Find(const char* name) const { return window_->findChild<QQuickItem*>(QLatin1String(name)); }
+    QQuickItem* Find(const char* name) const { return gui_.Find(QLatin1String(name)); }
+    QObject* OpenDialog() const { return gui_.OpenDialog(); }
+    QString DialogText() const;
     QString Text(const char* name) const { return Find(name)->property("text").toString(); }
     bool Visible(const char* name) const { return Find(name) && Find(name)->isVisible(); }
     double Value(const char* name) const { return Find(name)->property("value").toDouble(); }
-    QString CurrentPage() const;
-    void Click(const char* name);
+    void Click(const char* name) { QVERIFY(gui_.Click(QLatin1String(name))); }
     void ClickInDialog(const char* name);
-    void Accept();
+    void Accept() { QVERIFY(gui_.AcceptAlert()); }
     void Screenshots(const QString& name);
     void StartApp();
     void Probe();
-    void StartWrite(const QString& pace = QStringLiteral("0.2"));
+    void StartWrite();
     void StartBackup();
     void Plug();
     void Unplug();
@@ -154,7 +143,7 @@ private:
     SerialPortFixture ports_;
     BackendStandIn backend_;
     bool plugged_ = false;
-    std::unique_ptr<App> app_;
+    Tests::GuiDriver gui_;
     QQuickWindow* window_ = nullptr;
 };
 
@@ -196,74 +185,38 @@ void tst_UnfinishedWrite::init() {
 }
 
 void tst_UnfinishedWrite::cleanup() {
-    app_.reset();
+    gui_.Stop();
     window_ = nullptr;
     EndOrphanedTools(home_, {QCoreApplication::applicationPid()});
 }
 
-QString tst_UnfinishedWrite::CurrentPage() const {
-    auto* stack = Find("PageStack");
-    auto* page = stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
-    return page ? page->objectName() : QString();
-}
-
-// Focus scrolls the control into view (the page scrolls to it itself when the focus was there already);
-// then a click in its middle.
-void tst_UnfinishedWrite::Click(const char* name) {
-    QQuickItem* item = Find(name);
-    QVERIFY2(item && item->isEnabled() && item->isVisible(), name);
-    item->forceActiveFocus(Qt::TabFocusReason);
-    // Controls that just appeared move the others once laid out: scrolled to until it stays in view.
-    QPointF centre;
-    const auto inView = [&] {
-        if (QObject* scroll = Find("ConnectingPageScroll"))
-            QMetaObject::invokeMethod(scroll, "reveal", Q_ARG(QVariant, QVariant::fromValue<QObject*>(item)));
-        if (!QQuickTest::qWaitForPolish(window_))
-            return false;
-        centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        return window_->contentItem()->contains(centre);
-    };
-    QTRY_VERIFY2_WITH_TIMEOUT(inView(), name, WaitTimeout);
-    QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+QString tst_UnfinishedWrite::DialogText() const {
+    QObject* dialog = OpenDialog();
+    QObject* text = dialog ? dialog->findChild<QObject*>(QStringLiteral("MessageDialogText")) : nullptr;
+    return text ? text->property("text").toString() : QString();
 }
 
 void tst_UnfinishedWrite::ClickInDialog(const char* name) {
-    QObject* dialog = OpenDialog(window_);
+    QObject* dialog = OpenDialog();
     QVERIFY(dialog);
-    auto* button = dialog->findChild<QQuickItem*>(QLatin1String(name));
-    QVERIFY2(button && button->isVisible(), name);
-    QVERIFY(QQuickTest::qWaitForPolish(window_));
-    const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
-    QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-}
-
-// Accepts the open message dialog with the Enter key.
-void tst_UnfinishedWrite::Accept() {
-    QTRY_VERIFY_WITH_TIMEOUT(OpenDialog(window_), WaitTimeout);
-    QTest::keyClick(window_, Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(!window_->property("dialogOpen").toBool(), WaitTimeout);
+    QVERIFY(gui_.Click(dialog->findChild<QQuickItem*>(QLatin1String(name)), QLatin1String(name)));
 }
 
 void tst_UnfinishedWrite::Screenshots(const QString& name) {
-    const QDir folder(QStringLiteral(TARNWICK_SCREENSHOT_DIR));
-    folder.mkpath(QStringLiteral("."));
     for (const bool dark : {false, true}) {
         Theme::LiveAppearance::Instance().SetDark(dark);
         QVERIFY(QQuickTest::qWaitForPolish(window_));
-        QTest::qWait(100);
-        const QString file = name + (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png"));
-        QVERIFY(window_->grabWindow().save(folder.filePath(file)));
+        QVERIFY(!gui_.SaveScreenshot(name + (dark ? QStringLiteral("-dark") : QStringLiteral("-light")))
+                     .isEmpty());
     }
     Theme::LiveAppearance::Instance().SetDark(false);
 }
 
 void tst_UnfinishedWrite::StartApp() {
-    app_ = App::Compose();
-    app_->CreateWindow();
-    window_ = app_->Window();
-    window_->requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(window_));
-    app_->Shell().PushPage(Services::PageKind::Connecting);
+    QVERIFY(gui_.Start());
+    window_ = gui_.Window();
+    gui_.Application().Shell().PushPage(Services::PageKind::Connecting);
+    QTRY_COMPARE_WITH_TIMEOUT(gui_.TopPageName(), QStringLiteral("ConnectingPage"), WaitTimeout);
     QTRY_VERIFY_WITH_TIMEOUT(Find("PortNameEntry") && Text("PortNameEntry") == port_, WaitTimeout);
 }
 
@@ -272,10 +225,10 @@ void tst_UnfinishedWrite::Probe() {
     QTRY_VERIFY_WITH_TIMEOUT(Text("ConnectionStatusLabel") == QStringLiteral("Ready"), WaitTimeout);
 }
 
-// The write of the factory package, after its warning, until its progress shows; at the pace given, by
-// default one at which it lasts about half a minute.
-void tst_UnfinishedWrite::StartWrite(const QString& pace) {
-    QVERIFY(RunTool({QStringLiteral("sim-set"), port_, QStringLiteral("speedup=") + pace}));
+// The write of the factory package, after its warning, at a pace at which it lasts about half a minute,
+// until its progress shows.
+void tst_UnfinishedWrite::StartWrite() {
+    QVERIFY(RunTool({QStringLiteral("sim-set"), port_, QStringLiteral("speedup=0.2")}));
     Click("UploadButton");
     Accept();
     QTRY_VERIFY_WITH_TIMEOUT(Visible("FlashProgressBar") && Value("FlashProgressBar") > 0.02, WaitTimeout);
@@ -328,22 +281,22 @@ void tst_UnfinishedWrite::wayBackDuringWriteAsksFirst() {
     // The question's default answer, Enter, and Escape both stay with the write.
     for (const Qt::Key answer : {Qt::Key_Return, Qt::Key_Escape}) {
         goBack();
-        QTRY_VERIFY_WITH_TIMEOUT(OpenDialog(window_), WaitTimeout);
-        QCOMPARE(DialogText(window_), Lang::LeaveDuringWriteMessage());
+        QTRY_VERIFY_WITH_TIMEOUT(OpenDialog(), WaitTimeout);
+        QCOMPARE(DialogText(), Lang::LeaveDuringWriteMessage());
         if (way == QStringLiteral("arrow") && answer == Qt::Key_Return)
             Screenshots(QStringLiteral("UnfinishedWrite-leave-question"));
         QTest::keyClick(window_, answer);
         QTRY_VERIFY_WITH_TIMEOUT(!window_->property("dialogOpen").toBool(), WaitTimeout);
-        QCOMPARE(CurrentPage(), QStringLiteral("ConnectingPage"));
+        QCOMPARE(gui_.TopPageName(), QStringLiteral("ConnectingPage"));
         QCOMPARE(Text("ConnectionStatusLabel"), QStringLiteral("Flashing"));
         QCOMPARE(Tests::UnreapedChildren(QStringLiteral("esptool")), 1);
     }
 
     // Stopping leaves the page, with the tool ended and the device's unfinished write kept on record.
     goBack();
-    QTRY_VERIFY_WITH_TIMEOUT(OpenDialog(window_), WaitTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(OpenDialog(), WaitTimeout);
     ClickInDialog("MessageDialogCancelButton");
-    QTRY_COMPARE_WITH_TIMEOUT(CurrentPage(), QStringLiteral("MainPage"), WaitTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(gui_.TopPageName(), QStringLiteral("MainPage"), WaitTimeout);
     QTRY_COMPARE_WITH_TIMEOUT(Tests::UnreapedChildren(QStringLiteral("esptool")), 0, WaitTimeout);
     QVERIFY(QFile::exists(MarkerPath()));
 }
@@ -354,15 +307,15 @@ void tst_UnfinishedWrite::closeDuringWriteAsksAndEndsTheWriteFirst() {
     StartWrite();
 
     window_->close();
-    QTRY_VERIFY_WITH_TIMEOUT(OpenDialog(window_), WaitTimeout);
-    QCOMPARE(DialogText(window_), Lang::LeaveDuringWriteMessage());
+    QTRY_VERIFY_WITH_TIMEOUT(OpenDialog(), WaitTimeout);
+    QCOMPARE(DialogText(), Lang::LeaveDuringWriteMessage());
     QTest::keyClick(window_, Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(!window_->property("dialogOpen").toBool(), WaitTimeout);
     QVERIFY(window_->isVisible());
     QCOMPARE(Text("ConnectionStatusLabel"), QStringLiteral("Flashing"));
 
     window_->close();
-    QTRY_VERIFY_WITH_TIMEOUT(OpenDialog(window_), WaitTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(OpenDialog(), WaitTimeout);
     ClickInDialog("MessageDialogCancelButton");
     QTRY_VERIFY_WITH_TIMEOUT(!window_->isVisible(), WaitTimeout);
     // The window went only after the tool had ended.
@@ -377,7 +330,7 @@ void tst_UnfinishedWrite::closeDuringBackupEndsItBeforeTheWindowGoes() {
     QCOMPARE(PartialBackups().size(), 1);
 
     window_->close();
-    QVERIFY(!OpenDialog(window_));
+    QVERIFY(!OpenDialog());
     QTRY_VERIFY_WITH_TIMEOUT(!window_->isVisible(), WaitTimeout);
     QCOMPARE(Tests::UnreapedChildren(QStringLiteral("esptool")), 0);
     QCOMPARE(PartialBackups(), QStringList());
@@ -399,14 +352,19 @@ void tst_UnfinishedWrite::unfinishedWriteIsToldAsSuch() {
             RunTool({QStringLiteral("sim-set"), port_, QStringLiteral("fault.write_flash=md5_mismatch")}));
     StartApp();
     Probe();
-    StartWrite(verification ? QStringLiteral("2") : QStringLiteral("0.2"));
+    if (verification) {
+        Click("UploadButton");
+        Accept();
+    } else {
+        StartWrite();
+    }
     if (interruption == QStringLiteral("cancel"))
         Click("CancelButton");
     else if (unplug)
         Unplug();
 
-    QTRY_VERIFY_WITH_TIMEOUT(OpenDialog(window_), WaitTimeout);
-    const QString told = DialogText(window_);
+    QTRY_VERIFY_WITH_TIMEOUT(OpenDialog(), WaitTimeout);
+    const QString told = DialogText();
     QVERIFY2(told.contains(Lang::FirmwareIncomplete()), qPrintable(told));
     QCOMPARE(told.contains(Lang::DeviceDisappeared()), unplug);
     QVERIFY2(!unplug || !told.contains(Views::ConnectingPage::CancelledText), qPrintable(told));
@@ -425,9 +383,9 @@ void tst_UnfinishedWrite::unfinishedWriteIsToldAsSuch() {
         QTRY_COMPARE_WITH_TIMEOUT(Find("DevicePicker")->property("count").toInt(), 1, WaitTimeout);
     }
     Click("CheckConnectionButton");
-    QTRY_VERIFY_WITH_TIMEOUT(OpenDialog(window_), WaitTimeout);
-    QVERIFY2(DialogText(window_).startsWith(TemplateHead(Lang::UnfinishedWriteTemplate())),
-             qPrintable(DialogText(window_)));
+    QTRY_VERIFY_WITH_TIMEOUT(OpenDialog(), WaitTimeout);
+    QVERIFY2(DialogText().startsWith(TemplateHead(Lang::UnfinishedWriteTemplate())),
+             qPrintable(DialogText()));
     Accept();
     QTRY_VERIFY_WITH_TIMEOUT(Find("UploadButton")->isEnabled(), WaitTimeout);
     QVERIFY(Visible("FirmwareIncompleteLabel"));
@@ -438,8 +396,8 @@ void tst_UnfinishedWrite::unpluggedBackupIsToldAsADisappearance() {
     Probe();
     StartBackup();
     Unplug();
-    QTRY_VERIFY_WITH_TIMEOUT(OpenDialog(window_), WaitTimeout);
-    const QString told = DialogText(window_);
+    QTRY_VERIFY_WITH_TIMEOUT(OpenDialog(), WaitTimeout);
+    const QString told = DialogText();
     QCOMPARE(told, Lang::DeviceDisappeared());
     QCOMPARE(Text("ConnectionStatusLabel"), QStringLiteral("DeviceDisconnected"));
     QVERIFY(!Visible("FirmwareIncompleteLabel"));
@@ -460,8 +418,8 @@ void tst_UnfinishedWrite::killedWriteIsToldAtTheNextProbe() {
     StartApp();
     QVERIFY(!Visible("FirmwareIncompleteLabel"));
     Click("CheckConnectionButton");
-    QTRY_VERIFY_WITH_TIMEOUT(OpenDialog(window_), WaitTimeout);
-    const QString told = DialogText(window_);
+    QTRY_VERIFY_WITH_TIMEOUT(OpenDialog(), WaitTimeout);
+    const QString told = DialogText();
     QVERIFY2(told.startsWith(TemplateHead(Lang::UnfinishedWriteTemplate())), qPrintable(told));
     QVERIFY(Visible("FirmwareIncompleteLabel"));
     Screenshots(QStringLiteral("UnfinishedWrite-found-at-probe"));
@@ -494,7 +452,7 @@ void tst_UnfinishedWrite::abandonedBackupIsClearedAtStartUnlessOneRuns() {
     StartApp();
     QTest::qWait(500);
     QCOMPARE(PartialBackups().size(), 2);
-    app_.reset();
+    gui_.Stop();
 
     running->kill();
     QVERIFY(running->waitForFinished(WaitTimeout));

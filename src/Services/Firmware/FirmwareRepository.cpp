@@ -225,7 +225,7 @@ void FirmwareRepository::ClearAbandonedBackups(const QString& dataFolder) {
             SharedFileLock::TryAcquire(backups->FilePath(BackupsLockName), SharedFileLock::Mode::Exclusive);
         if (alone)
             RemovePartialDumps(*backups);
-    } catch (const IoException& error) {
+    } catch (const IoError& error) {
         qCWarning(lcFirmware, "Firmware store: abandoned backups could not be cleared: %s", error.what());
     }
 }
