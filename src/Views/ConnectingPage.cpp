@@ -240,7 +240,8 @@ void ConnectingPage::RefreshState() {
     successLabel_->SetVisible(state == ConnectionWorkflowState::Flashed);
     successLabel_->SetText(state == ConnectionWorkflowState::Flashed ? Lang::Success() : QString());
     firmwareIncompleteLabel_->SetVisible(workflow.FirmwareIncomplete());
-    firmwareIncompleteLabel_->SetText(workflow.FirmwareIncomplete() ? Lang::FirmwareIncomplete() : QString());
+    // Its text stays while it is hidden: it is the label's accessible name too.
+    firmwareIncompleteLabel_->SetText(Lang::FirmwareIncomplete());
     emit stateRefreshed();
 }
 
