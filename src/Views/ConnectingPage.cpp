@@ -86,7 +86,7 @@ ConnectingPage::ConnectingPage(const QString& /*name*/, const QString& email, QO
                                 flashSizeLabel_, baudrateLabel_, backupProgressBar_, flashProgressBar_,
                                 busyIndicator_, cancelButton_, copyDiagnosticButton_, successLabel_})
         hidden->SetVisible(false);
-    devicePicker_->SetTitle(DevicePickerTitle);
+    devicePicker_->SetTitle(Lang::SerialPortPickerTitle());
 
     const QString failure = NoApplicationMessage;
     viewModel_ = new ConnectingViewModel(
@@ -279,24 +279,19 @@ void ConnectingPage::ScheduleProgressRefresh() {
 
 QString ConnectingPage::ErrorText(const std::optional<QString>& code) {
     if (!code)
-        return UnknownErrorPrefix + UnknownErrorMissingCode + UnknownErrorSuffix;
-    static const QList<std::pair<QString, QString>> texts{
-        {UnconfirmedImageCode, UnconfirmedImageText},
-        {BackupSizeMismatchCode, BackupSizeMismatchText},
-        {VerificationMissingCode, VerificationMissingText},
-        {CancelledCode, CancelledText},
-        {TimeoutCode, TimeoutText},
-        {FirmwareIntegrityCode, FirmwareIntegrityText},
-        {FactorySupportInvalidCode, FirmwareIntegrityText},
-        {PortBusyCode, PortBusyText},
-        {PortPermissionDeniedCode, PortPermissionDeniedText},
-        {ConnectionFailedCode, ConnectionFailedText},
-    };
-    for (const auto& [knownCode, text] : texts)
-        if (*code == knownCode)
-            return text;
+        return Lang::UnknownErrorTemplate().arg(Lang::UnknownErrorMissingCode());
     // Read at each call, so that the text follows a change of the interface language.
     static const QList<std::pair<QString, QString (*)()>> translatedTexts{
+        {UnconfirmedImageCode, &Lang::UnconfirmedImageError},
+        {BackupSizeMismatchCode, &Lang::BackupSizeMismatchError},
+        {VerificationMissingCode, &Lang::VerificationMissingError},
+        {CancelledCode, &Lang::CancelledError},
+        {TimeoutCode, &Lang::TimeoutError},
+        {FirmwareIntegrityCode, &Lang::FirmwareIntegrityError},
+        {FactorySupportInvalidCode, &Lang::FirmwareIntegrityError},
+        {PortBusyCode, &Lang::PortBusyError},
+        {PortPermissionDeniedCode, &Lang::PortPermissionDeniedError},
+        {ConnectionFailedCode, &Lang::ConnectionFailedError},
         {Models::ErrorCodes::PortMissing, &Lang::PortMissingError},
         {Models::ErrorCodes::StorageError, &Lang::StorageError},
         {Models::ErrorCodes::ImageBeyondFlash, &Lang::ImageBeyondFlashError},
@@ -308,7 +303,7 @@ QString ConnectingPage::ErrorText(const std::optional<QString>& code) {
     for (const auto& [knownCode, text] : translatedTexts)
         if (*code == knownCode)
             return text();
-    return UnknownErrorPrefix + *code + UnknownErrorSuffix;
+    return Lang::UnknownErrorTemplate().arg(*code);
 }
 
 void ConnectingPage::OnAppearing() {
@@ -454,7 +449,10 @@ QCoro::Task<void> ConnectingPage::ImportAsync() {
 
 QCoro::Task<void> ConnectingPage::ImportPickedFileAsync() {
     const QPointer<ConnectingPage> self(this);
-    const auto picked = co_await ui_.PickFileAsync(Lang::ImportFirmware(), ImportFileTypes);
+    // Appended, not braced: GCC 12 cannot keep a braced list inside a coroutine.
+    QStringList fileTypes;
+    fileTypes.append(Lang::ImportFileTypeLabel());
+    const auto picked = co_await ui_.PickFileAsync(Lang::ImportFirmware(), fileTypes);
     if (!self || !picked)
         co_return;
     const auto result = co_await viewModel_->ImportAsync(*picked);

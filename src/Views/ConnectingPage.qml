@@ -18,11 +18,21 @@ Page {
     objectName: "ConnectingPage"
     // The page has no title of its own.
     title: ""
-    Accessible.name: code.appTitle
+    Accessible.name: InterfaceTexts.workflowPage
 
     ConnectingPageCode {
         id: code
         portNameEntryItem: portNameEntry
+    }
+
+    // The running operation's progress (the bar that moves, or the progress text) down to Cancel.
+    function revealOperation() {
+        if (!cancelButton.visible)
+            return
+        const first = code.backupProgressBar.visible ? backupProgressFrame
+                                                     : code.flashProgressBar.visible ? flashProgressFrame
+                                                                                     : progressMessage
+        scroll.revealRange(first, cancelButton)
     }
 
     StackView.onActivated: code.OnAppearing()
@@ -69,6 +79,7 @@ Page {
     component ProgressFrame: Rectangle {
         id: frame
         required property PageControl bar
+        required property string barName
         radius: 4
         border.width: 0
         color: Theme.pair("Grey200", "Grey64")
@@ -84,8 +95,7 @@ Page {
             to: 1
             value: frame.bar.value
             visible: frame.bar.visible
-            Accessible.name: frame.bar.name === "BackupProgressBar" ? qsTr("Backup progress")
-                                                                    : qsTr("Write progress")
+            Accessible.name: frame.barName
             Accessible.description: Math.round(value * 100) + " %"
         }
     }
@@ -104,7 +114,7 @@ Page {
             AppHeader {
                 logo: code.logoImage
                 title: code.appTitle
-                logoDescription: qsTr("Thermometer logo")
+                logoDescription: InterfaceTexts.thermometerLogo
             }
             Label {
                 objectName: "uploadFirmwareToDeviceLabel"
@@ -123,7 +133,7 @@ Page {
                 Layout.maximumWidth: stack.width
                 Layout.alignment: Qt.AlignHCenter
                 Accessible.role: Accessible.Graphic
-                Accessible.name: qsTr("Thermometer connected over USB")
+                Accessible.name: InterfaceTexts.deviceImage
             }
             Label {
                 objectName: "ConnectionStatusLabel"
@@ -133,7 +143,7 @@ Page {
                 wrapMode: Text.WordWrap
                 horizontalAlignment: Text.AlignHCenter
                 Layout.fillWidth: true
-                Accessible.name: qsTr("Status: %1").arg(text)
+                Accessible.name: InterfaceTexts.statusTemplate.arg(text)
             }
             BusyIndicator {
                 objectName: "ScanIndicator"
@@ -143,7 +153,7 @@ Page {
                 Layout.preferredWidth: 50
                 Layout.preferredHeight: 50
                 Layout.alignment: Qt.AlignHCenter
-                Accessible.name: qsTr("Scanning for the thermometer")
+                Accessible.name: InterfaceTexts.scanIndicator
             }
             ComboBox {
                 id: devicePicker
@@ -208,7 +218,7 @@ Page {
                 visible: code.probeIndicator.visible
                 color: page.workIndicatorColor
                 Layout.alignment: Qt.AlignHCenter
-                Accessible.name: qsTr("Checking the connection")
+                Accessible.name: InterfaceTexts.probeIndicator
             }
             Label {
                 objectName: "CheckConnectionLabel"
@@ -217,7 +227,7 @@ Page {
                 font.pixelSize: 16
                 horizontalAlignment: Text.AlignHCenter
                 Layout.fillWidth: true
-                Accessible.name: qsTr("Connection check")
+                Accessible.name: InterfaceTexts.connectionCheck
             }
             Label {
                 objectName: "MacLabel"
@@ -225,7 +235,7 @@ Page {
                 visible: code.macLabel.visible
                 font.pixelSize: 16
                 Layout.fillWidth: true
-                Accessible.name: text.length > 0 ? text : qsTr("MAC address")
+                Accessible.name: text.length > 0 ? text : InterfaceTexts.macAddress
             }
             Label {
                 objectName: "ChipInfoLabel"
@@ -234,7 +244,7 @@ Page {
                 font.pixelSize: 16
                 wrapMode: Text.WordWrap
                 Layout.fillWidth: true
-                Accessible.name: text.length > 0 ? text : qsTr("Chip")
+                Accessible.name: text.length > 0 ? text : InterfaceTexts.chip
             }
             Label {
                 objectName: "FlashSizeLabel"
@@ -242,7 +252,7 @@ Page {
                 visible: code.flashSizeLabel.visible
                 font.pixelSize: 16
                 Layout.fillWidth: true
-                Accessible.name: text.length > 0 ? text : qsTr("Flash size")
+                Accessible.name: text.length > 0 ? text : InterfaceTexts.flashSize
             }
             Label {
                 objectName: "BaudrateLabel"
@@ -250,7 +260,7 @@ Page {
                 visible: code.baudrateLabel.visible
                 font.pixelSize: 16
                 Layout.fillWidth: true
-                Accessible.name: text.length > 0 ? text : qsTr("Baud rate")
+                Accessible.name: text.length > 0 ? text : InterfaceTexts.baudRate
             }
             StepRow {
                 stepLabel: code.step2Label
@@ -259,7 +269,9 @@ Page {
                 onClicked: code.OnDownloadFirmwareClicked()
             }
             ProgressFrame {
+                id: backupProgressFrame
                 bar: code.backupProgressBar
+                barName: InterfaceTexts.backupProgress
             }
             Label {
                 objectName: "SelectFirmwareLabel"
@@ -344,15 +356,18 @@ Page {
                 onClicked: code.OnUploadFirmwareClicked()
             }
             ProgressFrame {
+                id: flashProgressFrame
                 bar: code.flashProgressBar
+                barName: InterfaceTexts.writeProgress
             }
             Label {
+                id: progressMessage
                 objectName: "ProgressMessageLabel"
                 text: code.progressMessageLabel.text
                 elide: Text.ElideMiddle
                 horizontalAlignment: Text.AlignHCenter
                 Layout.fillWidth: true
-                Accessible.name: qsTr("Progress: %1").arg(text)
+                Accessible.name: InterfaceTexts.progressTemplate.arg(text)
             }
             BusyIndicator {
                 objectName: "BusyIndicator"
@@ -360,15 +375,20 @@ Page {
                 visible: code.busyIndicator.visible
                 color: page.workIndicatorColor
                 Layout.alignment: Qt.AlignHCenter
-                Accessible.name: qsTr("Working")
+                Accessible.name: InterfaceTexts.workIndicator
             }
             Button {
+                id: cancelButton
                 objectName: "CancelButton"
                 text: code.cancelButton.text
                 visible: code.cancelButton.visible
                 Layout.alignment: Qt.AlignHCenter
                 Accessible.name: text
                 onClicked: code.OnCancelClicked()
+                // An operation started: its progress and Cancel come into view once the layout has placed
+                // them, and follow it while the texts above them change.
+                onVisibleChanged: if (visible) Qt.callLater(page.revealOperation)
+                onYChanged: if (visible) Qt.callLater(page.revealOperation)
             }
             Button {
                 objectName: "CopyDiagnosticButton"
@@ -385,7 +405,7 @@ Page {
                 font.pixelSize: 18
                 horizontalAlignment: Text.AlignHCenter
                 Layout.fillWidth: true
-                Accessible.name: text.length > 0 ? text : qsTr("Write result")
+                Accessible.name: text.length > 0 ? text : InterfaceTexts.writeResult
             }
         }
     }

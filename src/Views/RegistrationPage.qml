@@ -88,7 +88,8 @@ Page {
                 text: code.sendButtonText
                 enabled: code.sendButtonEnabled
                 Layout.alignment: Qt.AlignHCenter
-                Accessible.name: code.sendButtonText
+                Accessible.name: code.sendButtonName
+                Accessible.description: code.sendButtonCountdown
                 onClicked: code.OnSendCodeClicked()
             }
             BusyIndicator {
@@ -96,7 +97,7 @@ Page {
                 running: code.busy
                 visible: code.busy
                 Layout.alignment: Qt.AlignHCenter
-                Accessible.name: code.pageTitle + " \u2013 " + code.sendButtonText
+                Accessible.name: InterfaceTexts.requestBusy
             }
             Label {
                 objectName: "ActivationCodeLabel"
