@@ -5,7 +5,6 @@
 
 #include <QGuiApplication>
 #include <QtQml/qqmlextensionplugin.h>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 #include <cstdio>
 #include <exception>
@@ -21,9 +20,8 @@ int Program::Main(int argc, char* argv[]) {
     App::SetApplicationIdentity();
     // Processes the flashing tool leaves behind become ours, to be ended and reaped when its run ends.
     Services::ToolDescendants::BecomeSubreaper();
-    // The web engine shares the GUI's graphics context, so it is set up before the application object;
-    // it loads nothing until a page shows a web view.
-    QtWebEngineQuick::initialize();
+    // The web engine loads nothing until a page shows a web view.
+    App::PrepareWebEngine();
     QGuiApplication application(argc, argv);
     try {
         auto app = App::Compose();
