@@ -492,6 +492,33 @@ private slots:
                      Lang::ScrollBarName());
         }
         QVERIFY(scrollBars > 0);
+
+        Services::AppPreferences::Set(Services::AppPreferences::LegalAcceptedKey,
+                                      Services::AppPreferences::LegalAcceptedMarker);
+        Press(window, Find(window, QStringLiteral("ConfirmLanguageButton")));
+        QTRY_COMPARE(TopPageName(window), QStringLiteral("RegistrationPage"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(TopPage(window))->text(QAccessible::Name),
+                 Lang::RegistrationPageTitle());
+        QCOMPARE(AttachedAccessibleName(Find(window, QStringLiteral("RequestBusyIndicator"))),
+                 Lang::RequestBusyName());
+        QAccessibleInterface* send =
+            QAccessible::queryAccessibleInterface(Find(window, QStringLiteral("SendActivationCode")));
+        QCOMPARE(send->text(QAccessible::Name), Lang::SendActivationCode());
+        QCOMPARE(send->text(QAccessible::Description), QString());
+        app.reset();
+
+        WorkflowPageHarness services(false);
+        QmlPageHarness harness;
+        QQuickItem* workflow = harness.Load(QStringLiteral("ConnectingPage"));
+        QVERIFY(workflow);
+        QCOMPARE(QAccessible::queryAccessibleInterface(workflow)->text(QAccessible::Name),
+                 Lang::WorkflowPageName());
+        QCOMPARE(AttachedAccessibleName(harness.Find<QQuickItem>(QStringLiteral("BackupProgressBar"))),
+                 Lang::BackupProgressName());
+        QCOMPARE(AttachedAccessibleName(harness.Find<QQuickItem>(QStringLiteral("FlashProgressBar"))),
+                 Lang::WriteProgressName());
+        auto* status = harness.Find<QQuickItem>(QStringLiteral("ConnectionStatusLabel"));
+        QTRY_VERIFY_WITH_TIMEOUT(!status->property("text").toString().isEmpty(), WaitTimeout);
         QAccessible::setActive(false);
     }
 
