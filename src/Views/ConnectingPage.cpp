@@ -3,7 +3,7 @@
 #include "Models/ErrorCodes.h"
 #include "Resources/Strings/Lang.h"
 #include "Services/Async/DetachedTask.h"
-#include "Services/Async/OperationCanceledException.h"
+#include "Services/Async/OperationCanceledError.h"
 #include "Services/Device/EspToolOutputParser.h"
 #include "Services/Diagnostics.h"
 #include "Services/Hosting/RunningApplication.h"
@@ -39,11 +39,10 @@ bool HasSingleImage(const std::optional<FirmwarePackage>& package) {
 } // namespace
 
 ConnectingPage::ConnectingPage(QObject* parent)
-    : ConnectingPage(QString(),
-                     Services::AppPreferences::Get(Services::AppPreferences::RegisteredEmailKey, QString()),
+    : ConnectingPage(Services::AppPreferences::Get(Services::AppPreferences::RegisteredEmailKey, QString()),
                      parent) {}
 
-ConnectingPage::ConnectingPage(const QString& /*name*/, const QString& email, QObject* parent)
+ConnectingPage::ConnectingPage(const QString& email, QObject* parent)
     : QObject(parent)
     , ui_(Services::RunningApplication::Require(NoApplicationMessage).Ui())
     , uploadFirmwareToDeviceLabel_(AddControl(QStringLiteral("uploadFirmwareToDeviceLabel")))
@@ -282,16 +281,16 @@ QString ConnectingPage::ErrorText(const std::optional<QString>& code) {
         return Lang::UnknownErrorTemplate().arg(Lang::UnknownErrorMissingCode());
     // Read at each call, so that the text follows a change of the interface language.
     static const QList<std::pair<QString, QString (*)()>> translatedTexts{
-        {UnconfirmedImageCode, &Lang::UnconfirmedImageError},
-        {BackupSizeMismatchCode, &Lang::BackupSizeMismatchError},
-        {VerificationMissingCode, &Lang::VerificationMissingError},
-        {CancelledCode, &Lang::CancelledError},
-        {TimeoutCode, &Lang::TimeoutError},
-        {FirmwareIntegrityCode, &Lang::FirmwareIntegrityError},
-        {FactorySupportInvalidCode, &Lang::FirmwareIntegrityError},
-        {PortBusyCode, &Lang::PortBusyError},
-        {PortPermissionDeniedCode, &Lang::PortPermissionDeniedError},
-        {ConnectionFailedCode, &Lang::ConnectionFailedError},
+        {Models::ErrorCodes::UnconfirmedFullImage, &Lang::UnconfirmedImageError},
+        {Models::ErrorCodes::BackupSizeMismatch, &Lang::BackupSizeMismatchError},
+        {Models::ErrorCodes::VerificationMissing, &Lang::VerificationMissingError},
+        {Models::ErrorCodes::Cancelled, &Lang::CancelledError},
+        {Models::ErrorCodes::Timeout, &Lang::TimeoutError},
+        {Models::ErrorCodes::FirmwareIntegrityFailed, &Lang::FirmwareIntegrityError},
+        {Models::ErrorCodes::FactorySupportInvalid, &Lang::FirmwareIntegrityError},
+        {Models::ErrorCodes::PortBusy, &Lang::PortBusyError},
+        {Models::ErrorCodes::PortPermissionDenied, &Lang::PortPermissionDeniedError},
+        {Models::ErrorCodes::ConnectionFailed, &Lang::ConnectionFailedError},
         {Models::ErrorCodes::PortMissing, &Lang::PortMissingError},
         {Models::ErrorCodes::StorageError, &Lang::StorageError},
         {Models::ErrorCodes::ImageBeyondFlash, &Lang::ImageBeyondFlashError},
@@ -420,7 +419,7 @@ QCoro::Task<void> ConnectingPage::DownloadLatestAsync() {
     const auto result = co_await viewModel_->DownloadLatestFirmwareAsync();
     if (!self)
         co_return;
-    if (result.ErrorCode() == NoUpdateCode)
+    if (result.ErrorCode() == Models::ErrorCodes::NoUpdate)
         co_await ui_.ShowAlertAsync(Lang::infoTitle(), Lang::FirmwareUpToDate(), Lang::OK());
     else if (!result.IsSuccess())
         co_await ShowErrorAsync(result.ErrorCode());
@@ -524,12 +523,13 @@ QCoro::Task<void> ConnectingPage::GuardedFlowAsync(QCoro::Task<void> flow) {
     std::optional<QString> raised;
     try {
         co_await std::move(flow);
-    } catch (const Services::OperationCanceledException&) {
-        raised = ErrorText(CancelledCode);
+    } catch (const Services::OperationCanceledError&) {
+        raised = ErrorText(Models::ErrorCodes::Cancelled);
     } catch (const std::exception& error) {
-        raised = ErrorText(OperationFailedCode) + QLatin1Char('\n') + QString::fromUtf8(error.what());
+        raised = ErrorText(Models::ErrorCodes::OperationFailed) + QLatin1Char('\n') +
+                 QString::fromUtf8(error.what());
     } catch (...) {
-        raised = ErrorText(OperationFailedCode);
+        raised = ErrorText(Models::ErrorCodes::OperationFailed);
     }
     if (!self)
         co_return;
