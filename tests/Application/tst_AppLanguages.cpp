@@ -264,7 +264,10 @@ private slots:
         QCOMPARE(view->child(0)->text(QAccessible::Name), Lang::PrivacyPolicyDocument());
 
         QVERIFY(!Find(window, QStringLiteral("AcceptPrivacyButton"))->isEnabled());
-        webView->forceActiveFocus(Qt::TabFocusReason);
+        // Into the document as a reader gets there: a click on its text.
+        QVERIFY(QmlPageHarness::WaitUntilSettled(window, webView));
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                          webView->mapToScene(QPointF(webView->width() / 2, 40)).toPoint());
         QTRY_VERIFY(window->activeFocusItem() && IsInside(window->activeFocusItem(), webView));
         bool left = false;
         for (int press = 0; press < 60 && !left; ++press) {
