@@ -100,16 +100,7 @@ int AccessibleEnabledState::indexOfChild(const QAccessibleInterface* child) cons
 }
 
 QString AccessibleEnabledState::text(QAccessible::Text type) const {
-    const QString text = qtInterface_->text(type);
-    if (!text.isEmpty() || item_ == nullptr ||
-        (type != QAccessible::Name && type != QAccessible::Description))
-        return text;
-    // Some items bring an interface of their own that ignores what the layout says of them (the web view
-    // answers no name): the layout's Accessible.name and description then stand in.
-    for (const QObject* child : item_->children())
-        if (child->inherits("QQuickAccessibleAttached"))
-            return child->property(type == QAccessible::Name ? "name" : "description").toString();
-    return text;
+    return qtInterface_->text(type);
 }
 
 void AccessibleEnabledState::setText(QAccessible::Text type, const QString& text) {
