@@ -2,6 +2,7 @@
 #include "Resources/Strings/InterfaceLanguage.h"
 #include "Resources/Strings/Lang.h"
 #include "Services/Settings/AppPreferences.h"
+#include "Support/GuiDriver.h"
 #include "Support/QmlPageHarness.h"
 #include "Theme/Qml/LiveAppearance.h"
 #include "Views/SystemAppearance.h"
@@ -26,6 +27,7 @@
 using namespace Tarnwick;
 using Resources::Strings::InterfaceLanguage;
 using Resources::Strings::Lang;
+using Tests::GuiDriver;
 using Tests::QmlPageHarness;
 using Tests::WorkflowPageHarness;
 
@@ -105,51 +107,6 @@ QStringList EnglishAmong(const QStringList& texts, const QList<QRegularExpressio
     return found;
 }
 
-QObject* Stack(QQuickWindow* window) {
-    return window->findChild<QObject*>(QStringLiteral("PageStack"));
-}
-
-QQuickItem* TopPage(QQuickWindow* window) {
-    return Stack(window)->property("currentItem").value<QQuickItem*>();
-}
-
-QString TopPageName(QQuickWindow* window) {
-    QQuickItem* page = TopPage(window);
-    if (page == nullptr || Stack(window)->property("busy").toBool())
-        return {};
-    return page->objectName();
-}
-
-QQuickItem* FindItem(QQuickItem* root, const QString& objectName) {
-    if (root == nullptr || root->objectName() == objectName)
-        return root;
-    for (QQuickItem* child : root->childItems())
-        if (QQuickItem* found = FindItem(child, objectName))
-            return found;
-    return nullptr;
-}
-
-QQuickItem* Find(QQuickWindow* window, const QString& objectName) {
-    return FindItem(window->contentItem(), objectName);
-}
-
-// Presses a control from the keyboard: focus and Space, as a keyboard user does (the page scrolls it into
-// view).
-void Press(QQuickWindow* window, QQuickItem* item) {
-    QVERIFY(item != nullptr);
-    QTRY_VERIFY(item->isVisible() && item->isEnabled());
-    item->forceActiveFocus(Qt::TabFocusReason);
-    QVERIFY(QmlPageHarness::WaitUntilSettled(window, item));
-    QTest::keyClick(window, Qt::Key_Space);
-}
-
-QString SaveScreenshot(QQuickWindow* window, const QString& name) {
-    const QDir folder(QStringLiteral(TARNWICK_SCREENSHOT_DIR));
-    folder.mkpath(QStringLiteral("."));
-    const QString path = folder.filePath(name + QStringLiteral(".png"));
-    return window->grabWindow().save(path) ? path : QString();
-}
-
 bool IsInside(QQuickItem* item, QQuickItem* container) {
     for (QQuickItem* ancestor = item; ancestor != nullptr; ancestor = ancestor->parentItem())
         if (ancestor == container)
@@ -169,13 +126,12 @@ void CollectAccessibleText(QAccessibleInterface* accessible, QString& text, int 
         CollectAccessibleText(accessible->child(index), text, depth + 1);
 }
 
-// Waits until the watch has picked the simulated port, then checks the connection from the keyboard.
-void CheckConnection(QmlPageHarness& harness) {
-    auto* picker = harness.Find<QQuickItem>(QStringLiteral("DevicePicker"));
+// Waits until the watch has picked the simulated port, then checks the connection.
+void CheckConnection(GuiDriver& gui) {
+    auto* picker = gui.Find(QStringLiteral("DevicePicker"));
     QTRY_COMPARE_WITH_TIMEOUT(picker->property("currentIndex").toInt(), 0, WaitTimeout);
-    auto* check = harness.Find<QQuickItem>(QStringLiteral("CheckConnectionButton"));
-    QTRY_VERIFY_WITH_TIMEOUT(check->isEnabled(), WaitTimeout);
-    Press(harness.Window(), check);
+    QTRY_VERIFY_WITH_TIMEOUT(gui.Find(QStringLiteral("CheckConnectionButton"))->isEnabled(), WaitTimeout);
+    QVERIFY(gui.Click(QStringLiteral("CheckConnectionButton")));
 }
 
 // What the layout says of the item through Accessible.name.
@@ -239,14 +195,14 @@ private slots:
         QFETCH(QString, language);
         QFETCH(QString, heading);
         QAccessible::setActive(true);
-        auto app = StartApp();
-        QVERIFY(app);
-        QQuickWindow* window = app->Window();
-        QTRY_COMPARE(TopPageName(window), QStringLiteral("MainPage"));
-        Press(window, Find(window, QStringLiteral("LanguageItem_") + language));
-        Press(window, Find(window, QStringLiteral("ConfirmLanguageButton")));
-        QTRY_COMPARE(TopPageName(window), QStringLiteral("LegalPage"));
-        QQuickItem* webView = Find(window, QStringLiteral("LegalWebView"));
+        GuiDriver gui;
+        QVERIFY(gui.Start());
+        QQuickWindow* window = gui.Window();
+        QTRY_COMPARE(gui.TopPageName(), QStringLiteral("MainPage"));
+        QVERIFY(gui.Click(QStringLiteral("LanguageItem_") + language));
+        QVERIFY(gui.Click(QStringLiteral("ConfirmLanguageButton")));
+        QTRY_COMPARE(gui.TopPageName(), QStringLiteral("LegalPage"));
+        QQuickItem* webView = gui.Find(QStringLiteral("LegalWebView"));
         QVERIFY(webView);
         QAccessibleInterface* view = QAccessible::queryAccessibleInterface(webView);
         QVERIFY(view);
@@ -263,9 +219,9 @@ private slots:
         QCOMPARE(view->child(0)->role(), QAccessible::WebDocument);
         QCOMPARE(view->child(0)->text(QAccessible::Name), Lang::PrivacyPolicyDocument());
 
-        QVERIFY(!Find(window, QStringLiteral("AcceptPrivacyButton"))->isEnabled());
+        QVERIFY(!gui.Find(QStringLiteral("AcceptPrivacyButton"))->isEnabled());
         // Into the document as a reader gets there: a click on its text.
-        QVERIFY(QmlPageHarness::WaitUntilSettled(window, webView));
+        QVERIFY(gui.WaitUntilAtRest(webView));
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
                           webView->mapToScene(QPointF(webView->width() / 2, 40)).toPoint());
         QTRY_VERIFY(window->activeFocusItem() && IsInside(window->activeFocusItem(), webView));
@@ -289,40 +245,40 @@ private slots:
         SetAppearance(dark);
         const QString suffix = language + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
         const QList<QRegularExpression> english = EnglishTextsFor(language);
-        auto app = StartApp();
-        QVERIFY(app);
-        QQuickWindow* window = app->Window();
-        QTRY_COMPARE(TopPageName(window), QStringLiteral("MainPage"));
-        Press(window, Find(window, QStringLiteral("LanguageItem_") + language));
+        GuiDriver gui;
+        QVERIFY(gui.Start());
+        QQuickWindow* window = gui.Window();
+        QTRY_COMPARE(gui.TopPageName(), QStringLiteral("MainPage"));
+        QVERIFY(gui.Click(QStringLiteral("LanguageItem_") + language));
         QTRY_COMPARE(InterfaceLanguage::Current(), language);
         QStringList texts;
         CollectTexts(window->contentItem(), texts);
-        SaveScreenshot(window, QStringLiteral("texts-MainPage-") + suffix);
+        gui.SaveScreenshot(QStringLiteral("texts-MainPage-") + suffix);
 
-        Press(window, Find(window, QStringLiteral("ConfirmLanguageButton")));
-        QTRY_COMPARE(TopPageName(window), QStringLiteral("LegalPage"));
-        QVERIFY(Find(window, QStringLiteral("BackButton"))->isVisible());
+        QVERIFY(gui.Click(QStringLiteral("ConfirmLanguageButton")));
+        QTRY_COMPARE(gui.TopPageName(), QStringLiteral("LegalPage"));
+        QVERIFY(gui.Find(QStringLiteral("BackButton"))->isVisible());
         CollectTexts(window->contentItem(), texts);
-        SaveScreenshot(window, QStringLiteral("texts-LegalPage-") + suffix);
+        gui.SaveScreenshot(QStringLiteral("texts-LegalPage-") + suffix);
         QTest::keyClick(window, Qt::Key_Escape);
-        QTRY_COMPARE(TopPageName(window), QStringLiteral("MainPage"));
+        QTRY_COMPARE(gui.TopPageName(), QStringLiteral("MainPage"));
 
         Services::AppPreferences::Set(Services::AppPreferences::LegalAcceptedKey,
                                       Services::AppPreferences::LegalAcceptedMarker);
-        Press(window, Find(window, QStringLiteral("ConfirmLanguageButton")));
-        QTRY_COMPARE(TopPageName(window), QStringLiteral("RegistrationPage"));
+        QVERIFY(gui.Click(QStringLiteral("ConfirmLanguageButton")));
+        QTRY_COMPARE(gui.TopPageName(), QStringLiteral("RegistrationPage"));
         CollectTexts(window->contentItem(), texts);
-        SaveScreenshot(window, QStringLiteral("texts-RegistrationPage-") + suffix);
+        gui.SaveScreenshot(QStringLiteral("texts-RegistrationPage-") + suffix);
 
         bool shared = false;
-        auto sharing = KeepDone(
-            app->Shell().ShareFileAsync(Lang::BackupFirmware(), home_.filePath(QStringLiteral("backup.bin"))),
-            shared);
+        auto sharing = KeepDone(gui.Application().Shell().ShareFileAsync(
+                                    Lang::BackupFirmware(), home_.filePath(QStringLiteral("backup.bin"))),
+                                shared);
         QQuickItem* close = nullptr;
-        QTRY_VERIFY((close = Find(window, QStringLiteral("ShareCloseButton"))) && close->isVisible());
-        QVERIFY(QmlPageHarness::WaitUntilSettled(window, close));
+        QTRY_VERIFY((close = gui.Find(QStringLiteral("ShareCloseButton"))) && close->isVisible());
+        QVERIFY(gui.WaitUntilAtRest(close));
         CollectTexts(window->contentItem(), texts);
-        SaveScreenshot(window, QStringLiteral("texts-ShareDialog-") + suffix);
+        gui.SaveScreenshot(QStringLiteral("texts-ShareDialog-") + suffix);
         QTest::keyClick(window, Qt::Key_Escape);
         QTRY_VERIFY(shared);
 
@@ -343,18 +299,18 @@ private slots:
         services.SetPorts({QStringLiteral("/dev/ttySIM1")});
         QmlPageHarness harness;
         QVERIFY(harness.Load(QStringLiteral("ConnectingPage")));
-        QQuickWindow* window = harness.Window();
-        CheckConnection(harness);
+        GuiDriver gui(harness.Window());
+        CheckConnection(gui);
         auto* backup = harness.Find<QQuickItem>(QStringLiteral("DownloadButton"));
         QTRY_VERIFY_WITH_TIMEOUT(backup->isEnabled(), WaitTimeout);
-        Press(window, backup);
+        QVERIFY(gui.Click(backup, QStringLiteral("DownloadButton")));
         auto* result = harness.Find<QQuickItem>(QStringLiteral("SuccessLabel"));
         QTRY_VERIFY_WITH_TIMEOUT(result->isVisible() ||
                                      !harness.Find<QQuickItem>(QStringLiteral("CancelButton"))->isVisible(),
                                  WaitTimeout);
         QTRY_VERIFY_WITH_TIMEOUT(backup->isEnabled(), WaitTimeout);
         QStringList texts;
-        CollectTexts(window->contentItem(), texts);
+        CollectTexts(harness.Window()->contentItem(), texts);
         harness.SaveScreenshot(QStringLiteral("texts-ConnectingPage-%1-%2")
                                    .arg(language, dark ? QStringLiteral("dark") : QStringLiteral("light")));
         const QStringList found = EnglishAmong(texts, EnglishTextsFor(language));
@@ -378,9 +334,9 @@ private slots:
         services.SetPorts({port});
         QmlPageHarness harness;
         QVERIFY(harness.Load(QStringLiteral("ConnectingPage")));
-        QQuickWindow* window = harness.Window();
-        QCOMPARE(window->size(), QSize(960, 720));
-        CheckConnection(harness);
+        QCOMPARE(harness.Window()->size(), QSize(960, 720));
+        GuiDriver gui(harness.Window());
+        CheckConnection(gui);
         auto* backup = harness.Find<QQuickItem>(QStringLiteral("DownloadButton"));
         QTRY_VERIFY_WITH_TIMEOUT(backup->isEnabled(), WaitTimeout);
 
@@ -399,14 +355,14 @@ private slots:
             button = QStringLiteral("DownloadLatestButton");
             progress = QStringLiteral("ProgressMessageLabel");
         }
-        Press(window, harness.Find<QQuickItem>(button));
+        QVERIFY(gui.Click(button));
         auto* cancel = harness.Find<QQuickItem>(QStringLiteral("CancelButton"));
         QTRY_VERIFY_WITH_TIMEOUT(cancel->isVisible(), WaitTimeout);
-        QVERIFY(QmlPageHarness::WaitUntilSettled(window, cancel));
+        QVERIFY(gui.WaitUntilAtRest(cancel));
         QTRY_VERIFY(IsInView(cancel));
         QVERIFY(IsInView(harness.Find<QQuickItem>(progress)));
         harness.SaveScreenshot(QStringLiteral("operation-in-view-") + operation);
-        Press(window, cancel);
+        QVERIFY(gui.Click(cancel, QStringLiteral("CancelButton")));
         QTRY_VERIFY_WITH_TIMEOUT(!cancel->isVisible(), WaitTimeout);
     }
 
@@ -425,24 +381,23 @@ private slots:
         QFETCH(QString, open);
         QFETCH(QString, fileName);
         SetAppearance(true);
-        auto app = StartApp();
-        QVERIFY(app);
-        QQuickWindow* window = app->Window();
-        QTRY_COMPARE(TopPageName(window), QStringLiteral("MainPage"));
-        Press(window, Find(window, QStringLiteral("LanguageItem_") + language));
+        GuiDriver gui;
+        QVERIFY(gui.Start());
+        QQuickWindow* window = gui.Window();
+        QTRY_COMPARE(gui.TopPageName(), QStringLiteral("MainPage"));
+        QVERIFY(gui.Click(QStringLiteral("LanguageItem_") + language));
         QTRY_COMPARE(InterfaceLanguage::Current(), language);
 
         QStringList fileTypes;
         fileTypes.append(Lang::ImportFileTypeLabel());
         bool picked = false;
-        auto picking = KeepDone(app->Shell().PickFileAsync(Lang::ImportFirmware(), fileTypes), picked);
+        auto picking =
+            KeepDone(gui.Application().Shell().PickFileAsync(Lang::ImportFirmware(), fileTypes), picked);
         QStringList texts;
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
                 texts.clear();
-                for (QWindow* shown : QGuiApplication::topLevelWindows())
-                    if (auto* quick = qobject_cast<QQuickWindow*>(shown); quick && quick->isVisible())
-                        CollectTexts(quick->contentItem(), texts);
+                CollectTexts(window->contentItem(), texts);
                 return texts.join(QLatin1Char('\n')).contains(fileName);
             }(),
             WaitTimeout);
@@ -452,36 +407,31 @@ private slots:
         for (const QString& english : {QStringLiteral("shows: Open"), QStringLiteral("shows: Cancel"),
                                        QStringLiteral("shows: File name"), QStringLiteral("Firmware images")})
             QVERIFY2(!all.contains(english), qPrintable(english));
-        for (QWindow* shown : QGuiApplication::topLevelWindows())
-            if (shown != window && shown->isVisible())
-                if (auto* quick = qobject_cast<QQuickWindow*>(shown))
-                    SaveScreenshot(quick,
-                                   QStringLiteral("file-dialog-") + language + QStringLiteral("-dark"));
-        SaveScreenshot(window, QStringLiteral("file-dialog-window-") + language + QStringLiteral("-dark"));
-        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
+        gui.SaveScreenshot(QStringLiteral("file-dialog-") + language + QStringLiteral("-dark"));
+        QTest::keyClick(window, Qt::Key_Escape);
         QTRY_VERIFY(picked);
     }
 
     // The names and roles assistive technology reads on the pages.
     void accessibleNamesAndRoles() {
         QAccessible::setActive(true);
-        auto app = StartApp();
-        QVERIFY(app);
-        QQuickWindow* window = app->Window();
-        QTRY_COMPARE(TopPageName(window), QStringLiteral("MainPage"));
-        Press(window, Find(window, QStringLiteral("LanguageItem_de")));
+        GuiDriver gui;
+        QVERIFY(gui.Start());
+        QQuickWindow* window = gui.Window();
+        QTRY_COMPARE(gui.TopPageName(), QStringLiteral("MainPage"));
+        QVERIFY(gui.Click(QStringLiteral("LanguageItem_de")));
         QTRY_COMPARE(InterfaceLanguage::Current(), QStringLiteral("de"));
-        QCOMPARE(QAccessible::queryAccessibleInterface(TopPage(window))->text(QAccessible::Name),
+        QCOMPARE(QAccessible::queryAccessibleInterface(gui.TopPage())->text(QAccessible::Name),
                  Lang::LanguagePageName());
         for (const QString& code : {QStringLiteral("pl"), QStringLiteral("en"), QStringLiteral("de")}) {
             QAccessibleInterface* entry =
-                QAccessible::queryAccessibleInterface(Find(window, QStringLiteral("LanguageItem_") + code));
+                QAccessible::queryAccessibleInterface(gui.Find(QStringLiteral("LanguageItem_") + code));
             QCOMPARE(entry->role(), QAccessible::RadioButton);
             QVERIFY(entry->state().checkable);
             QCOMPARE(bool(entry->state().checked), code == QLatin1String("de"));
         }
         QAccessibleInterface* toolBar =
-            QAccessible::queryAccessibleInterface(Find(window, QStringLiteral("HeaderToolBar")));
+            QAccessible::queryAccessibleInterface(gui.Find(QStringLiteral("HeaderToolBar")));
         QCOMPARE(toolBar->text(QAccessible::Name), Lang::ToolBarName());
         int scrollBars = 0;
         QList<QQuickItem*> pending{window->contentItem()};
@@ -498,17 +448,17 @@ private slots:
 
         Services::AppPreferences::Set(Services::AppPreferences::LegalAcceptedKey,
                                       Services::AppPreferences::LegalAcceptedMarker);
-        Press(window, Find(window, QStringLiteral("ConfirmLanguageButton")));
-        QTRY_COMPARE(TopPageName(window), QStringLiteral("RegistrationPage"));
-        QCOMPARE(QAccessible::queryAccessibleInterface(TopPage(window))->text(QAccessible::Name),
+        QVERIFY(gui.Click(QStringLiteral("ConfirmLanguageButton")));
+        QTRY_COMPARE(gui.TopPageName(), QStringLiteral("RegistrationPage"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(gui.TopPage())->text(QAccessible::Name),
                  Lang::RegistrationPageTitle());
-        QCOMPARE(AttachedAccessibleName(Find(window, QStringLiteral("RequestBusyIndicator"))),
+        QCOMPARE(AttachedAccessibleName(gui.Find(QStringLiteral("RequestBusyIndicator"))),
                  Lang::RequestBusyName());
         QAccessibleInterface* send =
-            QAccessible::queryAccessibleInterface(Find(window, QStringLiteral("SendActivationCode")));
+            QAccessible::queryAccessibleInterface(gui.Find(QStringLiteral("SendActivationCode")));
         QCOMPARE(send->text(QAccessible::Name), Lang::SendActivationCode());
         QCOMPARE(send->text(QAccessible::Description), QString());
-        app.reset();
+        gui.Stop();
 
         WorkflowPageHarness services(false);
         QmlPageHarness harness;
@@ -537,15 +487,6 @@ private:
     static void SetAppearance(bool dark) {
         qputenv(Views::SystemAppearance::OverrideVariable.toUtf8(), dark ? "dark" : "light");
         Theme::LiveAppearance::Instance().SetDark(dark);
-    }
-
-    std::unique_ptr<App> StartApp() {
-        auto app = App::Compose();
-        app->CreateWindow();
-        app->Window()->requestActivate();
-        if (!QTest::qWaitForWindowActive(app->Window()))
-            return nullptr;
-        return app;
     }
 
     QTemporaryDir home_;
