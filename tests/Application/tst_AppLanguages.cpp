@@ -10,7 +10,6 @@
 
 #include <QAccessible>
 #include <QCoroTask>
-#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QJsonObject>
