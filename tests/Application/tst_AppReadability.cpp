@@ -1,0 +1,405 @@
+// The real window read and reached as a user does, in both appearances: every text on the pages and in the
+// dialogs (Qt Quick's own file dialogs included) reads against what is painted behind it, the control that
+// Tab reaches shows its focus mark, and Enter or Return press the focused button. Screenshots of the file
+// dialogs and the focus marks go to build/screenshots.
+
+#include "Application/App.h"
+#include "Application/AppShell.h"
+#include "Services/Hosting/IUiServices.h"
+#include "Support/ContrastRatio.h"
+#include "Support/QmlPageHarness.h"
+#include "Views/ConnectingPage.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+using Tarnwick::App;
+using Tarnwick::Services::PageKind;
+using Tarnwick::Tests::ContrastRatio;
+using Tarnwick::Tests::QmlPageHarness;
+using Tarnwick::Tests::RequiredContrast;
+using Tarnwick::Tests::Rgb;
+
+namespace {
+
+// The open dialog of that objectName, if one is open.
+QObject* OpenDialog(QQuickWindow* window, const QString& objectName) {
+    for (QObject* dialog : window->findChildren<QObject*>(objectName))
+        if (dialog->property("opened").toBool())
+            return dialog;
+    return nullptr;
+}
+
+// The opaque colour painted under an item: the first opaque background of a control or opaque rectangle
+// among the item and its ancestors, else the window's own colour.
+QColor PaintedBehind(QQuickItem* item, QQuickWindow* window) {
+    const auto opaque = [](QQuickItem* candidate) -> std::optional<QColor> {
+        if (candidate == nullptr || !candidate->isVisible() || !candidate->inherits("QQuickRectangle"))
+            return std::nullopt;
+        const QColor colour = candidate->property("color").value<QColor>();
+        return colour.alpha() == 255 ? std::optional<QColor>(colour) : std::nullopt;
+    };
+    for (QQuickItem* at = item; at != nullptr; at = at->parentItem()) {
+        if (at != item) {
+            if (auto colour = opaque(at))
+                return *colour;
+        }
+        if (auto colour = opaque(at->property("background").value<QQuickItem*>()))
+            return *colour;
+    }
+    return window->color();
+}
+
+// The item of that objectName under root in the visual tree (list entries are no QObject children of their
+// list), or nullptr.
+QQuickItem* FindItem(QQuickItem* root, const QString& objectName) {
+    QList<QQuickItem*> pending{root};
+    while (!pending.isEmpty()) {
+        QQuickItem* item = pending.takeFirst();
+        if (item->objectName() == objectName)
+            return item;
+        pending.append(item->childItems());
+    }
+    return nullptr;
+}
+
+bool IsTextItem(const QQuickItem* item) {
+    return item->inherits("QQuickText") || item->inherits("QQuickTextInput") ||
+           item->inherits("QQuickTextEdit");
+}
+
+Rgb ToRgb(const QColor& colour) {
+    return {colour.redF(), colour.greenF(), colour.blueF()};
+}
+
+// Every visible text under root that reads below what it needs, one line each.
+QStringList UnreadableTexts(QQuickItem* root, QQuickWindow* window) {
+    QStringList faults;
+    QList<QQuickItem*> pending{root};
+    while (!pending.isEmpty()) {
+        QQuickItem* item = pending.takeFirst();
+        if (!item->isVisible() || item->opacity() == 0.0)
+            continue;
+        pending.append(item->childItems());
+        const QString text = item->property("text").toString();
+        if (!IsTextItem(item) || text.trimmed().isEmpty())
+            continue;
+        const QColor colour = item->property("color").value<QColor>();
+        const QColor behind = PaintedBehind(item, window);
+        const QFont font = item->property("font").value<QFont>();
+        const double pixelSize = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / 72.0;
+        const double ratio = ContrastRatio(ToRgb(colour), ToRgb(behind));
+        const double required = RequiredContrast(pixelSize, font.weight() >= QFont::DemiBold);
+        if (ratio < required)
+            faults.append(QStringLiteral("\"%1\" %2 on %3: %4:1, needs %5:1")
+                              .arg(text.left(40), colour.name(), behind.name())
+                              .arg(ratio, 0, 'f', 2)
+                              .arg(required));
+    }
+    return faults;
+}
+
+// The popup item of the open file dialog: the dialog's whole visual tree, header and footer included.
+QQuickItem* FileDialogItem(QQuickWindow* window) {
+    for (QObject* candidate : window->findChildren<QObject*>())
+        if (candidate->inherits("QQuickFileDialogImpl") && candidate->property("opened").toBool())
+            if (auto* content = candidate->property("contentItem").value<QQuickItem*>())
+                return content->parentItem();
+    return nullptr;
+}
+
+QCoro::Task<void> Forget(QCoro::Task<void> task) {
+    co_await std::move(task);
+}
+
+template <typename T>
+QCoro::Task<void> Forget(QCoro::Task<T> task) {
+    co_await std::move(task);
+}
+
+} // namespace
+
+class tst_AppReadability : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void pageTextsRead_data();
+    void pageTextsRead();
+    void fileDialogsRead_data();
+    void fileDialogsRead();
+    void tabShowsTheFocusMark_data();
+    void tabShowsTheFocusMark();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
+    void enterOnADialogButtonPressesThatButton();
+
+private:
+    std::unique_ptr<App> StartApp(const QByteArray& appearance);
+    // Presses Tab until the named control has the keyboard focus; false when it is never reached.
+    bool TabTo(QQuickWindow* window, const QString& objectName);
+
+    QTemporaryDir home_;
+};
+
+void tst_AppReadability::initTestCase() {
+    QVERIFY(home_.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.filePath(QStringLiteral("config"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home_.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home_.filePath(QStringLiteral("cache"))));
+    App::SetApplicationIdentity();
+    QDir().mkpath(QStringLiteral(TARNWICK_SCREENSHOT_DIR));
+}
+
+void tst_AppReadability::init() {
+    QSettings().clear();
+}
+
+std::unique_ptr<App> tst_AppReadability::StartApp(const QByteArray& appearance) {
+    qputenv("TARNWICK_APPEARANCE", appearance);
+    auto app = App::Compose();
+    app->CreateWindow();
+    app->Window()->requestActivate();
+    if (!QTest::qWaitForWindowActive(app->Window()))
+        return nullptr;
+    return app;
+}
+
+bool tst_AppReadability::TabTo(QQuickWindow* window, const QString& objectName) {
+    auto* target = FindItem(window->contentItem(), objectName);
+    if (target == nullptr || !QmlPageHarness::WaitUntilSettled(window, target))
+        return false;
+    for (int press = 0; press < 40 && !target->hasActiveFocus(); ++press) {
+        QTest::keyClick(window, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    }
+    return target->hasActiveFocus();
+}
+
+void tst_AppReadability::pageTextsRead_data() {
+    QTest::addColumn<QByteArray>("appearance");
+    QTest::addColumn<int>("page");
+    for (const QByteArray& appearance : {QByteArray("light"), QByteArray("dark")}) {
+        QTest::addRow("language page %s", appearance.constData()) << appearance << int(PageKind::Main);
+        QTest::addRow("registration page %s", appearance.constData())
+            << appearance << int(PageKind::Registration);
+        QTest::addRow("workflow page %s", appearance.constData()) << appearance << int(PageKind::Connecting);
+    }
+}
+
+// Every text of the page, its grey buttons' texts and its muted entries included, reads on what lies
+// behind it.
+void tst_AppReadability::pageTextsRead() {
+    QFETCH(QByteArray, appearance);
+    QFETCH(int, page);
+    auto app = StartApp(appearance);
+    QVERIFY(app);
+    QQuickWindow* window = app->Window();
+    if (page != int(PageKind::Main)) {
+        app->Shell().PushPage(PageKind(page));
+        QTRY_COMPARE(window->findChild<QObject*>(QStringLiteral("PageStack"))->property("depth").toInt(), 2);
+    }
+    auto* stack = window->findChild<QQuickItem*>(QStringLiteral("PageStack"));
+    auto* top = stack->property("currentItem").value<QQuickItem*>();
+    QVERIFY(top);
+    QVERIFY(QmlPageHarness::WaitUntilSettled(window, top));
+    const QStringList faults = UnreadableTexts(window->contentItem(), window);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void tst_AppReadability::fileDialogsRead_data() {
+    QTest::addColumn<QByteArray>("appearance");
+    QTest::addColumn<bool>("save");
+    for (const QByteArray& appearance : {QByteArray("light"), QByteArray("dark")}) {
+        QTest::addRow("import %s", appearance.constData()) << appearance << false;
+        QTest::addRow("save a copy %s", appearance.constData()) << appearance << true;
+    }
+}
+
+// The import dialog and the save-a-copy dialog are Qt Quick's own file dialog drawn with the style and the
+// window's palette: its title, list rows, file name, filter and buttons read in both appearances.
+void tst_AppReadability::fileDialogsRead() {
+    QFETCH(QByteArray, appearance);
+    QFETCH(bool, save);
+    const QString folder = home_.filePath(QStringLiteral("firmware"));
+    QVERIFY(QDir().mkpath(QDir(folder).filePath(QStringLiteral("older"))));
+    for (const char* name : {"thermometer-2.1.bin", "thermometer-2.0.bin", "backup.bin"}) {
+        QFile file(QDir(folder).filePath(QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("image");
+    }
+    auto app = StartApp(appearance);
+    QVERIFY(app);
+    QQuickWindow* window = app->Window();
+
+    std::optional<QCoro::Task<void>> running;
+    if (save) {
+        running = Forget(app->Shell().ShareFileAsync(QStringLiteral("Backup"),
+                                                     QDir(folder).filePath(QStringLiteral("backup.bin"))));
+        QTRY_VERIFY(OpenDialog(window, QStringLiteral("ShareDialog")));
+        auto* saveCopy = OpenDialog(window, QStringLiteral("ShareDialog"))
+                             ->findChild<QQuickItem*>(QStringLiteral("ShareSaveCopyButton"));
+        QVERIFY(QmlPageHarness::WaitUntilSettled(window, saveCopy));
+        const QPointF centre = saveCopy->mapToScene(QPointF(saveCopy->width() / 2, saveCopy->height() / 2));
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    } else {
+        running = Forget(app->Shell().PickFileAsync(QStringLiteral("Import firmware"),
+                                                    Tarnwick::Views::ConnectingPage::ImportFileTypes));
+    }
+    QQuickItem* dialog = nullptr;
+    QTRY_VERIFY((dialog = FileDialogItem(window)) != nullptr);
+    QObject* fileDialog = nullptr;
+    for (QObject* candidate : window->findChildren<QObject*>())
+        if (candidate->inherits("QQuickFileDialogImpl") && candidate->property("opened").toBool())
+            fileDialog = candidate;
+    QVERIFY(fileDialog);
+    fileDialog->setProperty("currentFolder", QUrl::fromLocalFile(folder));
+    if (save) {
+        auto* name = fileDialog->findChild<QQuickItem*>(QStringLiteral("fileNameTextField"));
+        QVERIFY(name && name->isVisible());
+        name->setProperty("text", QStringLiteral("thermometer-copy.bin"));
+    }
+    // The list shows the folder's entries with one of them current, as after a click or an arrow key.
+    auto* list = fileDialog->findChild<QQuickItem*>(QStringLiteral("fileDialogListView"));
+    QVERIFY(list);
+    QTRY_VERIFY(list->property("count").toInt() >= 3);
+    list->setProperty("currentIndex", 1);
+    QVERIFY(QmlPageHarness::WaitUntilSettled(window, list));
+
+    const QString shot =
+        QStringLiteral(TARNWICK_SCREENSHOT_DIR "/file-dialog-%1-%2.png")
+            .arg(save ? QStringLiteral("save") : QStringLiteral("import"), QString::fromLatin1(appearance));
+    QVERIFY(window->grabWindow().save(shot));
+    const QStringList faults = UnreadableTexts(dialog, window);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(FileDialogItem(window) == nullptr);
+    if (save) {
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!OpenDialog(window, QStringLiteral("ShareDialog")));
+    }
+}
+
+void tst_AppReadability::tabShowsTheFocusMark_data() {
+    QTest::addColumn<QByteArray>("appearance");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("control");
+    for (const QByteArray& appearance : {QByteArray("light"), QByteArray("dark")}) {
+        const char* suffix = appearance.constData();
+        QTest::addRow("language entry %s", suffix) << appearance << int(PageKind::Main) << "LanguageItem_pl";
+        QTest::addRow("button %s", suffix) << appearance << int(PageKind::Main) << "ConfirmLanguageButton";
+        QTest::addRow("text field %s", suffix)
+            << appearance << int(PageKind::Registration) << "NameOrCompany";
+        QTest::addRow("check box %s", suffix)
+            << appearance << int(PageKind::Registration) << "NewsletterCheckBox";
+        QTest::addRow("picker %s", suffix) << appearance << int(PageKind::Connecting) << "FirmwarePicker";
+        QTest::addRow("button with its own colours %s", suffix)
+            << appearance << int(PageKind::Connecting) << "RetryScanButton";
+    }
+}
+
+// The control Tab reaches draws its focus mark: the mark is shown, stands out from the page at 3:1 or more,
+// and the window's pixels where it lies change from the page's colour to the mark's.
+void tst_AppReadability::tabShowsTheFocusMark() {
+    QFETCH(QByteArray, appearance);
+    QFETCH(int, page);
+    QFETCH(QString, control);
+    auto app = StartApp(appearance);
+    QVERIFY(app);
+    QQuickWindow* window = app->Window();
+    if (page != int(PageKind::Main)) {
+        app->Shell().PushPage(PageKind(page));
+        QTRY_COMPARE(window->findChild<QObject*>(QStringLiteral("PageStack"))->property("depth").toInt(), 2);
+    }
+    QQuickItem* target = nullptr;
+    QTRY_VERIFY((target = FindItem(window->contentItem(), control)) != nullptr);
+    QTRY_VERIFY(target->isEnabled() && target->isVisible());
+    QQuickItem* mark = FindItem(target, QStringLiteral("FocusRing"));
+    QVERIFY2(mark, "the control has no focus mark");
+    QVERIFY(!mark->isVisible());
+
+    const auto markPixel = [&] {
+        const QImage shot = window->grabWindow();
+        const QPointF atTop = mark->mapToScene(QPointF(mark->width() / 2, 1)) * window->devicePixelRatio();
+        return shot.pixelColor(atTop.toPoint());
+    };
+    QVERIFY(TabTo(window, control));
+    QVERIFY(QmlPageHarness::WaitUntilSettled(window, target));
+    QTRY_VERIFY(mark->isVisible());
+    const QColor markColour = mark->property("border").value<QObject*>()->property("color").value<QColor>();
+    QVERIFY2(ContrastRatio(ToRgb(markColour), ToRgb(window->color())) >= 3.0,
+             qPrintable(markColour.name() + QStringLiteral(" on ") + window->color().name()));
+    QTRY_VERIFY2(markPixel() == markColour,
+                 qPrintable(QStringLiteral("%1 where the mark should be").arg(markPixel().name())));
+    QVERIFY(window->grabWindow().save(QStringLiteral(TARNWICK_SCREENSHOT_DIR "/focus-mark-%1-%2.png")
+                                          .arg(control, QString::fromLatin1(appearance))));
+
+    // Focus taken away by the mouse: the mark goes, and the page's colour is back where it was.
+    target->setFocus(false);
+    window->contentItem()->forceActiveFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(!mark->isVisible());
+    QVERIFY(markPixel() != markColour);
+}
+
+void tst_AppReadability::enterPressesTheFocusedButton_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+}
+
+// Enter, Return and Space each press the focused button once: down while held, clicked when let go, and
+// not again for the key's repeats.
+void tst_AppReadability::enterPressesTheFocusedButton() {
+    QFETCH(int, key);
+    auto app = StartApp("light");
+    QVERIFY(app);
+    QQuickWindow* window = app->Window();
+    auto* confirm = window->findChild<QQuickItem*>(QStringLiteral("ConfirmLanguageButton"));
+    QVERIFY(confirm);
+    QVERIFY(TabTo(window, QStringLiteral("ConfirmLanguageButton")));
+    QSignalSpy clicked(confirm, SIGNAL(clicked()));
+
+    QTest::keyPress(window, Qt::Key(key));
+    QVERIFY(confirm->property("down").toBool());
+    for (int repeat = 0; repeat < 3; ++repeat)
+        QTest::simulateEvent(window, true, key, Qt::NoModifier, QString(), true);
+    QCOMPARE(clicked.size(), 0);
+    QTest::keyRelease(window, Qt::Key(key));
+    QCOMPARE(clicked.size(), 1);
+    QVERIFY(!confirm->property("down").toBool());
+}
+
+// In a dialog the focused button answers Enter, not the dialog's own Enter: Tab to Keep, Return keeps.
+void tst_AppReadability::enterOnADialogButtonPressesThatButton() {
+    auto app = StartApp("light");
+    QVERIFY(app);
+    QQuickWindow* window = app->Window();
+    std::optional<bool> answer;
+    const auto ask = [&]() -> QCoro::Task<void> {
+        answer = co_await app->Shell().ShowConfirmationAsync(
+            QStringLiteral("Delete the backup?"), QStringLiteral("The file cannot be restored."),
+            QStringLiteral("Delete"), QStringLiteral("Keep"));
+    };
+    auto asking = ask();
+    QTRY_VERIFY(OpenDialog(window, QStringLiteral("MessageDialog")));
+    QVERIFY(TabTo(window, QStringLiteral("MessageDialogCancelButton")));
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_VERIFY(answer.has_value());
+    QCOMPARE(*answer, false);
+}
+
+TARNWICK_GUI_TEST_MAIN(tst_AppReadability)
+#include "tst_AppReadability.moc"
