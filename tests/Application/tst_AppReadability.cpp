@@ -265,16 +265,16 @@ void tst_AppReadability::fileDialogsRead() {
             fileDialog = candidate;
     QVERIFY(fileDialog);
     fileDialog->setProperty("currentFolder", QUrl::fromLocalFile(folder));
+    // The list shows the folder's entries with one of them current, as after a click or an arrow key.
+    auto* list = fileDialog->findChild<QQuickItem*>(QStringLiteral("fileDialogListView"));
+    QVERIFY(list);
+    QTRY_VERIFY(list->property("count").toInt() >= 3);
+    list->setProperty("currentIndex", 2);
     if (save) {
         auto* name = fileDialog->findChild<QQuickItem*>(QStringLiteral("fileNameTextField"));
         QVERIFY(name && name->isVisible());
         name->setProperty("text", QStringLiteral("thermometer-copy.bin"));
     }
-    // The list shows the folder's entries with one of them current, as after a click or an arrow key.
-    auto* list = fileDialog->findChild<QQuickItem*>(QStringLiteral("fileDialogListView"));
-    QVERIFY(list);
-    QTRY_VERIFY(list->property("count").toInt() >= 3);
-    list->setProperty("currentIndex", 1);
     QVERIFY(QmlPageHarness::WaitUntilSettled(window, list));
 
     const QString shot =
