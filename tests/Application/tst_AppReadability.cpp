@@ -209,6 +209,7 @@ void tst_AppReadability::pageTextsRead() {
     if (page != int(PageKind::Main)) {
         app->Shell().PushPage(PageKind(page));
         QTRY_COMPARE(window->findChild<QObject*>(QStringLiteral("PageStack"))->property("depth").toInt(), 2);
+        QTRY_VERIFY(!window->findChild<QObject*>(QStringLiteral("PageStack"))->property("busy").toBool());
     }
     auto* stack = window->findChild<QQuickItem*>(QStringLiteral("PageStack"));
     auto* top = stack->property("currentItem").value<QQuickItem*>();
@@ -216,6 +217,22 @@ void tst_AppReadability::pageTextsRead() {
     QVERIFY(QmlPageHarness::WaitUntilSettled(window, top));
     const QStringList faults = UnreadableTexts(window->contentItem(), window);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    if (page != int(PageKind::Connecting))
+        return;
+    // The package buttons and the grey write button below them, in view for the screenshot.
+    auto* remove = window->findChild<QQuickItem*>(QStringLiteral("DeleteButton"));
+    auto* flickable = window->findChild<QQuickItem*>(QStringLiteral("ConnectingPageScroll"))
+                          ->property("contentItem")
+                          .value<QQuickItem*>();
+    QVERIFY(remove && flickable);
+    QVERIFY(!window->findChild<QQuickItem*>(QStringLiteral("UploadButton"))->isEnabled());
+    flickable->setProperty(
+        "contentY",
+        remove->mapToItem(flickable->property("contentItem").value<QQuickItem*>(), QPointF(0, 0)).y() -
+            flickable->height() / 2);
+    QVERIFY(QmlPageHarness::WaitUntilSettled(window, remove));
+    QVERIFY(window->grabWindow().save(QStringLiteral(TARNWICK_SCREENSHOT_DIR "/disabled-buttons-%1.png")
+                                          .arg(QString::fromLatin1(appearance))));
 }
 
 void tst_AppReadability::fileDialogsRead_data() {
@@ -322,6 +339,7 @@ void tst_AppReadability::tabShowsTheFocusMark() {
     if (page != int(PageKind::Main)) {
         app->Shell().PushPage(PageKind(page));
         QTRY_COMPARE(window->findChild<QObject*>(QStringLiteral("PageStack"))->property("depth").toInt(), 2);
+        QTRY_VERIFY(!window->findChild<QObject*>(QStringLiteral("PageStack"))->property("busy").toBool());
     }
     QQuickItem* target = nullptr;
     QTRY_VERIFY((target = FindItem(window->contentItem(), control)) != nullptr);
