@@ -373,31 +373,44 @@ void tst_AppReadability::tabShowsTheFocusMark() {
 
 void tst_AppReadability::enterPressesTheFocusedButton_data() {
     QTest::addColumn<int>("key");
-    QTest::newRow("Return") << int(Qt::Key_Return);
-    QTest::newRow("Enter") << int(Qt::Key_Enter);
-    QTest::newRow("Space") << int(Qt::Key_Space);
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("control");
+    const std::pair<const char*, Qt::Key> keys[] = {
+        {"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}, {"Space", Qt::Key_Space}};
+    for (const auto& [name, key] : keys) {
+        QTest::addRow("%s on a button", name) << int(key) << int(PageKind::Main) << "ConfirmLanguageButton";
+        QTest::addRow("%s on the bar's back button", name)
+            << int(key) << int(PageKind::Registration) << "BackButton";
+    }
 }
 
 // Enter, Return and Space each press the focused button once: down while held, clicked when let go, and
 // not again for the key's repeats.
 void tst_AppReadability::enterPressesTheFocusedButton() {
     QFETCH(int, key);
+    QFETCH(int, page);
+    QFETCH(QString, control);
     auto app = StartApp("light");
     QVERIFY(app);
     QQuickWindow* window = app->Window();
-    auto* confirm = window->findChild<QQuickItem*>(QStringLiteral("ConfirmLanguageButton"));
-    QVERIFY(confirm);
-    QVERIFY(TabTo(window, QStringLiteral("ConfirmLanguageButton")));
-    QSignalSpy clicked(confirm, SIGNAL(clicked()));
+    if (page != int(PageKind::Main)) {
+        app->Shell().PushPage(PageKind(page));
+        QTRY_COMPARE(window->findChild<QObject*>(QStringLiteral("PageStack"))->property("depth").toInt(), 2);
+        QTRY_VERIFY(!window->findChild<QObject*>(QStringLiteral("PageStack"))->property("busy").toBool());
+    }
+    QQuickItem* button = FindItem(window->contentItem(), control);
+    QVERIFY(button);
+    QVERIFY(TabTo(window, control));
+    QSignalSpy clicked(button, SIGNAL(clicked()));
 
     QTest::keyPress(window, Qt::Key(key));
-    QVERIFY(confirm->property("down").toBool());
+    QVERIFY(button->property("down").toBool());
     for (int repeat = 0; repeat < 3; ++repeat)
         QTest::simulateEvent(window, true, key, Qt::NoModifier, QString(), true);
     QCOMPARE(clicked.size(), 0);
     QTest::keyRelease(window, Qt::Key(key));
     QCOMPARE(clicked.size(), 1);
-    QVERIFY(!confirm->property("down").toBool());
+    QVERIFY(!button->property("down").toBool());
 }
 
 // In a dialog the focused button answers Enter, not the dialog's own Enter: Tab to Keep, Return keeps.
