@@ -195,6 +195,7 @@ void tst_AppReadability::pageTextsRead_data() {
         QTest::addRow("registration page %s", appearance.constData())
             << appearance << int(PageKind::Registration);
         QTest::addRow("workflow page %s", appearance.constData()) << appearance << int(PageKind::Connecting);
+        QTest::addRow("legal page %s", appearance.constData()) << appearance << int(PageKind::Legal);
     }
 }
 
