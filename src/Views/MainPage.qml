@@ -85,6 +85,21 @@ Page {
                     Keys.onReturnPressed: entry.tap()
                     Keys.onEnterPressed: entry.tap()
 
+                    // The style's keyboard focus mark around the drawn panel: the entry holds the focus, not
+                    // the panel, so the entry draws the mark the panel would.
+                    Rectangle {
+                        objectName: "FocusRing"
+                        x: panel.background ? panel.background.x - 4 : 0
+                        y: panel.background ? panel.background.y - 4 : 0
+                        width: panel.background ? panel.background.width + 8 : 0
+                        height: panel.background ? panel.background.height + 8 : 0
+                        radius: panel.Theme.cornerRadius > 0 ? panel.Theme.cornerRadius + 4 : 0
+                        color: "transparent"
+                        border.width: 2
+                        border.color: Theme.value("ActivityIndicator", "", "Color")
+                        visible: entry.activeFocus
+                    }
+
                     Frame {
                         id: panel
                         objectName: "LanguagePanel_" + entry.modelData.languageCode
@@ -104,11 +119,12 @@ Page {
                             anchors.centerIn: parent
                             text: entry.modelData.name
                             Theme.style: "MutedLabelStyle"
-                            // The two data triggers: the picked entry bold in 24, the others in 18 and muted.
+                            // The two data triggers: the picked entry bold in 24, the others in 18 and muted,
+                            // in the dimmest greys that still read at 4.5:1.
                             font.pixelSize: entry.modelData.isSelected ? 24 : 18
                             font.bold: entry.modelData.isSelected
                             color: entry.modelData.isSelected ? Theme.pair("PureBlack", "PureWhite")
-                                                              : Theme.pair("Grey145", "Grey64")
+                                                              : Theme.pair("Grey110", "Grey145")
                             Accessible.ignored: true
 
                             HoverHandler {
