@@ -10,6 +10,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
   qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-webengine-dev qt6-httpserver-dev
   qt6-websockets-dev qt6-qpa-plugins libqt6opengl6-dev libgl-dev
+  # Qt's own texts (file dialogs) in the interface languages
+  qt6-translations-l10n
   qcoro-qt6-dev qtkeychain-qt6-dev libssl-dev
   # QML modules the pages load at run time
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts

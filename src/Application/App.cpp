@@ -20,11 +20,29 @@
 #include <QQmlError>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 #include <cstdio>
 #include <utility>
 
 namespace Tarnwick {
+
+void App::PrepareWebEngine() {
+    // A value set outside (0 to keep it off) is left as it is.
+    static const char* const LinuxAccessibilityVariable = "QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY";
+    if (!qEnvironmentVariableIsSet(LinuxAccessibilityVariable))
+        qputenv(LinuxAccessibilityVariable, "1");
+    // Chromium builds a document's accessibility tree only when told so at its start, and it starts before
+    // Qt knows whether a screen reader listens: the legal documents are short, so their tree is always built,
+    // and a screen reader started later finds their text too.
+    static const char* const ChromiumFlagsVariable = "QTWEBENGINE_CHROMIUM_FLAGS";
+    static const QByteArray ForceRendererAccessibility = QByteArrayLiteral("--force-renderer-accessibility");
+    const QByteArray flags = qgetenv(ChromiumFlagsVariable);
+    if (!flags.contains(ForceRendererAccessibility))
+        qputenv(ChromiumFlagsVariable, (flags + ' ' + ForceRendererAccessibility).trimmed());
+    // The web engine shares the GUI's graphics context, so it is set up before the application object.
+    QtWebEngineQuick::initialize();
+}
 
 void App::SetApplicationIdentity() {
     Services::ApplicationIdentity::Apply();

@@ -31,6 +31,10 @@ public:
     // Organisation and application name, read by QSettings and the per-user data folder.
     static void SetApplicationIdentity();
 
+    // Sets up the web engine before the GUI application object exists, with the documents' accessibility
+    // tree (the legal documents' text for screen readers) on: on Linux the engine leaves it off unless told.
+    static void PrepareWebEngine();
+
     // The composition root: registers the two fonts of the resource folder, composes the services and builds
     // the application. Throws InvalidOperationError when the resource folder or a font is missing.
     static std::unique_ptr<App> Compose();

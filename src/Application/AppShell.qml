@@ -65,13 +65,15 @@ ApplicationWindow {
     }
 
     header: ToolBar {
+        objectName: "HeaderToolBar"
+        Accessible.name: InterfaceTexts.toolBar
         RowLayout {
             anchors.fill: parent
             ToolButton {
                 objectName: "BackButton"
                 text: "\u2190"
                 visible: stack.depth > 1
-                Accessible.name: qsTr("Back")
+                Accessible.name: InterfaceTexts.back
                 onClicked: window.goBack()
             }
             Label {
@@ -265,13 +267,13 @@ ApplicationWindow {
                 RowLayout {
                     Button {
                         objectName: "ShareSaveCopyButton"
-                        text: qsTr("Save a copy\u2026")
+                        text: InterfaceTexts.saveCopy
                         Accessible.name: text
                         onClicked: saveCopyDialog.open()
                     }
                     Button {
                         objectName: "ShareShowInFolderButton"
-                        text: qsTr("Show in folder")
+                        text: InterfaceTexts.showInFolder
                         Accessible.name: text
                         onClicked: window.shell.showInFolder(share.filePath)
                     }
@@ -290,7 +292,7 @@ ApplicationWindow {
                 }
                 Button {
                     objectName: "ShareCloseButton"
-                    text: qsTr("Close")
+                    text: InterfaceTexts.close
                     Accessible.name: text
                     Layout.rightMargin: 12
                     Layout.bottomMargin: 12
@@ -300,6 +302,7 @@ ApplicationWindow {
             FileDialog {
                 id: saveCopyDialog
                 fileMode: FileDialog.SaveFile
+                title: InterfaceTexts.saveCopy
                 currentFile: StandardPaths.writableLocation(StandardPaths.DocumentsLocation) + "/" + share.fileName
                 onAccepted: window.shell.saveCopy(share.filePath, selectedFile)
             }

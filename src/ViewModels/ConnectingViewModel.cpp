@@ -1,6 +1,7 @@
 #include "ViewModels/ConnectingViewModel.h"
 
 #include "Models/ErrorCodes.h"
+#include "Resources/Strings/Lang.h"
 #include "Services/Async/DetachedTask.h"
 #include "Services/Async/OperationCanceledError.h"
 #include "Services/Async/OwnerDestroyedError.h"
@@ -574,7 +575,8 @@ void ConnectingViewModel::SelectManualPort(const QString& port) {
                                      [&](const SerialDevice& device) { return device.PortName() == name; });
     SetSelectedDevice(listed != devices_.cend()
                           ? *listed
-                          : SerialDevice(name, std::nullopt, std::nullopt, ManualPortDescription));
+                          : SerialDevice(name, std::nullopt, std::nullopt,
+                                         Resources::Strings::Lang::ManualPortDescription()));
 }
 
 void ConnectingViewModel::CancelOperation() {

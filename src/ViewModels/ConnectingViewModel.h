@@ -63,6 +63,7 @@ class ConnectingViewModel final : public QObject {
     Q_PROPERTY(bool firmwareIncomplete READ FirmwareIncomplete NOTIFY incompleteWriteChanged)
 
 public:
+    // The English description of a port typed by hand; the one given to the port is read from Lang.
     static inline const QString ManualPortDescription = QStringLiteral("Port entered by hand");
     static inline const QString UnknownErrorText = QStringLiteral("Unknown error");
 

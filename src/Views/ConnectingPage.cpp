@@ -89,7 +89,7 @@ ConnectingPage::ConnectingPage(const QString& email, QObject* parent)
           backupProgressBar_, flashProgressBar_, busyIndicator_, cancelButton_, copyDiagnosticButton_,
           successLabel_, firmwareIncompleteLabel_})
         hidden->SetVisible(false);
-    devicePicker_->SetTitle(DevicePickerTitle);
+    devicePicker_->SetTitle(Lang::SerialPortPickerTitle());
 
     const QString failure = NoApplicationMessage;
     viewModel_ = new ConnectingViewModel(
@@ -288,24 +288,19 @@ void ConnectingPage::ScheduleProgressRefresh() {
 
 QString ConnectingPage::ErrorText(const std::optional<QString>& code) {
     if (!code)
-        return UnknownErrorPrefix + UnknownErrorMissingCode + UnknownErrorSuffix;
-    static const QList<std::pair<QString, QString>> texts{
-        {Models::ErrorCodes::UnconfirmedFullImage, UnconfirmedImageText},
-        {Models::ErrorCodes::BackupSizeMismatch, BackupSizeMismatchText},
-        {Models::ErrorCodes::VerificationMissing, VerificationMissingText},
-        {Models::ErrorCodes::Cancelled, CancelledText},
-        {Models::ErrorCodes::Timeout, TimeoutText},
-        {Models::ErrorCodes::FirmwareIntegrityFailed, FirmwareIntegrityText},
-        {Models::ErrorCodes::FactorySupportInvalid, FirmwareIntegrityText},
-        {Models::ErrorCodes::PortBusy, PortBusyText},
-        {Models::ErrorCodes::PortPermissionDenied, PortPermissionDeniedText},
-        {Models::ErrorCodes::ConnectionFailed, ConnectionFailedText},
-    };
-    for (const auto& [knownCode, text] : texts)
-        if (*code == knownCode)
-            return text;
+        return Lang::UnknownErrorTemplate().arg(Lang::UnknownErrorMissingCode());
     // Read at each call, so that the text follows a change of the interface language.
     static const QList<std::pair<QString, QString (*)()>> translatedTexts{
+        {Models::ErrorCodes::UnconfirmedFullImage, &Lang::UnconfirmedImageError},
+        {Models::ErrorCodes::BackupSizeMismatch, &Lang::BackupSizeMismatchError},
+        {Models::ErrorCodes::VerificationMissing, &Lang::VerificationMissingError},
+        {Models::ErrorCodes::Cancelled, &Lang::CancelledError},
+        {Models::ErrorCodes::Timeout, &Lang::TimeoutError},
+        {Models::ErrorCodes::FirmwareIntegrityFailed, &Lang::FirmwareIntegrityError},
+        {Models::ErrorCodes::FactorySupportInvalid, &Lang::FirmwareIntegrityError},
+        {Models::ErrorCodes::PortBusy, &Lang::PortBusyError},
+        {Models::ErrorCodes::PortPermissionDenied, &Lang::PortPermissionDeniedError},
+        {Models::ErrorCodes::ConnectionFailed, &Lang::ConnectionFailedError},
         {Models::ErrorCodes::PortMissing, &Lang::PortMissingError},
         {Models::ErrorCodes::StorageError, &Lang::StorageError},
         {Models::ErrorCodes::ImageBeyondFlash, &Lang::ImageBeyondFlashError},
@@ -317,7 +312,7 @@ QString ConnectingPage::ErrorText(const std::optional<QString>& code) {
     for (const auto& [knownCode, text] : translatedTexts)
         if (*code == knownCode)
             return text();
-    return UnknownErrorPrefix + *code + UnknownErrorSuffix;
+    return Lang::UnknownErrorTemplate().arg(*code);
 }
 
 void ConnectingPage::OnAppearing() {
@@ -527,7 +522,10 @@ QCoro::Task<void> ConnectingPage::ImportAsync() {
 
 QCoro::Task<void> ConnectingPage::ImportPickedFileAsync() {
     const QPointer<ConnectingPage> self(this);
-    const auto picked = co_await ui_.PickFileAsync(Lang::ImportFirmware(), ImportFileTypes);
+    // Appended, not braced: GCC 12 cannot keep a braced list inside a coroutine.
+    QStringList fileTypes;
+    fileTypes.append(Lang::ImportFileTypeLabel());
+    const auto picked = co_await ui_.PickFileAsync(Lang::ImportFirmware(), fileTypes);
     if (!self || !picked)
         co_return;
     const auto result = co_await viewModel_->ImportAsync(*picked);

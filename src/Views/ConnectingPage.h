@@ -96,6 +96,8 @@ public:
     static inline const QString FlashSizeUnitSuffix = QStringLiteral(" MB");
     static inline const QString PortEntryPlaceholderSuffix = QStringLiteral(" (/dev/ttyUSB0)");
     static inline const QString DeviceItemSeparator = QStringLiteral(" \u2014 ");
+    // The English texts of the port picker's title, the import filter and the error texts; the shown texts
+    // are read from Lang.
     static inline const QString DevicePickerTitle = QStringLiteral("Serial port");
     // The import admits the firmware images the store accepts.
     static inline const QStringList ImportFileTypes{QStringLiteral("Firmware images (*.bin)")};

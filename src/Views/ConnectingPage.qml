@@ -10,7 +10,8 @@ import Tarnwick.Theme
 Page {
     id: page
 
-    readonly property color statusAccentColor: Theme.color("StatusAccent")
+    // The blue status texts: dodgerblue reads on the dark surface only, BrandBlue on the light one.
+    readonly property color statusAccentColor: Theme.pair("BrandBlue", "StatusAccent")
     readonly property color workIndicatorColor: Theme.color("WorkIndicator")
     readonly property color rescanButtonColor: Theme.color("RescanButton")
     readonly property color rescanButtonTextColor: Theme.color("RescanButtonText")
@@ -18,7 +19,7 @@ Page {
     objectName: "ConnectingPage"
     // The page has no title of its own.
     title: ""
-    Accessible.name: code.appTitle
+    Accessible.name: InterfaceTexts.workflowPage
 
     // Read by the window: a way back during a write asks first, a close waits for the operation's end.
     readonly property bool asksBeforeLeaving: code.asksBeforeLeaving
@@ -39,6 +40,16 @@ Page {
         portNameEntryItem: portNameEntry
         onLeaveConfirmed: page.leaveConfirmed()
         onCloseConfirmed: page.closeConfirmed()
+    }
+
+    // The running operation's progress (the bar that moves, or the progress text) down to Cancel.
+    function revealOperation() {
+        if (!cancelButton.visible)
+            return
+        const first = code.backupProgressBar.visible ? backupProgressFrame
+                                                     : code.flashProgressBar.visible ? flashProgressFrame
+                                                                                     : progressMessage
+        scroll.revealRange(first, cancelButton)
     }
 
     StackView.onActivated: code.OnAppearing()
@@ -85,6 +96,7 @@ Page {
     component ProgressFrame: Rectangle {
         id: frame
         required property PageControl bar
+        required property string barName
         radius: 4
         border.width: 0
         color: Theme.pair("Grey200", "Grey64")
@@ -100,8 +112,7 @@ Page {
             to: 1
             value: frame.bar.value
             visible: frame.bar.visible
-            Accessible.name: frame.bar.name === "BackupProgressBar" ? qsTr("Backup progress")
-                                                                    : qsTr("Write progress")
+            Accessible.name: frame.barName
             Accessible.description: Math.round(value * 100) + " %"
         }
     }
@@ -120,7 +131,7 @@ Page {
             AppHeader {
                 logo: code.logoImage
                 title: code.appTitle
-                logoDescription: qsTr("Thermometer logo")
+                logoDescription: InterfaceTexts.thermometerLogo
             }
             Label {
                 objectName: "uploadFirmwareToDeviceLabel"
@@ -139,7 +150,7 @@ Page {
                 Layout.maximumWidth: stack.width
                 Layout.alignment: Qt.AlignHCenter
                 Accessible.role: Accessible.Graphic
-                Accessible.name: qsTr("Thermometer connected over USB")
+                Accessible.name: InterfaceTexts.deviceImage
             }
             Label {
                 objectName: "ConnectionStatusLabel"
@@ -149,7 +160,7 @@ Page {
                 wrapMode: Text.WordWrap
                 horizontalAlignment: Text.AlignHCenter
                 Layout.fillWidth: true
-                Accessible.name: qsTr("Status: %1").arg(text)
+                Accessible.name: InterfaceTexts.statusTemplate.arg(text)
             }
             Label {
                 objectName: "FirmwareIncompleteLabel"
@@ -171,7 +182,7 @@ Page {
                 Layout.preferredWidth: 50
                 Layout.preferredHeight: 50
                 Layout.alignment: Qt.AlignHCenter
-                Accessible.name: qsTr("Scanning for the thermometer")
+                Accessible.name: InterfaceTexts.scanIndicator
             }
             ComboBox {
                 id: devicePicker
@@ -204,11 +215,12 @@ Page {
                 Accessible.name: text
                 onClicked: code.OnRetryScanClicked()
 
-                // Its own colours: the rescan colour with white text, whatever the theme gives buttons.
+                // Its own colours: the rescan colour with its own text colour, whatever the theme gives
+                // buttons; disabled, it takes the hollow grey look of every disabled button.
                 contentItem: Label {
                     text: parent.text
                     font: parent.font
-                    color: page.rescanButtonTextColor
+                    color: parent.enabled ? page.rescanButtonTextColor : parent.Theme.textColor
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     elide: Text.ElideRight
@@ -217,11 +229,12 @@ Page {
                 background: Rectangle {
                     implicitHeight: 40
                     radius: 6
-                    color: parent.down ? Qt.darker(page.rescanButtonColor, 1.2)
-                                       : parent.hovered ? Qt.lighter(page.rescanButtonColor, 1.1)
-                                                        : page.rescanButtonColor
-                    border.width: parent.visualFocus ? 2 : 0
-                    border.color: page.rescanButtonTextColor
+                    color: !parent.enabled ? parent.Theme.backgroundColor
+                                           : parent.down ? Qt.darker(page.rescanButtonColor, 1.2)
+                                                         : parent.hovered ? Qt.lighter(page.rescanButtonColor, 1.1)
+                                                                          : page.rescanButtonColor
+                    border.width: parent.enabled ? 0 : 1
+                    border.color: parent.Theme.textColor
                 }
             }
             StepRow {
@@ -236,7 +249,7 @@ Page {
                 visible: code.probeIndicator.visible
                 color: page.workIndicatorColor
                 Layout.alignment: Qt.AlignHCenter
-                Accessible.name: qsTr("Checking the connection")
+                Accessible.name: InterfaceTexts.probeIndicator
             }
             Label {
                 objectName: "CheckConnectionLabel"
@@ -245,7 +258,7 @@ Page {
                 font.pixelSize: 16
                 horizontalAlignment: Text.AlignHCenter
                 Layout.fillWidth: true
-                Accessible.name: qsTr("Connection check")
+                Accessible.name: InterfaceTexts.connectionCheck
             }
             Label {
                 objectName: "MacLabel"
@@ -253,7 +266,7 @@ Page {
                 visible: code.macLabel.visible
                 font.pixelSize: 16
                 Layout.fillWidth: true
-                Accessible.name: text.length > 0 ? text : qsTr("MAC address")
+                Accessible.name: text.length > 0 ? text : InterfaceTexts.macAddress
             }
             Label {
                 objectName: "ChipInfoLabel"
@@ -262,7 +275,7 @@ Page {
                 font.pixelSize: 16
                 wrapMode: Text.WordWrap
                 Layout.fillWidth: true
-                Accessible.name: text.length > 0 ? text : qsTr("Chip")
+                Accessible.name: text.length > 0 ? text : InterfaceTexts.chip
             }
             Label {
                 objectName: "FlashSizeLabel"
@@ -270,7 +283,7 @@ Page {
                 visible: code.flashSizeLabel.visible
                 font.pixelSize: 16
                 Layout.fillWidth: true
-                Accessible.name: text.length > 0 ? text : qsTr("Flash size")
+                Accessible.name: text.length > 0 ? text : InterfaceTexts.flashSize
             }
             Label {
                 objectName: "BaudrateLabel"
@@ -278,7 +291,7 @@ Page {
                 visible: code.baudrateLabel.visible
                 font.pixelSize: 16
                 Layout.fillWidth: true
-                Accessible.name: text.length > 0 ? text : qsTr("Baud rate")
+                Accessible.name: text.length > 0 ? text : InterfaceTexts.baudRate
             }
             StepRow {
                 stepLabel: code.step2Label
@@ -287,7 +300,9 @@ Page {
                 onClicked: code.OnDownloadFirmwareClicked()
             }
             ProgressFrame {
+                id: backupProgressFrame
                 bar: code.backupProgressBar
+                barName: InterfaceTexts.backupProgress
             }
             Label {
                 objectName: "SelectFirmwareLabel"
@@ -372,15 +387,18 @@ Page {
                 onClicked: code.OnUploadFirmwareClicked()
             }
             ProgressFrame {
+                id: flashProgressFrame
                 bar: code.flashProgressBar
+                barName: InterfaceTexts.writeProgress
             }
             Label {
+                id: progressMessage
                 objectName: "ProgressMessageLabel"
                 text: code.progressMessageLabel.text
                 elide: Text.ElideMiddle
                 horizontalAlignment: Text.AlignHCenter
                 Layout.fillWidth: true
-                Accessible.name: qsTr("Progress: %1").arg(text)
+                Accessible.name: InterfaceTexts.progressTemplate.arg(text)
             }
             BusyIndicator {
                 objectName: "BusyIndicator"
@@ -388,15 +406,20 @@ Page {
                 visible: code.busyIndicator.visible
                 color: page.workIndicatorColor
                 Layout.alignment: Qt.AlignHCenter
-                Accessible.name: qsTr("Working")
+                Accessible.name: InterfaceTexts.workIndicator
             }
             Button {
+                id: cancelButton
                 objectName: "CancelButton"
                 text: code.cancelButton.text
                 visible: code.cancelButton.visible
                 Layout.alignment: Qt.AlignHCenter
                 Accessible.name: text
                 onClicked: code.OnCancelClicked()
+                // An operation started: its progress and Cancel come into view once the layout has placed
+                // them, and follow it while the texts above them change.
+                onVisibleChanged: if (visible) Qt.callLater(page.revealOperation)
+                onYChanged: if (visible) Qt.callLater(page.revealOperation)
             }
             Button {
                 objectName: "CopyDiagnosticButton"
@@ -413,7 +436,7 @@ Page {
                 font.pixelSize: 18
                 horizontalAlignment: Text.AlignHCenter
                 Layout.fillWidth: true
-                Accessible.name: text.length > 0 ? text : qsTr("Write result")
+                Accessible.name: text.length > 0 ? text : InterfaceTexts.writeResult
             }
         }
     }

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QLocale>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QtDebug>
 
@@ -61,6 +62,14 @@ QUrl LegalPage::LogoImage() {
     return Services::ApplicationIdentity::LogoImage();
 }
 
+QString LegalPage::PageTitleText() {
+    return Lang::LegalPageTitle();
+}
+
+QString LegalPage::DocumentName() const {
+    return privacyAccepted_ ? Lang::LicenceTermsDocument() : Lang::PrivacyPolicyDocument();
+}
+
 QString LegalPage::AppTitleText() const {
     return Services::ApplicationIdentity::Title;
 }
@@ -97,7 +106,14 @@ QCoro::Task<QString> LegalPage::LoadAndCleanHtmlAsync(QString fileName) {
         Services::AppPreferences::AppLanguageKey, Services::AppPreferences::EnglishLanguageCode);
     const bool dark = IsDarkAppearance();
     const QString html = co_await Services::ResumeWhileAlive(this, LoadBundledLegalHtmlAsync(fileName));
-    co_return LegalHtmlCleaner::Clean(html, legalLanguage, dark);
+    co_return NamedAfterTheDocument(LegalHtmlCleaner::Clean(html, legalLanguage, dark));
+}
+
+QString LegalPage::NamedAfterTheDocument(QString html) const {
+    static const QRegularExpression title(QStringLiteral("<title>.*?</title>"),
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::DotMatchesEverythingOption);
+    return html.replace(title, QStringLiteral("<title>%1</title>").arg(DocumentName().toHtmlEscaped()));
 }
 
 QCoro::Task<QString> LegalPage::LoadBundledLegalHtmlAsync(QString fileName) {

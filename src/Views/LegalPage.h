@@ -28,12 +28,14 @@ class LegalPage : public QObject {
     Q_PROPERTY(QString acceptPrivacyText READ AcceptPrivacyText CONSTANT)
     Q_PROPERTY(QString acceptEulaText READ AcceptEulaText CONSTANT)
     Q_PROPERTY(QString html READ Html NOTIFY htmlChanged)
+    Q_PROPERTY(QString documentName READ DocumentName NOTIFY htmlChanged)
     Q_PROPERTY(bool acceptPrivacyEnabled READ AcceptPrivacyEnabled NOTIFY buttonsChanged)
     Q_PROPERTY(bool acceptPrivacyVisible READ AcceptPrivacyVisible NOTIFY buttonsChanged)
     Q_PROPERTY(bool acceptEulaEnabled READ AcceptEulaEnabled NOTIFY buttonsChanged)
     Q_PROPERTY(bool acceptEulaVisible READ AcceptEulaVisible NOTIFY buttonsChanged)
 
 public:
+    // The English page title; the shown one is read from Lang.
     static inline const QString LegalPageTitle = QStringLiteral("Privacy policy and licence terms");
     static inline const QString NoApplicationMessage =
         QStringLiteral("The legal page needs the running application.");
@@ -58,7 +60,9 @@ public:
     QString AppTitleText() const;
     // The logo the workflow page shows too.
     static QUrl LogoImage();
-    QString PageTitleText() const { return LegalPageTitle; }
+    static QString PageTitleText();
+    // The name of the document shown, for assistive technology.
+    QString DocumentName() const;
     const QString& LegalLabelText() const { return legalLabelText_; }
     const QString& LegalInfoText() const { return legalInfoText_; }
     const QString& AcceptPrivacyText() const { return acceptPrivacyText_; }
@@ -90,6 +94,8 @@ private:
     // Loads the current document (the licence terms once the privacy policy is accepted) into Html; on any
     // failure Html becomes the error document and accept presses are ignored.
     QCoro::Task<void> LoadLegalTextAsync();
+    // The document with the name of the document shown as its title, which screen readers give it.
+    QString NamedAfterTheDocument(QString html) const;
     // The document of the folder in the stored language and the current appearance, cleaned for the view.
     QCoro::Task<QString> LoadAndCleanHtmlAsync(QString fileName);
     // The whole text of a document of the folder; UTF-8 unless a byte-order mark says otherwise.

@@ -58,7 +58,7 @@ Page {
                     activeFocusOnTab: true
                     backgroundColor: "transparent"
                     settings.localContentCanAccessRemoteUrls: false
-                    Accessible.name: code.legalLabelText + " \u2013 " + code.pageTitle
+                    Accessible.name: code.documentName
 
                     function show() {
                         if (code.html.length > 0)

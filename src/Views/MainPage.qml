@@ -11,7 +11,7 @@ Page {
 
     objectName: "MainPage"
     title: code.appTitle
-    Accessible.name: code.appTitle
+    Accessible.name: InterfaceTexts.languagePage
 
     MainPageCode {
         id: code
@@ -59,7 +59,10 @@ Page {
                 Accessible.role: Accessible.List
                 Accessible.name: code.selectLanguageText + " \u2013 " + code.appTitle
 
-                delegate: Frame {
+                // The entry is a plain item, so that its role stays the one given here: Qt Quick Controls
+                // give a Frame the role of a frame whenever assistive technology starts. The Frame inside
+                // only draws the entry.
+                delegate: Item {
                     id: entry
                     required property QtObject modelData
 
@@ -70,61 +73,85 @@ Page {
 
                     objectName: "LanguageItem_" + modelData.languageCode
                     width: ListView.view.width
-                    Theme.style: "ListItemFrameStyle"
-                    Theme.selected: modelData.isSelected
-                    hoverEnabled: true
-                    focusPolicy: Qt.StrongFocus
+                    implicitHeight: panel.implicitHeight
                     activeFocusOnTab: true
                     Accessible.role: Accessible.RadioButton
                     Accessible.name: modelData.name
                     Accessible.checkable: true
                     Accessible.checked: modelData.isSelected
+                    Accessible.focusable: true
                     Accessible.onPressAction: entry.tap()
                     Keys.onSpacePressed: entry.tap()
                     Keys.onReturnPressed: entry.tap()
                     Keys.onEnterPressed: entry.tap()
 
-                    TapHandler {
-                        onTapped: entry.tap()
+                    // The style's keyboard focus mark around the drawn panel: the entry holds the focus, not
+                    // the panel, so the entry draws the mark the panel would.
+                    Rectangle {
+                        objectName: "FocusRing"
+                        x: panel.background ? panel.background.x - 4 : 0
+                        y: panel.background ? panel.background.y - 4 : 0
+                        width: panel.background ? panel.background.width + 8 : 0
+                        height: panel.background ? panel.background.height + 8 : 0
+                        radius: panel.Theme.cornerRadius > 0 ? panel.Theme.cornerRadius + 4 : 0
+                        color: "transparent"
+                        border.width: 2
+                        border.color: Theme.value("ActivityIndicator", "", "Color")
+                        visible: entry.activeFocus
                     }
 
-                    Label {
-                        id: name
-                        objectName: "LanguageItemLabel_" + entry.modelData.languageCode
-                        anchors.centerIn: parent
-                        text: entry.modelData.name
-                        Theme.style: "MutedLabelStyle"
-                        // The two data triggers: the picked entry bold in 24, the others in 18 and muted.
-                        font.pixelSize: entry.modelData.isSelected ? 24 : 18
-                        font.bold: entry.modelData.isSelected
-                        color: entry.modelData.isSelected ? Theme.pair("PureBlack", "PureWhite")
-                                                          : Theme.pair("Grey145", "Grey64")
+                    Frame {
+                        id: panel
+                        objectName: "LanguagePanel_" + entry.modelData.languageCode
+                        anchors.fill: parent
+                        Theme.style: "ListItemFrameStyle"
+                        Theme.selected: entry.modelData.isSelected
+                        hoverEnabled: true
                         Accessible.ignored: true
 
-                        HoverHandler {
-                            id: pointer
+                        TapHandler {
+                            onTapped: entry.tap()
                         }
 
-                        // The label's own visual states. The picked look wins over the hover look; keyboard
-                        // focus shows as hover does.
-                        state: (pointer.hovered || entry.activeFocus) && !entry.modelData.isSelected
-                               ? "HoverState" : "BaseState"
-                        states: [
-                            State {
-                                name: "BaseState"
-                            },
-                            State {
-                                name: "HoverState"
-                                PropertyChanges {
-                                    target: name
-                                    font.pixelSize: 24
-                                    color: name.Theme.pair("Grey20", "Grey225")
-                                }
-                            },
-                            State {
-                                name: "SelectedState"
+                        Label {
+                            id: name
+                            objectName: "LanguageItemLabel_" + entry.modelData.languageCode
+                            anchors.centerIn: parent
+                            text: entry.modelData.name
+                            Theme.style: "MutedLabelStyle"
+                            // The two data triggers: the picked entry bold in 24, the others in 18 and muted,
+                            // in the dimmest greys that still read at 4.5:1.
+                            font.pixelSize: entry.modelData.isSelected ? 24 : 18
+                            font.bold: entry.modelData.isSelected
+                            color: entry.modelData.isSelected ? Theme.pair("PureBlack", "PureWhite")
+                                                              : Theme.pair("Grey110", "Grey145")
+                            Accessible.ignored: true
+
+                            HoverHandler {
+                                id: pointer
                             }
-                        ]
+
+                            // The label's own visual states. The picked look wins over the hover look;
+                            // keyboard focus shows as hover does.
+                            state: (pointer.hovered || entry.activeFocus) && !entry.modelData.isSelected
+                                   ? "HoverState" : "BaseState"
+                            states: [
+                                State {
+                                    name: "BaseState"
+                                },
+                                State {
+                                    name: "HoverState"
+                                    PropertyChanges {
+                                        target: name
+                                        font.pixelSize: 24
+                                        color: name.Theme.pair("Grey20", "Grey225")
+                                    }
+                                },
+                                State {
+                                    name: "SelectedState"
+                                }
+                            ]
+                        }
                     }
                 }
             }

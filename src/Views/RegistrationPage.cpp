@@ -89,18 +89,22 @@ QString RegistrationPage::AppVersion() {
 
 QString RegistrationPage::ApiErrorText(const std::optional<QString>& code) {
     if (code == Models::ErrorCodes::NetworkTimeout)
-        return NetworkTimeoutText;
+        return Lang::NetworkTimeoutError();
     if (code == Models::ErrorCodes::ServerUnreachable)
         return Lang::FailedConnect();
     if (code == Models::ErrorCodes::InvalidResponse)
-        return InvalidResponseText;
+        return Lang::InvalidResponseError();
     if (code == Models::ErrorCodes::TokenStoreUnavailable)
-        return KeyStoreUnavailableText;
+        return Lang::KeyStoreUnavailableError();
     return Lang::ServerErrorReturn() + ValueSeparator + code.value_or(QString());
 }
 
 QUrl RegistrationPage::LogoImage() {
     return Services::ApplicationIdentity::LogoImage();
+}
+
+QString RegistrationPage::PageTitleText() {
+    return Lang::RegistrationPageTitle();
 }
 
 QString RegistrationPage::AppTitleText() const {
@@ -279,7 +283,7 @@ QCoro::Task<void> RegistrationPage::CompleteVerificationAsync(QPointer<Registrat
         co_return;
     token.ThrowIfCancellationRequested();
     if (!storable) {
-        co_await ui.ShowAlertAsync(Lang::Error(), KeyStoreUnavailableText, Lang::OK());
+        co_await ui.ShowAlertAsync(Lang::Error(), Lang::KeyStoreUnavailableError(), Lang::OK());
         co_return;
     }
     const Models::OperationResult<> verified = co_await apiClient_->VerifyCodeAsync(email, code, token);
@@ -339,6 +343,14 @@ void RegistrationPage::OnResendTick() {
         return;
     }
     SetSendButton(CountdownText(), false);
+}
+
+QString RegistrationPage::SendButtonName() const {
+    return resendSecondsLeft_ > 0 ? Lang::SendActivationCodeAgain() : sendButtonText_;
+}
+
+QString RegistrationPage::SendButtonCountdown() const {
+    return resendSecondsLeft_ > 0 ? Lang::ResendCountdownTemplate().arg(resendSecondsLeft_) : QString();
 }
 
 QString RegistrationPage::CountdownText() const {

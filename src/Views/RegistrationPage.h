@@ -42,11 +42,14 @@ class RegistrationPage : public QObject {
     Q_PROPERTY(QString code READ Code WRITE SetCode NOTIFY codeChanged)
     Q_PROPERTY(QString sendButtonText READ SendButtonText NOTIFY sendButtonChanged)
     Q_PROPERTY(bool sendButtonEnabled READ SendButtonEnabled NOTIFY sendButtonChanged)
+    Q_PROPERTY(QString sendButtonName READ SendButtonName NOTIFY sendButtonChanged)
+    Q_PROPERTY(QString sendButtonCountdown READ SendButtonCountdown NOTIFY sendButtonChanged)
     Q_PROPERTY(bool verifyButtonEnabled READ VerifyButtonEnabled NOTIFY verifyButtonChanged)
     Q_PROPERTY(bool busy READ IsBusy NOTIFY busyChanged)
     Q_PROPERTY(bool verificationFieldsVisible READ VerificationFieldsVisible NOTIFY verificationFieldsChanged)
 
 public:
+    // The English texts of the page title and the network errors; the shown texts are read from Lang.
     static inline const QString RegistrationPageTitle = QStringLiteral("Registration");
     static inline const QString NoApplicationMessage =
         QStringLiteral("The registration page needs the running application's backend client.");
@@ -83,7 +86,7 @@ public:
     QString AppTitleText() const;
     // The logo the workflow page shows too.
     static QUrl LogoImage();
-    QString PageTitleText() const { return RegistrationPageTitle; }
+    static QString PageTitleText();
     const QString& RegistrationFormText() const { return registrationFormText_; }
     const QString& NamePlaceholder() const { return namePlaceholder_; }
     const QString& EmailPlaceholder() const { return emailPlaceholder_; }
@@ -102,6 +105,10 @@ public:
     void SetCode(const QString& code);
 
     const QString& SendButtonText() const { return sendButtonText_; }
+    // What a screen reader calls the send button: its text without the countdown, which goes into
+    // SendButtonCountdown (empty while none runs), so the name stays the same while the seconds run.
+    QString SendButtonName() const;
+    QString SendButtonCountdown() const;
     bool SendButtonEnabled() const { return sendButtonEnabled_; }
     bool VerifyButtonEnabled() const { return verifyButtonEnabled_; }
     bool IsBusy() const { return busy_; }

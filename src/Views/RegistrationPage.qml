@@ -10,7 +10,8 @@ import Tarnwick.Theme
 Page {
     id: page
 
-    readonly property color activationCodeColor: Theme.color("ActivationCodeHint")
+    // Dodgerblue reads on the dark surface only, BrandBlue on the light one.
+    readonly property color activationCodeColor: Theme.pair("BrandBlue", "ActivationCodeHint")
 
     objectName: "RegistrationPage"
     title: code.pageTitle
@@ -88,7 +89,8 @@ Page {
                 text: code.sendButtonText
                 enabled: code.sendButtonEnabled
                 Layout.alignment: Qt.AlignHCenter
-                Accessible.name: code.sendButtonText
+                Accessible.name: code.sendButtonName
+                Accessible.description: code.sendButtonCountdown
                 onClicked: code.OnSendCodeClicked()
             }
             BusyIndicator {
@@ -96,7 +98,7 @@ Page {
                 running: code.busy
                 visible: code.busy
                 Layout.alignment: Qt.AlignHCenter
-                Accessible.name: code.pageTitle + " \u2013 " + code.sendButtonText
+                Accessible.name: InterfaceTexts.requestBusy
             }
             Label {
                 objectName: "ActivationCodeLabel"

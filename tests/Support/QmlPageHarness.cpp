@@ -9,7 +9,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 Q_IMPORT_QML_PLUGIN(TarnwickPlugin)
 Q_IMPORT_QML_PLUGIN(Tarnwick_ThemePlugin)
@@ -49,7 +48,7 @@ void RegisterFontsOnce() {
 } // namespace
 
 void QmlPageHarness::PrepareProcess() {
-    QtWebEngineQuick::initialize();
+    App::PrepareWebEngine();
 }
 
 QmlPageHarness::QmlPageHarness()

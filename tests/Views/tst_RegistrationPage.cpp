@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -328,6 +329,33 @@ private slots:
         QCOMPARE(enabled.last(), true);
         QCOMPARE(enabled.count(true), 1);
         QCOMPARE(page.ResendSecondsLeft(), 0);
+    }
+
+    // What a screen reader hears of the send button keeps its name while the seconds run: they go into the
+    // description, which is empty again when the button is usable.
+    void countdownGoesIntoTheDescriptionNotTheName() {
+        RegistrationPage page;
+        page.SetResendTickInterval(1ms);
+        page.SetName(Name);
+        page.SetEmail(email_);
+        QStringList names;
+        QStringList descriptions;
+        connect(&page, &RegistrationPage::sendButtonChanged, this, [&] {
+            names.append(page.SendButtonName());
+            descriptions.append(page.SendButtonCountdown());
+        });
+        QCOMPARE(page.SendButtonName(), Lang::SendActivationCode());
+        TaskWaiter::Wait(page.SendCodeAsync());
+        QTRY_VERIFY(!page.IsResendCountdownRunning());
+
+        QStringList expectedDescriptions;
+        for (int seconds = 30; seconds >= 1; --seconds)
+            expectedDescriptions.append(Lang::ResendCountdownTemplate().arg(seconds));
+        QCOMPARE(names.first(), Lang::SendActivationCode());
+        QCOMPARE(QSet<QString>(names.cbegin() + 1, names.cend()),
+                 QSet<QString>{Lang::SendActivationCodeAgain()});
+        QCOMPARE(descriptions.mid(1, 30), expectedDescriptions);
+        QCOMPARE(descriptions.last(), QString());
     }
 
     void codeVerificationStoresTheRegistration() {

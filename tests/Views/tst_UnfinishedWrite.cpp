@@ -10,7 +10,6 @@
 #include "Support/ChildProcesses.h"
 #include "Support/GuiDriver.h"
 #include "Support/SerialPortFixture.h"
-#include "Views/ConnectingPage.h"
 
 #include <QDir>
 #include <QFile>
@@ -367,7 +366,7 @@ void tst_UnfinishedWrite::unfinishedWriteIsToldAsSuch() {
     const QString told = DialogText();
     QVERIFY2(told.contains(Lang::FirmwareIncomplete()), qPrintable(told));
     QCOMPARE(told.contains(Lang::DeviceDisappeared()), unplug);
-    QVERIFY2(!unplug || !told.contains(Views::ConnectingPage::CancelledText), qPrintable(told));
+    QVERIFY2(!unplug || !told.contains(Lang::CancelledError()), qPrintable(told));
     if (unplug)
         QCOMPARE(Text("ConnectionStatusLabel"), QStringLiteral("DeviceDisconnected"));
     QVERIFY(Visible("FirmwareIncompleteLabel"));

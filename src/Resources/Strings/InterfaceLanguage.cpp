@@ -1,6 +1,7 @@
 #include "Resources/Strings/InterfaceLanguage.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QStringList>
@@ -16,10 +17,14 @@ Q_LOGGING_CATEGORY(lcStrings, "tarnwick.strings")
 const QString EnglishCode = QStringLiteral("en");
 const QStringList KnownCodes{QStringLiteral("pl"), EnglishCode, QStringLiteral("de")};
 const QString TranslationPathTemplate = QStringLiteral(":/tarnwick/i18n/tarnwick_%1.qm");
+// Qt's own texts (the file dialogs' buttons): Qt's catalogue of the language, and the few texts of Qt's
+// dialogs that it leaves out. English needs neither.
+const QString QtCatalogueTemplate = QStringLiteral("qt_%1");
+const QString QtDialogTextsPathTemplate = QStringLiteral(":/tarnwick/i18n/qtdialogs_%1.qm");
 
 struct InstalledLanguage {
-    // Owned by the application object, so it goes with it; the pointer then turns null.
-    QPointer<QTranslator> translator;
+    // Owned by the application object, so they go with it; the pointers then turn null.
+    QList<QPointer<QTranslator>> translators;
     QString code;
 };
 
@@ -34,22 +39,45 @@ QString SupportedCodeFor(const QString& languageCode) {
     return KnownCodes.contains(lowered) ? lowered : EnglishCode;
 }
 
+QList<QPointer<QTranslator>> LoadTranslators(const QString& code) {
+    QList<QPointer<QTranslator>> translators;
+    auto* ours = new QTranslator(QCoreApplication::instance());
+    if (!ours->load(TranslationPathTemplate.arg(code)))
+        qCWarning(lcStrings, "Interface texts for \"%s\" are missing; English fallbacks are shown.",
+                  qPrintable(code));
+    translators.append(ours);
+    if (code == EnglishCode)
+        return translators;
+    auto* qt = new QTranslator(QCoreApplication::instance());
+    if (!qt->load(QtCatalogueTemplate.arg(code), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        qCWarning(lcStrings,
+                  "Qt's own texts for \"%s\" are missing (qt6-translations-l10n); its dialogs show "
+                  "English.",
+                  qPrintable(code));
+    translators.append(qt);
+    auto* dialogs = new QTranslator(QCoreApplication::instance());
+    if (!dialogs->load(QtDialogTextsPathTemplate.arg(code)))
+        qCWarning(lcStrings, "The texts of Qt's dialogs for \"%s\" are missing.", qPrintable(code));
+    translators.append(dialogs);
+    return translators;
+}
+
 } // namespace
 
 void InterfaceLanguage::Switch(const QString& languageCode) {
     const QString code = SupportedCodeFor(languageCode);
-    auto* translator = new QTranslator(QCoreApplication::instance());
-    if (!translator->load(TranslationPathTemplate.arg(code)))
-        qCWarning(lcStrings, "Interface texts for \"%s\" are missing; English fallbacks are shown.",
-                  qPrintable(code));
-    // The new translator goes in before the old one leaves, so no read falls through to the fallbacks.
-    QCoreApplication::installTranslator(translator);
+    const QList<QPointer<QTranslator>> translators = LoadTranslators(code);
+    // The new translators go in before the old ones leave, so no read falls through to the fallbacks.
+    for (const QPointer<QTranslator>& translator : translators)
+        QCoreApplication::installTranslator(translator);
     InstalledLanguage& installed = Installed();
-    if (installed.translator) {
-        QCoreApplication::removeTranslator(installed.translator);
-        delete installed.translator;
+    for (const QPointer<QTranslator>& translator : std::as_const(installed.translators)) {
+        if (!translator)
+            continue;
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
     }
-    installed.translator = translator;
+    installed.translators = translators;
     installed.code = code;
 }
 

@@ -678,6 +678,261 @@ QString Lang::SaveCopyFailed() {
                           u"another folder or free some space, then try again.");
 }
 
+QString Lang::BackButtonName() {
+    //% "Back"
+    return TextOrFallback(qtTrId("BackButtonName"), "BackButtonName", u"Back");
+}
+
+QString Lang::SaveCopyButton() {
+    //% "Save a copy…"
+    return TextOrFallback(qtTrId("SaveCopyButton"), "SaveCopyButton", u"Save a copy\u2026");
+}
+
+QString Lang::ShowInFolderButton() {
+    //% "Show in folder"
+    return TextOrFallback(qtTrId("ShowInFolderButton"), "ShowInFolderButton", u"Show in folder");
+}
+
+QString Lang::CloseButton() {
+    //% "Close"
+    return TextOrFallback(qtTrId("CloseButton"), "CloseButton", u"Close");
+}
+
+QString Lang::ToolBarName() {
+    //% "Navigation bar"
+    return TextOrFallback(qtTrId("ToolBarName"), "ToolBarName", u"Navigation bar");
+}
+
+QString Lang::ScrollBarName() {
+    //% "Page scroll bar"
+    return TextOrFallback(qtTrId("ScrollBarName"), "ScrollBarName", u"Page scroll bar");
+}
+
+QString Lang::LanguagePageName() {
+    //% "Language selection"
+    return TextOrFallback(qtTrId("LanguagePageName"), "LanguagePageName", u"Language selection");
+}
+
+QString Lang::WorkflowPageName() {
+    //% "Firmware update"
+    return TextOrFallback(qtTrId("WorkflowPageName"), "WorkflowPageName", u"Firmware update");
+}
+
+QString Lang::ThermometerLogoName() {
+    //% "Thermometer logo"
+    return TextOrFallback(qtTrId("ThermometerLogoName"), "ThermometerLogoName", u"Thermometer logo");
+}
+
+QString Lang::DeviceImageName() {
+    //% "Thermometer connected over USB"
+    return TextOrFallback(qtTrId("DeviceImageName"), "DeviceImageName", u"Thermometer connected over USB");
+}
+
+QString Lang::StatusNameTemplate() {
+    //% "Status: %1"
+    return TextOrFallback(qtTrId("StatusNameTemplate"), "StatusNameTemplate", u"Status: %1");
+}
+
+QString Lang::ScanIndicatorName() {
+    //% "Scanning for the thermometer"
+    return TextOrFallback(qtTrId("ScanIndicatorName"), "ScanIndicatorName", u"Scanning for the thermometer");
+}
+
+QString Lang::ProbeIndicatorName() {
+    //% "Checking the connection"
+    return TextOrFallback(qtTrId("ProbeIndicatorName"), "ProbeIndicatorName", u"Checking the connection");
+}
+
+QString Lang::ConnectionCheckName() {
+    //% "Connection check"
+    return TextOrFallback(qtTrId("ConnectionCheckName"), "ConnectionCheckName", u"Connection check");
+}
+
+QString Lang::MacAddressName() {
+    //% "MAC address"
+    return TextOrFallback(qtTrId("MacAddressName"), "MacAddressName", u"MAC address");
+}
+
+QString Lang::ChipName() {
+    //% "Chip"
+    return TextOrFallback(qtTrId("ChipName"), "ChipName", u"Chip");
+}
+
+QString Lang::FlashSizeName() {
+    //% "Flash size"
+    return TextOrFallback(qtTrId("FlashSizeName"), "FlashSizeName", u"Flash size");
+}
+
+QString Lang::BaudRateName() {
+    //% "Baud rate"
+    return TextOrFallback(qtTrId("BaudRateName"), "BaudRateName", u"Baud rate");
+}
+
+QString Lang::BackupProgressName() {
+    //% "Backup progress"
+    return TextOrFallback(qtTrId("BackupProgressName"), "BackupProgressName", u"Backup progress");
+}
+
+QString Lang::WriteProgressName() {
+    //% "Write progress"
+    return TextOrFallback(qtTrId("WriteProgressName"), "WriteProgressName", u"Write progress");
+}
+
+QString Lang::ProgressNameTemplate() {
+    //% "Progress: %1"
+    return TextOrFallback(qtTrId("ProgressNameTemplate"), "ProgressNameTemplate", u"Progress: %1");
+}
+
+QString Lang::WorkIndicatorName() {
+    //% "Working"
+    return TextOrFallback(qtTrId("WorkIndicatorName"), "WorkIndicatorName", u"Working");
+}
+
+QString Lang::WriteResultName() {
+    //% "Write result"
+    return TextOrFallback(qtTrId("WriteResultName"), "WriteResultName", u"Write result");
+}
+
+QString Lang::SerialPortPickerTitle() {
+    //% "Serial port"
+    return TextOrFallback(qtTrId("SerialPortPickerTitle"), "SerialPortPickerTitle", u"Serial port");
+}
+
+QString Lang::ManualPortDescription() {
+    //% "Port entered by hand"
+    return TextOrFallback(qtTrId("ManualPortDescription"), "ManualPortDescription", u"Port entered by hand");
+}
+
+QString Lang::ImportFileTypeLabel() {
+    //% "Firmware images (*.bin)"
+    return TextOrFallback(qtTrId("ImportFileTypeLabel"), "ImportFileTypeLabel", u"Firmware images (*.bin)");
+}
+
+QString Lang::UnconfirmedImageError() {
+    //% "This firmware is not confirmed as a full flash image starting at offset 0, so it was not written."
+    return TextOrFallback(
+        qtTrId("UnconfirmedImageError"), "UnconfirmedImageError",
+        u"This firmware is not confirmed as a full flash image starting at offset 0, so it was not "
+        u"written.");
+}
+
+QString Lang::BackupSizeMismatchError() {
+    //% "The backup is not as large as the device's flash. Start the backup again."
+    return TextOrFallback(qtTrId("BackupSizeMismatchError"), "BackupSizeMismatchError",
+                          u"The backup is not as large as the device's flash. Start the backup again.");
+}
+
+QString Lang::VerificationMissingError() {
+    //% "The device did not confirm the written firmware. Write it again before you unplug the thermometer."
+    return TextOrFallback(
+        qtTrId("VerificationMissingError"), "VerificationMissingError",
+        u"The device did not confirm the written firmware. Write it again before you unplug the "
+        u"thermometer.");
+}
+
+QString Lang::CancelledError() {
+    //% "The operation was cancelled."
+    return TextOrFallback(qtTrId("CancelledError"), "CancelledError", u"The operation was cancelled.");
+}
+
+QString Lang::TimeoutError() {
+    //% "The thermometer stopped answering. Check the cable and try again."
+    return TextOrFallback(qtTrId("TimeoutError"), "TimeoutError",
+                          u"The thermometer stopped answering. Check the cable and try again.");
+}
+
+QString Lang::FirmwareIntegrityError() {
+    //% "The firmware failed its size or checksum check and was not used."
+    return TextOrFallback(qtTrId("FirmwareIntegrityError"), "FirmwareIntegrityError",
+                          u"The firmware failed its size or checksum check and was not used.");
+}
+
+QString Lang::PortBusyError() {
+    //% "Another program holds the serial port. Close it (a serial monitor or terminal, for example) and try again."
+    return TextOrFallback(
+        qtTrId("PortBusyError"), "PortBusyError",
+        u"Another program holds the serial port. Close it (a serial monitor or terminal, for "
+        u"example) and try again.");
+}
+
+QString Lang::PortPermissionDeniedError() {
+    //% "You may not open the serial port. Add your user to the “dialout” group (sudo usermod -aG dialout $USER), then log out and log in again."
+    return TextOrFallback(
+        qtTrId("PortPermissionDeniedError"), "PortPermissionDeniedError",
+        u"You may not open the serial port. Add your user to the \u201cdialout\u201d group (sudo "
+        u"usermod -aG dialout $USER), then log out and log in again.");
+}
+
+QString Lang::ConnectionFailedError() {
+    //% "The thermometer did not answer on this port. Check the cable and that the right port is selected, then try again."
+    return TextOrFallback(
+        qtTrId("ConnectionFailedError"), "ConnectionFailedError",
+        u"The thermometer did not answer on this port. Check the cable and that the right port is "
+        u"selected, then try again.");
+}
+
+QString Lang::UnknownErrorTemplate() {
+    //% "Something went wrong (%1)."
+    return TextOrFallback(qtTrId("UnknownErrorTemplate"), "UnknownErrorTemplate",
+                          u"Something went wrong (%1).");
+}
+
+QString Lang::UnknownErrorMissingCode() {
+    //% "no error code"
+    return TextOrFallback(qtTrId("UnknownErrorMissingCode"), "UnknownErrorMissingCode", u"no error code");
+}
+
+QString Lang::LegalPageTitle() {
+    //% "Privacy policy and licence terms"
+    return TextOrFallback(qtTrId("LegalPageTitle"), "LegalPageTitle", u"Privacy policy and licence terms");
+}
+
+QString Lang::PrivacyPolicyDocument() {
+    //% "Privacy policy"
+    return TextOrFallback(qtTrId("PrivacyPolicyDocument"), "PrivacyPolicyDocument", u"Privacy policy");
+}
+
+QString Lang::LicenceTermsDocument() {
+    //% "Licence terms"
+    return TextOrFallback(qtTrId("LicenceTermsDocument"), "LicenceTermsDocument", u"Licence terms");
+}
+
+QString Lang::RegistrationPageTitle() {
+    //% "Registration"
+    return TextOrFallback(qtTrId("RegistrationPageTitle"), "RegistrationPageTitle", u"Registration");
+}
+
+QString Lang::NetworkTimeoutError() {
+    //% "The server did not answer in time."
+    return TextOrFallback(qtTrId("NetworkTimeoutError"), "NetworkTimeoutError",
+                          u"The server did not answer in time.");
+}
+
+QString Lang::InvalidResponseError() {
+    //% "The server sent an answer that could not be read."
+    return TextOrFallback(qtTrId("InvalidResponseError"), "InvalidResponseError",
+                          u"The server sent an answer that could not be read.");
+}
+
+QString Lang::KeyStoreUnavailableError() {
+    //% "The access token could not be stored: a key store (GNOME Keyring or KWallet) must be running and unlocked. Nothing was stored. Start or unlock the key store and try again."
+    return TextOrFallback(
+        qtTrId("KeyStoreUnavailableError"), "KeyStoreUnavailableError",
+        u"The access token could not be stored: a key store (GNOME Keyring or KWallet) must be "
+        u"running and unlocked. Nothing was stored. Start or unlock the key store and try again.");
+}
+
+QString Lang::ResendCountdownTemplate() {
+    //% "Available again in %1 s"
+    return TextOrFallback(qtTrId("ResendCountdownTemplate"), "ResendCountdownTemplate",
+                          u"Available again in %1 s");
+}
+
+QString Lang::RequestBusyName() {
+    //% "Sending the request"
+    return TextOrFallback(qtTrId("RequestBusyName"), "RequestBusyName", u"Sending the request");
+}
+
 QString Lang::LeaveDuringWriteTitle() {
     //% "Stop the write?"
     return TextOrFallback(qtTrId("LeaveDuringWriteTitle"), "LeaveDuringWriteTitle", u"Stop the write?");

@@ -467,6 +467,190 @@
         <source>The copy could not be saved. A file of the same name was left as it was. Choose another folder or free some space, then try again.</source>
         <translation>Die Kopie konnte nicht gespeichert werden. Eine Datei gleichen Namens blieb unverändert. Wählen Sie einen anderen Ordner oder schaffen Sie Speicherplatz und versuchen Sie es erneut.</translation>
     </message>
+    <message id="BackButtonName">
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+    <message id="SaveCopyButton">
+        <source>Save a copy…</source>
+        <translation>Kopie speichern…</translation>
+    </message>
+    <message id="ShowInFolderButton">
+        <source>Show in folder</source>
+        <translation>Im Ordner anzeigen</translation>
+    </message>
+    <message id="CloseButton">
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message id="ToolBarName">
+        <source>Navigation bar</source>
+        <translation>Navigationsleiste</translation>
+    </message>
+    <message id="ScrollBarName">
+        <source>Page scroll bar</source>
+        <translation>Bildlaufleiste der Seite</translation>
+    </message>
+    <message id="LanguagePageName">
+        <source>Language selection</source>
+        <translation>Sprachauswahl</translation>
+    </message>
+    <message id="WorkflowPageName">
+        <source>Firmware update</source>
+        <translation>Firmware-Aktualisierung</translation>
+    </message>
+    <message id="ThermometerLogoName">
+        <source>Thermometer logo</source>
+        <translation>Logo des Thermometers</translation>
+    </message>
+    <message id="DeviceImageName">
+        <source>Thermometer connected over USB</source>
+        <translation>Über USB angeschlossenes Thermometer</translation>
+    </message>
+    <message id="StatusNameTemplate">
+        <source>Status: %1</source>
+        <translation>Zustand: %1</translation>
+    </message>
+    <message id="ScanIndicatorName">
+        <source>Scanning for the thermometer</source>
+        <translation>Suche nach dem Thermometer</translation>
+    </message>
+    <message id="ProbeIndicatorName">
+        <source>Checking the connection</source>
+        <translation>Verbindung wird geprüft</translation>
+    </message>
+    <message id="ConnectionCheckName">
+        <source>Connection check</source>
+        <translation>Verbindungsprüfung</translation>
+    </message>
+    <message id="MacAddressName">
+        <source>MAC address</source>
+        <translation>MAC-Adresse</translation>
+    </message>
+    <message id="ChipName">
+        <source>Chip</source>
+        <translation>Chiptyp</translation>
+    </message>
+    <message id="FlashSizeName">
+        <source>Flash size</source>
+        <translation>Größe des Flash-Speichers</translation>
+    </message>
+    <message id="BaudRateName">
+        <source>Baud rate</source>
+        <translation>Übertragungsrate</translation>
+    </message>
+    <message id="BackupProgressName">
+        <source>Backup progress</source>
+        <translation>Fortschritt der Sicherung</translation>
+    </message>
+    <message id="WriteProgressName">
+        <source>Write progress</source>
+        <translation>Fortschritt des Schreibens</translation>
+    </message>
+    <message id="ProgressNameTemplate">
+        <source>Progress: %1</source>
+        <translation>Fortschritt: %1</translation>
+    </message>
+    <message id="WorkIndicatorName">
+        <source>Working</source>
+        <translation>In Arbeit</translation>
+    </message>
+    <message id="WriteResultName">
+        <source>Write result</source>
+        <translation>Ergebnis des Schreibens</translation>
+    </message>
+    <message id="SerialPortPickerTitle">
+        <source>Serial port</source>
+        <translation>Serielle Schnittstelle</translation>
+    </message>
+    <message id="ManualPortDescription">
+        <source>Port entered by hand</source>
+        <translation>Von Hand eingegebene Schnittstelle</translation>
+    </message>
+    <message id="ImportFileTypeLabel">
+        <source>Firmware images (*.bin)</source>
+        <translation>Firmware-Abbilder (*.bin)</translation>
+    </message>
+    <message id="UnconfirmedImageError">
+        <source>This firmware is not confirmed as a full flash image starting at offset 0, so it was not written.</source>
+        <translation>Diese Firmware ist nicht als vollständiges Flash-Abbild ab Adresse 0 bestätigt und wurde daher nicht geschrieben.</translation>
+    </message>
+    <message id="BackupSizeMismatchError">
+        <source>The backup is not as large as the device&apos;s flash. Start the backup again.</source>
+        <translation>Die Sicherung ist nicht so groß wie der Flash-Speicher des Geräts. Starten Sie die Sicherung erneut.</translation>
+    </message>
+    <message id="VerificationMissingError">
+        <source>The device did not confirm the written firmware. Write it again before you unplug the thermometer.</source>
+        <translation>Das Gerät hat die geschriebene Firmware nicht bestätigt. Schreiben Sie sie erneut, bevor Sie das Thermometer abziehen.</translation>
+    </message>
+    <message id="CancelledError">
+        <source>The operation was cancelled.</source>
+        <translation>Der Vorgang wurde abgebrochen.</translation>
+    </message>
+    <message id="TimeoutError">
+        <source>The thermometer stopped answering. Check the cable and try again.</source>
+        <translation>Das Thermometer antwortet nicht mehr. Prüfen Sie das Kabel und versuchen Sie es erneut.</translation>
+    </message>
+    <message id="FirmwareIntegrityError">
+        <source>The firmware failed its size or checksum check and was not used.</source>
+        <translation>Die Firmware hat die Prüfung ihrer Größe oder Prüfsumme nicht bestanden und wurde nicht verwendet.</translation>
+    </message>
+    <message id="PortBusyError">
+        <source>Another program holds the serial port. Close it (a serial monitor or terminal, for example) and try again.</source>
+        <translation>Ein anderes Programm belegt die serielle Schnittstelle. Schließen Sie es (zum Beispiel einen seriellen Monitor oder ein Terminal) und versuchen Sie es erneut.</translation>
+    </message>
+    <message id="PortPermissionDeniedError">
+        <source>You may not open the serial port. Add your user to the “dialout” group (sudo usermod -aG dialout $USER), then log out and log in again.</source>
+        <translation>Sie dürfen die serielle Schnittstelle nicht öffnen. Fügen Sie Ihren Benutzer der Gruppe „dialout“ hinzu (sudo usermod -aG dialout $USER), melden Sie sich dann ab und wieder an.</translation>
+    </message>
+    <message id="ConnectionFailedError">
+        <source>The thermometer did not answer on this port. Check the cable and that the right port is selected, then try again.</source>
+        <translation>Das Thermometer hat an dieser Schnittstelle nicht geantwortet. Prüfen Sie das Kabel und ob die richtige Schnittstelle gewählt ist, und versuchen Sie es dann erneut.</translation>
+    </message>
+    <message id="UnknownErrorTemplate">
+        <source>Something went wrong (%1).</source>
+        <translation>Etwas ist schiefgelaufen (%1).</translation>
+    </message>
+    <message id="UnknownErrorMissingCode">
+        <source>no error code</source>
+        <translation>kein Fehlercode</translation>
+    </message>
+    <message id="LegalPageTitle">
+        <source>Privacy policy and licence terms</source>
+        <translation>Datenschutzerklärung und Lizenzbedingungen</translation>
+    </message>
+    <message id="PrivacyPolicyDocument">
+        <source>Privacy policy</source>
+        <translation>Datenschutzerklärung</translation>
+    </message>
+    <message id="LicenceTermsDocument">
+        <source>Licence terms</source>
+        <translation>Lizenzbedingungen</translation>
+    </message>
+    <message id="RegistrationPageTitle">
+        <source>Registration</source>
+        <translation>Registrierung</translation>
+    </message>
+    <message id="NetworkTimeoutError">
+        <source>The server did not answer in time.</source>
+        <translation>Der Server hat nicht rechtzeitig geantwortet.</translation>
+    </message>
+    <message id="InvalidResponseError">
+        <source>The server sent an answer that could not be read.</source>
+        <translation>Der Server hat eine Antwort gesendet, die nicht gelesen werden konnte.</translation>
+    </message>
+    <message id="KeyStoreUnavailableError">
+        <source>The access token could not be stored: a key store (GNOME Keyring or KWallet) must be running and unlocked. Nothing was stored. Start or unlock the key store and try again.</source>
+        <translation>Das Zugangstoken konnte nicht gespeichert werden: Ein Schlüsselspeicher (GNOME Keyring oder KWallet) muss laufen und entsperrt sein. Es wurde nichts gespeichert. Starten oder entsperren Sie den Schlüsselspeicher und versuchen Sie es erneut.</translation>
+    </message>
+    <message id="ResendCountdownTemplate">
+        <source>Available again in %1 s</source>
+        <translation>Wieder verfügbar in %1 s</translation>
+    </message>
+    <message id="RequestBusyName">
+        <source>Sending the request</source>
+        <translation>Anfrage wird gesendet</translation>
+    </message>
     <message id="LeaveDuringWriteTitle">
         <source>Stop the write?</source>
         <translation>Schreibvorgang abbrechen?</translation>

@@ -467,6 +467,190 @@
         <source>The copy could not be saved. A file of the same name was left as it was. Choose another folder or free some space, then try again.</source>
         <translation>The copy could not be saved. A file of the same name was left as it was. Choose another folder or free some space, then try again.</translation>
     </message>
+    <message id="BackButtonName">
+        <source>Back</source>
+        <translation>Back</translation>
+    </message>
+    <message id="SaveCopyButton">
+        <source>Save a copy…</source>
+        <translation>Save a copy…</translation>
+    </message>
+    <message id="ShowInFolderButton">
+        <source>Show in folder</source>
+        <translation>Show in folder</translation>
+    </message>
+    <message id="CloseButton">
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message id="ToolBarName">
+        <source>Navigation bar</source>
+        <translation>Navigation bar</translation>
+    </message>
+    <message id="ScrollBarName">
+        <source>Page scroll bar</source>
+        <translation>Page scroll bar</translation>
+    </message>
+    <message id="LanguagePageName">
+        <source>Language selection</source>
+        <translation>Language selection</translation>
+    </message>
+    <message id="WorkflowPageName">
+        <source>Firmware update</source>
+        <translation>Firmware update</translation>
+    </message>
+    <message id="ThermometerLogoName">
+        <source>Thermometer logo</source>
+        <translation>Thermometer logo</translation>
+    </message>
+    <message id="DeviceImageName">
+        <source>Thermometer connected over USB</source>
+        <translation>Thermometer connected over USB</translation>
+    </message>
+    <message id="StatusNameTemplate">
+        <source>Status: %1</source>
+        <translation>Status: %1</translation>
+    </message>
+    <message id="ScanIndicatorName">
+        <source>Scanning for the thermometer</source>
+        <translation>Scanning for the thermometer</translation>
+    </message>
+    <message id="ProbeIndicatorName">
+        <source>Checking the connection</source>
+        <translation>Checking the connection</translation>
+    </message>
+    <message id="ConnectionCheckName">
+        <source>Connection check</source>
+        <translation>Connection check</translation>
+    </message>
+    <message id="MacAddressName">
+        <source>MAC address</source>
+        <translation>MAC address</translation>
+    </message>
+    <message id="ChipName">
+        <source>Chip</source>
+        <translation>Chip</translation>
+    </message>
+    <message id="FlashSizeName">
+        <source>Flash size</source>
+        <translation>Flash size</translation>
+    </message>
+    <message id="BaudRateName">
+        <source>Baud rate</source>
+        <translation>Baud rate</translation>
+    </message>
+    <message id="BackupProgressName">
+        <source>Backup progress</source>
+        <translation>Backup progress</translation>
+    </message>
+    <message id="WriteProgressName">
+        <source>Write progress</source>
+        <translation>Write progress</translation>
+    </message>
+    <message id="ProgressNameTemplate">
+        <source>Progress: %1</source>
+        <translation>Progress: %1</translation>
+    </message>
+    <message id="WorkIndicatorName">
+        <source>Working</source>
+        <translation>Working</translation>
+    </message>
+    <message id="WriteResultName">
+        <source>Write result</source>
+        <translation>Write result</translation>
+    </message>
+    <message id="SerialPortPickerTitle">
+        <source>Serial port</source>
+        <translation>Serial port</translation>
+    </message>
+    <message id="ManualPortDescription">
+        <source>Port entered by hand</source>
+        <translation>Port entered by hand</translation>
+    </message>
+    <message id="ImportFileTypeLabel">
+        <source>Firmware images (*.bin)</source>
+        <translation>Firmware images (*.bin)</translation>
+    </message>
+    <message id="UnconfirmedImageError">
+        <source>This firmware is not confirmed as a full flash image starting at offset 0, so it was not written.</source>
+        <translation>This firmware is not confirmed as a full flash image starting at offset 0, so it was not written.</translation>
+    </message>
+    <message id="BackupSizeMismatchError">
+        <source>The backup is not as large as the device&apos;s flash. Start the backup again.</source>
+        <translation>The backup is not as large as the device&apos;s flash. Start the backup again.</translation>
+    </message>
+    <message id="VerificationMissingError">
+        <source>The device did not confirm the written firmware. Write it again before you unplug the thermometer.</source>
+        <translation>The device did not confirm the written firmware. Write it again before you unplug the thermometer.</translation>
+    </message>
+    <message id="CancelledError">
+        <source>The operation was cancelled.</source>
+        <translation>The operation was cancelled.</translation>
+    </message>
+    <message id="TimeoutError">
+        <source>The thermometer stopped answering. Check the cable and try again.</source>
+        <translation>The thermometer stopped answering. Check the cable and try again.</translation>
+    </message>
+    <message id="FirmwareIntegrityError">
+        <source>The firmware failed its size or checksum check and was not used.</source>
+        <translation>The firmware failed its size or checksum check and was not used.</translation>
+    </message>
+    <message id="PortBusyError">
+        <source>Another program holds the serial port. Close it (a serial monitor or terminal, for example) and try again.</source>
+        <translation>Another program holds the serial port. Close it (a serial monitor or terminal, for example) and try again.</translation>
+    </message>
+    <message id="PortPermissionDeniedError">
+        <source>You may not open the serial port. Add your user to the “dialout” group (sudo usermod -aG dialout $USER), then log out and log in again.</source>
+        <translation>You may not open the serial port. Add your user to the “dialout” group (sudo usermod -aG dialout $USER), then log out and log in again.</translation>
+    </message>
+    <message id="ConnectionFailedError">
+        <source>The thermometer did not answer on this port. Check the cable and that the right port is selected, then try again.</source>
+        <translation>The thermometer did not answer on this port. Check the cable and that the right port is selected, then try again.</translation>
+    </message>
+    <message id="UnknownErrorTemplate">
+        <source>Something went wrong (%1).</source>
+        <translation>Something went wrong (%1).</translation>
+    </message>
+    <message id="UnknownErrorMissingCode">
+        <source>no error code</source>
+        <translation>no error code</translation>
+    </message>
+    <message id="LegalPageTitle">
+        <source>Privacy policy and licence terms</source>
+        <translation>Privacy policy and licence terms</translation>
+    </message>
+    <message id="PrivacyPolicyDocument">
+        <source>Privacy policy</source>
+        <translation>Privacy policy</translation>
+    </message>
+    <message id="LicenceTermsDocument">
+        <source>Licence terms</source>
+        <translation>Licence terms</translation>
+    </message>
+    <message id="RegistrationPageTitle">
+        <source>Registration</source>
+        <translation>Registration</translation>
+    </message>
+    <message id="NetworkTimeoutError">
+        <source>The server did not answer in time.</source>
+        <translation>The server did not answer in time.</translation>
+    </message>
+    <message id="InvalidResponseError">
+        <source>The server sent an answer that could not be read.</source>
+        <translation>The server sent an answer that could not be read.</translation>
+    </message>
+    <message id="KeyStoreUnavailableError">
+        <source>The access token could not be stored: a key store (GNOME Keyring or KWallet) must be running and unlocked. Nothing was stored. Start or unlock the key store and try again.</source>
+        <translation>The access token could not be stored: a key store (GNOME Keyring or KWallet) must be running and unlocked. Nothing was stored. Start or unlock the key store and try again.</translation>
+    </message>
+    <message id="ResendCountdownTemplate">
+        <source>Available again in %1 s</source>
+        <translation>Available again in %1 s</translation>
+    </message>
+    <message id="RequestBusyName">
+        <source>Sending the request</source>
+        <translation>Sending the request</translation>
+    </message>
     <message id="LeaveDuringWriteTitle">
         <source>Stop the write?</source>
         <translation>Stop the write?</translation>

@@ -467,6 +467,190 @@
         <source>The copy could not be saved. A file of the same name was left as it was. Choose another folder or free some space, then try again.</source>
         <translation>Nie udało się zapisać kopii. Plik o tej samej nazwie pozostał bez zmian. Wybierz inny folder lub zwolnij miejsce na dysku i spróbuj ponownie.</translation>
     </message>
+    <message id="BackButtonName">
+        <source>Back</source>
+        <translation>Wstecz</translation>
+    </message>
+    <message id="SaveCopyButton">
+        <source>Save a copy…</source>
+        <translation>Zapisz kopię…</translation>
+    </message>
+    <message id="ShowInFolderButton">
+        <source>Show in folder</source>
+        <translation>Pokaż w folderze</translation>
+    </message>
+    <message id="CloseButton">
+        <source>Close</source>
+        <translation>Zamknij</translation>
+    </message>
+    <message id="ToolBarName">
+        <source>Navigation bar</source>
+        <translation>Pasek nawigacji</translation>
+    </message>
+    <message id="ScrollBarName">
+        <source>Page scroll bar</source>
+        <translation>Pasek przewijania strony</translation>
+    </message>
+    <message id="LanguagePageName">
+        <source>Language selection</source>
+        <translation>Wybór języka</translation>
+    </message>
+    <message id="WorkflowPageName">
+        <source>Firmware update</source>
+        <translation>Aktualizacja oprogramowania</translation>
+    </message>
+    <message id="ThermometerLogoName">
+        <source>Thermometer logo</source>
+        <translation>Logo termometru</translation>
+    </message>
+    <message id="DeviceImageName">
+        <source>Thermometer connected over USB</source>
+        <translation>Termometr podłączony przez USB</translation>
+    </message>
+    <message id="StatusNameTemplate">
+        <source>Status: %1</source>
+        <translation>Stan: %1</translation>
+    </message>
+    <message id="ScanIndicatorName">
+        <source>Scanning for the thermometer</source>
+        <translation>Wyszukiwanie termometru</translation>
+    </message>
+    <message id="ProbeIndicatorName">
+        <source>Checking the connection</source>
+        <translation>Sprawdzanie połączenia</translation>
+    </message>
+    <message id="ConnectionCheckName">
+        <source>Connection check</source>
+        <translation>Kontrola połączenia</translation>
+    </message>
+    <message id="MacAddressName">
+        <source>MAC address</source>
+        <translation>Adres MAC</translation>
+    </message>
+    <message id="ChipName">
+        <source>Chip</source>
+        <translation>Układ</translation>
+    </message>
+    <message id="FlashSizeName">
+        <source>Flash size</source>
+        <translation>Rozmiar pamięci flash</translation>
+    </message>
+    <message id="BaudRateName">
+        <source>Baud rate</source>
+        <translation>Szybkość transmisji</translation>
+    </message>
+    <message id="BackupProgressName">
+        <source>Backup progress</source>
+        <translation>Postęp kopii zapasowej</translation>
+    </message>
+    <message id="WriteProgressName">
+        <source>Write progress</source>
+        <translation>Postęp zapisu</translation>
+    </message>
+    <message id="ProgressNameTemplate">
+        <source>Progress: %1</source>
+        <translation>Postęp: %1</translation>
+    </message>
+    <message id="WorkIndicatorName">
+        <source>Working</source>
+        <translation>Trwa praca</translation>
+    </message>
+    <message id="WriteResultName">
+        <source>Write result</source>
+        <translation>Wynik zapisu</translation>
+    </message>
+    <message id="SerialPortPickerTitle">
+        <source>Serial port</source>
+        <translation>Port szeregowy</translation>
+    </message>
+    <message id="ManualPortDescription">
+        <source>Port entered by hand</source>
+        <translation>Port wpisany ręcznie</translation>
+    </message>
+    <message id="ImportFileTypeLabel">
+        <source>Firmware images (*.bin)</source>
+        <translation>Obrazy oprogramowania (*.bin)</translation>
+    </message>
+    <message id="UnconfirmedImageError">
+        <source>This firmware is not confirmed as a full flash image starting at offset 0, so it was not written.</source>
+        <translation>To oprogramowanie nie jest potwierdzone jako pełny obraz pamięci flash zaczynający się od adresu 0, dlatego nie zostało zapisane.</translation>
+    </message>
+    <message id="BackupSizeMismatchError">
+        <source>The backup is not as large as the device&apos;s flash. Start the backup again.</source>
+        <translation>Kopia zapasowa nie jest tak duża jak pamięć flash urządzenia. Uruchom kopię zapasową ponownie.</translation>
+    </message>
+    <message id="VerificationMissingError">
+        <source>The device did not confirm the written firmware. Write it again before you unplug the thermometer.</source>
+        <translation>Urządzenie nie potwierdziło zapisanego oprogramowania. Zapisz je ponownie, zanim odłączysz termometr.</translation>
+    </message>
+    <message id="CancelledError">
+        <source>The operation was cancelled.</source>
+        <translation>Operacja została anulowana.</translation>
+    </message>
+    <message id="TimeoutError">
+        <source>The thermometer stopped answering. Check the cable and try again.</source>
+        <translation>Termometr przestał odpowiadać. Sprawdź kabel i spróbuj ponownie.</translation>
+    </message>
+    <message id="FirmwareIntegrityError">
+        <source>The firmware failed its size or checksum check and was not used.</source>
+        <translation>Oprogramowanie nie przeszło kontroli rozmiaru lub sumy kontrolnej i nie zostało użyte.</translation>
+    </message>
+    <message id="PortBusyError">
+        <source>Another program holds the serial port. Close it (a serial monitor or terminal, for example) and try again.</source>
+        <translation>Inny program zajmuje port szeregowy. Zamknij go (na przykład monitor portu szeregowego lub terminal) i spróbuj ponownie.</translation>
+    </message>
+    <message id="PortPermissionDeniedError">
+        <source>You may not open the serial port. Add your user to the “dialout” group (sudo usermod -aG dialout $USER), then log out and log in again.</source>
+        <translation>Nie masz uprawnień do otwarcia portu szeregowego. Dodaj swojego użytkownika do grupy „dialout” (sudo usermod -aG dialout $USER), a następnie wyloguj się i zaloguj ponownie.</translation>
+    </message>
+    <message id="ConnectionFailedError">
+        <source>The thermometer did not answer on this port. Check the cable and that the right port is selected, then try again.</source>
+        <translation>Termometr nie odpowiedział na tym porcie. Sprawdź kabel i czy wybrano właściwy port, a następnie spróbuj ponownie.</translation>
+    </message>
+    <message id="UnknownErrorTemplate">
+        <source>Something went wrong (%1).</source>
+        <translation>Coś poszło nie tak (%1).</translation>
+    </message>
+    <message id="UnknownErrorMissingCode">
+        <source>no error code</source>
+        <translation>brak kodu błędu</translation>
+    </message>
+    <message id="LegalPageTitle">
+        <source>Privacy policy and licence terms</source>
+        <translation>Polityka prywatności i warunki licencji</translation>
+    </message>
+    <message id="PrivacyPolicyDocument">
+        <source>Privacy policy</source>
+        <translation>Polityka prywatności</translation>
+    </message>
+    <message id="LicenceTermsDocument">
+        <source>Licence terms</source>
+        <translation>Warunki licencji</translation>
+    </message>
+    <message id="RegistrationPageTitle">
+        <source>Registration</source>
+        <translation>Rejestracja</translation>
+    </message>
+    <message id="NetworkTimeoutError">
+        <source>The server did not answer in time.</source>
+        <translation>Serwer nie odpowiedział na czas.</translation>
+    </message>
+    <message id="InvalidResponseError">
+        <source>The server sent an answer that could not be read.</source>
+        <translation>Serwer wysłał odpowiedź, której nie można odczytać.</translation>
+    </message>
+    <message id="KeyStoreUnavailableError">
+        <source>The access token could not be stored: a key store (GNOME Keyring or KWallet) must be running and unlocked. Nothing was stored. Start or unlock the key store and try again.</source>
+        <translation>Nie można zapisać tokenu dostępu: magazyn kluczy (GNOME Keyring lub KWallet) musi być uruchomiony i odblokowany. Nic nie zostało zapisane. Uruchom lub odblokuj magazyn kluczy i spróbuj ponownie.</translation>
+    </message>
+    <message id="ResendCountdownTemplate">
+        <source>Available again in %1 s</source>
+        <translation>Ponownie dostępne za %1 s</translation>
+    </message>
+    <message id="RequestBusyName">
+        <source>Sending the request</source>
+        <translation>Wysyłanie żądania</translation>
+    </message>
     <message id="LeaveDuringWriteTitle">
         <source>Stop the write?</source>
         <translation>Przerwać wgrywanie?</translation>

@@ -1,7 +1,9 @@
 #include "Resources/Strings/InterfaceLanguage.h"
 #include "Resources/Strings/Lang.h"
 
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
@@ -140,6 +142,52 @@ const KeyRead Keys[] = {
     {"ImportInvalidError", &Lang::ImportInvalidError},
     {"UnsupportedChipError", &Lang::UnsupportedChipError},
     {"SaveCopyFailed", &Lang::SaveCopyFailed},
+    {"BackButtonName", &Lang::BackButtonName},
+    {"SaveCopyButton", &Lang::SaveCopyButton},
+    {"ShowInFolderButton", &Lang::ShowInFolderButton},
+    {"CloseButton", &Lang::CloseButton},
+    {"ToolBarName", &Lang::ToolBarName},
+    {"ScrollBarName", &Lang::ScrollBarName},
+    {"LanguagePageName", &Lang::LanguagePageName},
+    {"WorkflowPageName", &Lang::WorkflowPageName},
+    {"ThermometerLogoName", &Lang::ThermometerLogoName},
+    {"DeviceImageName", &Lang::DeviceImageName},
+    {"StatusNameTemplate", &Lang::StatusNameTemplate},
+    {"ScanIndicatorName", &Lang::ScanIndicatorName},
+    {"ProbeIndicatorName", &Lang::ProbeIndicatorName},
+    {"ConnectionCheckName", &Lang::ConnectionCheckName},
+    {"MacAddressName", &Lang::MacAddressName},
+    {"ChipName", &Lang::ChipName},
+    {"FlashSizeName", &Lang::FlashSizeName},
+    {"BaudRateName", &Lang::BaudRateName},
+    {"BackupProgressName", &Lang::BackupProgressName},
+    {"WriteProgressName", &Lang::WriteProgressName},
+    {"ProgressNameTemplate", &Lang::ProgressNameTemplate},
+    {"WorkIndicatorName", &Lang::WorkIndicatorName},
+    {"WriteResultName", &Lang::WriteResultName},
+    {"SerialPortPickerTitle", &Lang::SerialPortPickerTitle},
+    {"ManualPortDescription", &Lang::ManualPortDescription},
+    {"ImportFileTypeLabel", &Lang::ImportFileTypeLabel},
+    {"UnconfirmedImageError", &Lang::UnconfirmedImageError},
+    {"BackupSizeMismatchError", &Lang::BackupSizeMismatchError},
+    {"VerificationMissingError", &Lang::VerificationMissingError},
+    {"CancelledError", &Lang::CancelledError},
+    {"TimeoutError", &Lang::TimeoutError},
+    {"FirmwareIntegrityError", &Lang::FirmwareIntegrityError},
+    {"PortBusyError", &Lang::PortBusyError},
+    {"PortPermissionDeniedError", &Lang::PortPermissionDeniedError},
+    {"ConnectionFailedError", &Lang::ConnectionFailedError},
+    {"UnknownErrorTemplate", &Lang::UnknownErrorTemplate},
+    {"UnknownErrorMissingCode", &Lang::UnknownErrorMissingCode},
+    {"LegalPageTitle", &Lang::LegalPageTitle},
+    {"PrivacyPolicyDocument", &Lang::PrivacyPolicyDocument},
+    {"LicenceTermsDocument", &Lang::LicenceTermsDocument},
+    {"RegistrationPageTitle", &Lang::RegistrationPageTitle},
+    {"NetworkTimeoutError", &Lang::NetworkTimeoutError},
+    {"InvalidResponseError", &Lang::InvalidResponseError},
+    {"KeyStoreUnavailableError", &Lang::KeyStoreUnavailableError},
+    {"ResendCountdownTemplate", &Lang::ResendCountdownTemplate},
+    {"RequestBusyName", &Lang::RequestBusyName},
     {"LeaveDuringWriteTitle", &Lang::LeaveDuringWriteTitle},
     {"LeaveDuringWriteMessage", &Lang::LeaveDuringWriteMessage},
     {"KeepWriting", &Lang::KeepWriting},
@@ -155,6 +203,11 @@ const QStringList Languages{QStringLiteral("pl"), QStringLiteral("en"), QStringL
 const QSet<QString> TextsThatAreTheirKey{QStringLiteral("pl:OK"), QStringLiteral("en:OK"),
                                          QStringLiteral("de:OK"), QStringLiteral("en:Error"),
                                          QStringLiteral("en:Success")};
+
+// Texts that read the same in English and in another language; every other Polish or German text must
+// differ from the English one, so that no English is left under Polish or German.
+const QSet<QString> TextsThatAreTheSameAsEnglish{QStringLiteral("pl:OK"), QStringLiteral("de:OK"),
+                                                 QStringLiteral("de:ChipInfoLabel")};
 
 struct TsMessage {
     QString id;
@@ -337,7 +390,7 @@ private slots:
         QStringList expected;
         for (const KeyRead& entry : Keys)
             expected.append(QString::fromLatin1(entry.key));
-        QCOMPARE(expected.size(), 123);
+        QCOMPARE(expected.size(), 169);
         QCOMPARE(declared, expected);
     }
 
@@ -349,6 +402,7 @@ private slots:
     void translationSourcesAreComplete() {
         QFETCH(QString, language);
         const QList<TsMessage> messages = ReadTs(TsPath(language));
+        const QHash<QString, QString> english = TranslationsOf(QStringLiteral("en"));
         QStringList problems;
         QSet<QString> seen;
         for (const TsMessage& message : messages) {
@@ -362,6 +416,9 @@ private slots:
             if (message.translation == message.id &&
                 !TextsThatAreTheirKey.contains(language + QLatin1Char(':') + message.id))
                 problems.append(message.id + QStringLiteral(": the key itself"));
+            if (language != QLatin1String("en") && message.translation == english.value(message.id) &&
+                !TextsThatAreTheSameAsEnglish.contains(language + QLatin1Char(':') + message.id))
+                problems.append(message.id + QStringLiteral(": the English text"));
             if (message.source.contains(QStringLiteral("%1")) !=
                 message.translation.contains(QStringLiteral("%1")))
                 problems.append(message.id + QStringLiteral(": placeholder %1 differs from the source"));
@@ -371,6 +428,38 @@ private slots:
                 problems.append(QString::fromLatin1(entry.key) + QStringLiteral(": missing"));
         for (const QString& extra : std::as_const(seen))
             problems.append(extra + QStringLiteral(": not a key of Lang"));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+    }
+
+    // The layouts take every text a user reads or hears from the translated string table: no qsTr, which
+    // the ID-based translations never fill, and no literal words in a shown or spoken property.
+    void layoutsHoldNoTextsOfTheirOwn() {
+        static const QRegularExpression shownOrSpoken(
+            QStringLiteral("^\\s*(text|title|placeholderText|displayText|logoDescription|"
+                           "Accessible\\.name|Accessible\\.description)\\s*:(.*)$"));
+        static const QRegularExpression literal(QStringLiteral("\"((?:[^\"\\\\]|\\\\.)*)\""));
+        static const QRegularExpression escape(QStringLiteral("\\\\u[0-9a-fA-F]{4}|\\\\."));
+        static const QRegularExpression letter(QStringLiteral("\\p{L}"));
+        QStringList problems;
+        QDirIterator files(QStringLiteral(TARNWICK_SOURCE_DIR "/src"), {QStringLiteral("*.qml")}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+            const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+            for (int index = 0; index < lines.size(); ++index) {
+                const QString where = QStringLiteral("%1:%2").arg(QFileInfo(path).fileName()).arg(index + 1);
+                if (lines[index].contains(QStringLiteral("qsTr")))
+                    problems.append(where + QStringLiteral(": qsTr"));
+                const QRegularExpressionMatch property = shownOrSpoken.match(lines[index]);
+                if (!property.hasMatch())
+                    continue;
+                for (const QRegularExpressionMatch& text : literal.globalMatch(property.captured(2)))
+                    if (text.captured(1).remove(escape).contains(letter))
+                        problems.append(where + QStringLiteral(": ") + text.captured(0));
+            }
+        }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
     }
 
