@@ -125,6 +125,11 @@ public:
     static QString ImportInvalidError();
     static QString UnsupportedChipError();
     static QString SaveCopyFailed();
+    static QString WarningTitle();
+    static QString AlreadyRunning();
+    static QString DataFolderUnwritableTemplate();
+    static QString FlashReportNotQueued();
+    static QString DemonstrationFirmwareRefused();
 
 private:
     Lang() = delete;

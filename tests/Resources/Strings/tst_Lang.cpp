@@ -140,6 +140,11 @@ const KeyRead Keys[] = {
     {"ImportInvalidError", &Lang::ImportInvalidError},
     {"UnsupportedChipError", &Lang::UnsupportedChipError},
     {"SaveCopyFailed", &Lang::SaveCopyFailed},
+    {"WarningTitle", &Lang::WarningTitle},
+    {"AlreadyRunning", &Lang::AlreadyRunning},
+    {"DataFolderUnwritableTemplate", &Lang::DataFolderUnwritableTemplate},
+    {"FlashReportNotQueued", &Lang::FlashReportNotQueued},
+    {"DemonstrationFirmwareRefused", &Lang::DemonstrationFirmwareRefused},
 };
 
 const QStringList Languages{QStringLiteral("pl"), QStringLiteral("en"), QStringLiteral("de")};
@@ -330,7 +335,7 @@ private slots:
         QStringList expected;
         for (const KeyRead& entry : Keys)
             expected.append(QString::fromLatin1(entry.key));
-        QCOMPARE(expected.size(), 116);
+        QCOMPARE(expected.size(), 121);
         QCOMPARE(declared, expected);
     }
 
