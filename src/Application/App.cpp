@@ -3,12 +3,17 @@
 #include "Application/AccessibleEnabledState.h"
 #include "Application/AppFonts.h"
 #include "Application/CompositionRoot.h"
+#include "Resources/Strings/Lang.h"
+#include "Services/Async/DetachedTask.h"
+#include "Services/Diagnostics.h"
+#include "Services/Files/FolderWritability.h"
 #include "Services/Hosting/ApplicationIdentity.h"
 #include "Services/InvalidOperationError.h"
 #include "Theme/Qml/LiveAppearance.h"
 #include "Theme/Qml/StyleCatalog.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QGuiApplication>
@@ -90,6 +95,33 @@ void App::CreateWindow() {
     if (qEnvironmentVariableIsSet(FirstFrameReportVariable.toUtf8().constData()))
         ReportFirstFrame();
     window_->show();
+    WarnIfDataFolderUnwritable();
+}
+
+// Backups, downloads, imports and the flash reports all live in the data folder: without it they fail one by
+// one later, so the user hears at once which folder it is and what will not work.
+void App::WarnIfDataFolderUnwritable() {
+    const QString folder = QDir::toNativeSeparators(Services::ApplicationIdentity::DataFolder());
+    if (Services::FolderWritability::CanWrite(folder))
+        return;
+    qCWarning(lcApplication, "The data folder %s cannot be written.", qPrintable(folder));
+    using Resources::Strings::Lang;
+    Services::DetachedTask::Start(
+        shell_.ShowAlertAsync(Lang::WarningTitle(), Lang::DataFolderUnwritableTemplate().arg(folder),
+                              Lang::OK()),
+        [](const QString& message) {
+            qCWarning(lcApplication, "The alert of an unwritable data folder failed: %s",
+                      qPrintable(message));
+        });
+}
+
+void App::BringWindowToFront() {
+    if (window_ == nullptr)
+        return;
+    window_->setWindowStates(window_->windowStates() & ~Qt::WindowMinimized);
+    window_->show();
+    window_->raise();
+    window_->requestActivate();
 }
 
 void App::ReportFirstFrame() {

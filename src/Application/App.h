@@ -43,6 +43,10 @@ public:
     // nothing is shown then.
     void CreateWindow();
 
+    // Shows the window in front of the others and asks for the keyboard focus, for a later start of the
+    // application.
+    void BringWindowToFront();
+
     QQuickWindow* Window() const { return window_; }
     AppShell& Shell() { return shell_; }
 
@@ -54,6 +58,7 @@ public:
 
 private:
     void ReportFirstFrame();
+    void WarnIfDataFolderUnwritable();
 
     std::unique_ptr<Services::ServiceContainer> services_;
     Views::SystemAppearance appearance_;
