@@ -1,5 +1,7 @@
 #include "Application/App.h"
 #include "Application/CompositionRoot.h"
+#include "Application/SingleInstance.h"
+#include "Resources/Strings/Lang.h"
 #include "Services/Backend/BackendAddress.h"
 #include "Services/Hosting/ApplicationIdentity.h"
 #include "Support/BackendStandIn.h"
@@ -168,6 +170,7 @@ private slots:
     void failedStartSaysWhyAndShowsNoWindow();
     void secondStartBringsTheRunningWindowToTheFront_data();
     void secondStartBringsTheRunningWindowToTheFront();
+    void secondStartSaysSoWhenTheRunningInstanceDoesNotAnswer();
 
 private:
     QProcessEnvironment Environment(const QString& home) const;
@@ -344,6 +347,27 @@ void tst_Program::secondStartBringsTheRunningWindowToTheFront() {
     QVERIFY(first.waitForFinished(30000));
     QCOMPARE(first.exitStatus(), QProcess::NormalExit);
     QCOMPARE(first.exitCode(), 0);
+}
+
+// This process holds the data folder's instance and never answers (its event loop does not run while it
+// waits): the later start says that the application runs, shows no window and ends.
+void tst_Program::secondStartSaysSoWhenTheRunningInstanceDoesNotAnswer() {
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    Tarnwick::SingleInstance running(
+        home.filePath(QStringLiteral(".local/share/%1/%2")
+                          .arg(ApplicationIdentity::OrganizationName, ApplicationIdentity::ApplicationName)));
+    QVERIFY(running.Claim());
+
+    QProcess second;
+    second.setProcessEnvironment(Environment(home.path()));
+    second.start(QStringLiteral(TARNWICK_APP_EXECUTABLE), {});
+    QVERIFY(second.waitForFinished(60000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 1);
+    QVERIFY(QString::fromUtf8(second.readAllStandardError())
+                .contains(Tarnwick::Resources::Strings::Lang::AlreadyRunning()));
+    QVERIFY(!second.readAllStandardOutput().contains("first-frame"));
 }
 
 QTEST_GUILESS_MAIN(tst_Program)
