@@ -74,6 +74,30 @@ void App::ChooseControlsStyle() {
     QQuickStyle::setStyle(ControlsStyle);
 }
 
+void App::ShowMessageWindow(const QString& message, const QString& buttonText) {
+    // Without the fonts the window still shows the message in a fallback font.
+    if (const std::optional<QString> resourceFolder = Services::ApplicationIdentity::ResourceFolder()) {
+        try {
+            AppFonts::Register(*resourceFolder);
+        } catch (const std::exception& failure) {
+            qCWarning(lcApplication, "%s", failure.what());
+        }
+    }
+    Views::SystemAppearance appearance;
+    Theme::LiveAppearance::Instance().SetDark(appearance.IsDark());
+    QQmlApplicationEngine engine;
+    InitializeComponent(engine);
+    engine.setInitialProperties(
+        {{QStringLiteral("message"), message}, {QStringLiteral("buttonText"), buttonText}});
+    engine.load(MessageWindowUrl);
+    auto* window =
+        engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    if (window == nullptr)
+        return;
+    ReportFirstFrame(window);
+    QGuiApplication::exec();
+}
+
 void App::CreateWindow() {
     QStringList problems;
     QObject::connect(engine_.get(), &QQmlEngine::warnings, this,
@@ -92,8 +116,7 @@ void App::CreateWindow() {
         throw Services::InvalidOperationError(QStringLiteral("The window could not be built.\n") +
                                               problems.join(QLatin1Char('\n')));
     window_ = window;
-    if (qEnvironmentVariableIsSet(FirstFrameReportVariable.toUtf8().constData()))
-        ReportFirstFrame();
+    ReportFirstFrame(window_);
     window_->show();
     WarnIfDataFolderUnwritable();
 }
@@ -124,9 +147,11 @@ void App::BringWindowToFront() {
     window_->requestActivate();
 }
 
-void App::ReportFirstFrame() {
+void App::ReportFirstFrame(QQuickWindow* window) {
+    if (!qEnvironmentVariableIsSet(FirstFrameReportVariable.toUtf8().constData()))
+        return;
     QObject::connect(
-        window_, &QQuickWindow::frameSwapped, this,
+        window, &QQuickWindow::frameSwapped, window,
         [] {
             std::fputs("first-frame\n", stdout);
             std::fflush(stdout);

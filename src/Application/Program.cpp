@@ -50,7 +50,9 @@ int Program::HandOverToRunningInstance(const SingleInstance& instance) {
     using Resources::Strings::InterfaceLanguage;
     InterfaceLanguage::Switch(Services::AppPreferences::Get(Services::AppPreferences::AppLanguageKey,
                                                             Services::AppPreferences::EnglishLanguageCode));
-    std::fprintf(stderr, "tarnwick-updater: %s\n", qPrintable(Resources::Strings::Lang::AlreadyRunning()));
+    using Resources::Strings::Lang;
+    std::fprintf(stderr, "tarnwick-updater: %s\n", qPrintable(Lang::AlreadyRunning()));
+    App::ShowMessageWindow(Lang::AlreadyRunning(), Lang::OK());
     return 1;
 }
 

@@ -1,6 +1,5 @@
 #include "Application/App.h"
 #include "Application/CompositionRoot.h"
-#include "Application/SingleInstance.h"
 #include "Resources/Strings/Lang.h"
 #include "Services/Backend/BackendAddress.h"
 #include "Services/Hosting/ApplicationIdentity.h"
@@ -10,12 +9,14 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <xcb/xcb.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -170,12 +171,14 @@ private slots:
     void failedStartSaysWhyAndShowsNoWindow();
     void secondStartBringsTheRunningWindowToTheFront_data();
     void secondStartBringsTheRunningWindowToTheFront();
+    void secondStartSaysSoWhenTheRunningInstanceDoesNotAnswer_data();
     void secondStartSaysSoWhenTheRunningInstanceDoesNotAnswer();
 
 private:
     QProcessEnvironment Environment(const QString& home) const;
     // Starts the application with the environment and waits for its first frame.
-    static bool StartUntilFirstFrame(QProcess& app, const QProcessEnvironment& environment);
+    static bool StartUntilFirstFrame(QProcess& app, const QProcessEnvironment& environment,
+                                     QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel);
 
     BackendStandIn standIn_;
 };
@@ -285,9 +288,10 @@ void tst_Program::failedStartSaysWhyAndShowsNoWindow() {
     QVERIFY(!app.readAllStandardOutput().contains("first-frame"));
 }
 
-bool tst_Program::StartUntilFirstFrame(QProcess& app, const QProcessEnvironment& environment) {
+bool tst_Program::StartUntilFirstFrame(QProcess& app, const QProcessEnvironment& environment,
+                                       QProcess::ProcessChannelMode channels) {
     app.setProcessEnvironment(environment);
-    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    app.setProcessChannelMode(channels);
     app.start(QStringLiteral(TARNWICK_APP_EXECUTABLE), {});
     if (!app.waitForStarted())
         return false;
@@ -349,25 +353,51 @@ void tst_Program::secondStartBringsTheRunningWindowToTheFront() {
     QCOMPARE(first.exitCode(), 0);
 }
 
-// This process holds the data folder's instance and never answers (its event loop does not run while it
-// waits): the later start says that the application runs, shows no window and ends.
+void tst_Program::secondStartSaysSoWhenTheRunningInstanceDoesNotAnswer_data() {
+    QTest::addColumn<QString>("appearance");
+    QTest::newRow("light") << QStringLiteral("light");
+    QTest::newRow("dark") << QStringLiteral("dark");
+}
+
+// The running instance is frozen (stopped) and never answers: the later start says in a window of its own
+// that the application runs, and ends when that window is closed.
 void tst_Program::secondStartSaysSoWhenTheRunningInstanceDoesNotAnswer() {
+    QFETCH(QString, appearance);
     QTemporaryDir home;
     QVERIFY(home.isValid());
-    Tarnwick::SingleInstance running(
-        home.filePath(QStringLiteral(".local/share/%1/%2")
-                          .arg(ApplicationIdentity::OrganizationName, ApplicationIdentity::ApplicationName)));
-    QVERIFY(running.Claim());
+    XDisplay display;
+    QVERIFY(display.IsConnected());
+    QProcess first;
+    QVERIFY(StartUntilFirstFrame(first, Environment(home.path())));
+    QCOMPARE(::kill(pid_t(first.processId()), SIGSTOP), 0);
+    const auto resume = qScopeGuard([&] { ::kill(pid_t(first.processId()), SIGCONT); });
 
     QProcess second;
-    second.setProcessEnvironment(Environment(home.path()));
-    second.start(QStringLiteral(TARNWICK_APP_EXECUTABLE), {});
-    QVERIFY(second.waitForFinished(60000));
+    QProcessEnvironment environment = Environment(home.path());
+    environment.insert(QStringLiteral("TARNWICK_APPEARANCE"), appearance);
+    QVERIFY(StartUntilFirstFrame(second, environment, QProcess::SeparateChannels));
+    std::optional<xcb_window_t> window;
+    QTRY_VERIFY((window = display.WindowOf(second.processId())).has_value());
+    QCOMPARE(display.Title(*window), ApplicationIdentity::Title);
+    const QImage screenshot = display.Grab(*window);
+    QVERIFY(!screenshot.isNull());
+    QDir().mkpath(QStringLiteral(TARNWICK_SCREENSHOT_DIR));
+    QVERIFY(
+        screenshot.save(QStringLiteral(TARNWICK_SCREENSHOT_DIR "/already-running-%1.png").arg(appearance)));
+
+    display.Close(*window);
+    QVERIFY(second.waitForFinished(30000));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 1);
     QVERIFY(QString::fromUtf8(second.readAllStandardError())
                 .contains(Tarnwick::Resources::Strings::Lang::AlreadyRunning()));
-    QVERIFY(!second.readAllStandardOutput().contains("first-frame"));
+
+    ::kill(pid_t(first.processId()), SIGCONT);
+    std::optional<xcb_window_t> firstWindow;
+    QTRY_VERIFY((firstWindow = display.WindowOf(first.processId())).has_value());
+    display.Close(*firstWindow);
+    QVERIFY(first.waitForFinished(30000));
+    QCOMPARE(first.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_Program)
