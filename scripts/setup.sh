@@ -24,6 +24,8 @@ packages=(
   libxcb1-dev
   # tests: a display, a D-Bus session and the Secret Service, benchmark peers
   xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools curl openssl time
+  # tests: the desktop entry's validator
+  desktop-file-utils
 )
 
 missing=()

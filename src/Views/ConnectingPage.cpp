@@ -39,11 +39,10 @@ bool HasSingleImage(const std::optional<FirmwarePackage>& package) {
 } // namespace
 
 ConnectingPage::ConnectingPage(QObject* parent)
-    : ConnectingPage(QString(),
-                     Services::AppPreferences::Get(Services::AppPreferences::RegisteredEmailKey, QString()),
+    : ConnectingPage(Services::AppPreferences::Get(Services::AppPreferences::RegisteredEmailKey, QString()),
                      parent) {}
 
-ConnectingPage::ConnectingPage(const QString& /*name*/, const QString& email, QObject* parent)
+ConnectingPage::ConnectingPage(const QString& email, QObject* parent)
     : QObject(parent)
     , ui_(Services::RunningApplication::Require(NoApplicationMessage).Ui())
     , uploadFirmwareToDeviceLabel_(AddControl(QStringLiteral("uploadFirmwareToDeviceLabel")))

@@ -129,7 +129,7 @@ public:
     // Throws InvalidOperationError when no application runs, and the container's error when a service is
     // missing. The report e-mail is the registered user's, from the preferences.
     explicit ConnectingPage(QObject* parent = nullptr);
-    ConnectingPage(const QString& name, const QString& email, QObject* parent = nullptr);
+    explicit ConnectingPage(const QString& email, QObject* parent = nullptr);
     ~ConnectingPage() override;
 
     ViewModels::ConnectingViewModel& ViewModel() { return *viewModel_; }

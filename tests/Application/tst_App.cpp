@@ -3,6 +3,7 @@
 #include "Resources/Strings/Lang.h"
 #include "Services/Hosting/ApplicationIdentity.h"
 #include "Services/Settings/AppPreferences.h"
+#include "Support/GuiDriver.h"
 #include "Support/QmlPageHarness.h"
 
 #include <QAccessible>
@@ -11,14 +12,12 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
-#include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtQuickTest/quicktest.h>
 
 #include <optional>
 
@@ -27,44 +26,9 @@ using Tarnwick::Resources::Strings::Lang;
 using Tarnwick::Services::ApplicationIdentity;
 using Tarnwick::Services::AppPreferences;
 using Tarnwick::Services::PageKind;
+using Tarnwick::Tests::GuiDriver;
 
 namespace {
-
-// The page on top of the window's stack, by the name of its layout (a placeholder stands for the page it
-// names).
-QString PageOnTop(QQuickWindow* window) {
-    auto* stack = window->findChild<QObject*>(QStringLiteral("PageStack"));
-    auto* page = stack == nullptr ? nullptr : stack->property("currentItem").value<QQuickItem*>();
-    if (page == nullptr)
-        return {};
-    if (page->objectName() == QLatin1String("PlaceholderPage"))
-        return page->property("pageName").toString();
-    return qmlContext(page)->baseUrl().fileName().section(QLatin1Char('.'), 0, 0);
-}
-
-int Depth(QQuickWindow* window) {
-    return window->findChild<QObject*>(QStringLiteral("PageStack"))->property("depth").toInt();
-}
-
-QQuickItem* TopPage(QQuickWindow* window) {
-    return window->findChild<QObject*>(QStringLiteral("PageStack"))
-        ->property("currentItem")
-        .value<QQuickItem*>();
-}
-
-// The open dialog of that objectName, if one is open.
-QObject* OpenDialog(QQuickWindow* window, const QString& objectName) {
-    for (QObject* dialog : window->findChildren<QObject*>(objectName))
-        if (dialog->property("opened").toBool())
-            return dialog;
-    return nullptr;
-}
-
-void PressOn(QQuickWindow* window, QQuickItem* item) {
-    QVERIFY(Tarnwick::Tests::QmlPageHarness::WaitUntilSettled(window, item));
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-}
 
 // Starts a task and keeps its outcome for QTRY_ checks.
 template <typename T>
@@ -111,8 +75,6 @@ private slots:
     void appearanceOverrideReachesTheWindow();
 
 private:
-    std::unique_ptr<App> StartApp();
-
     QTemporaryDir home_;
 };
 
@@ -129,15 +91,6 @@ void tst_App::init() {
     QSettings().clear();
 }
 
-std::unique_ptr<App> tst_App::StartApp() {
-    auto app = App::Compose();
-    app->CreateWindow();
-    app->Window()->requestActivate();
-    if (!QTest::qWaitForWindowActive(app->Window()))
-        return nullptr;
-    return app;
-}
-
 void tst_App::firstPageIsTheLanguagePageWhateverIsStored_data() {
     QTest::addColumn<bool>("storeProgress");
     QTest::newRow("nothing stored") << false;
@@ -152,11 +105,11 @@ void tst_App::firstPageIsTheLanguagePageWhateverIsStored() {
         AppPreferences::Set(AppPreferences::RegisteredNameKey, QStringLiteral("Anna Nowak"));
         AppPreferences::Set(AppPreferences::RegisteredEmailKey, QStringLiteral("anna@example.com"));
     }
-    auto app = StartApp();
-    QVERIFY(app);
-    QCOMPARE(app->Window()->title(), ApplicationIdentity::Title);
-    QCOMPARE(Depth(app->Window()), 1);
-    QCOMPARE(PageOnTop(app->Window()), QStringLiteral("MainPage"));
+    GuiDriver gui;
+    QVERIFY(gui.Start());
+    QCOMPARE(gui.Window()->title(), ApplicationIdentity::Title);
+    QCOMPARE(gui.Depth(), 1);
+    QTRY_COMPARE(gui.TopPageName(), QStringLiteral("MainPage"));
 }
 
 void tst_App::backPopsToThePageBelowAndDestroysThePoppedPage_data() {
@@ -169,19 +122,17 @@ void tst_App::backPopsToThePageBelowAndDestroysThePoppedPage_data() {
 
 void tst_App::backPopsToThePageBelowAndDestroysThePoppedPage() {
     QFETCH(QString, gesture);
-    auto app = StartApp();
-    QVERIFY(app);
-    QQuickWindow* window = app->Window();
-    app->Shell().PushPage(PageKind::Registration);
-    QTRY_COMPARE(Depth(window), 2);
-    QCOMPARE(PageOnTop(window), QStringLiteral("RegistrationPage"));
-    QPointer<QQuickItem> pushed = TopPage(window);
+    GuiDriver gui;
+    QVERIFY(gui.Start());
+    QQuickWindow* window = gui.Window();
+    gui.Application().Shell().PushPage(PageKind::Registration);
+    QTRY_COMPARE(gui.Depth(), 2);
+    QTRY_COMPARE(gui.TopPageName(), QStringLiteral("RegistrationPage"));
+    QPointer<QQuickItem> pushed = gui.TopPage();
 
     if (gesture == QLatin1String("button")) {
-        auto* back = window->findChild<QQuickItem*>(QStringLiteral("BackButton"));
-        QVERIFY(back);
-        QTRY_VERIFY(back->isVisible());
-        PressOn(window, back);
+        QVERIFY(gui.Click(window->findChild<QQuickItem*>(QStringLiteral("BackButton")),
+                          QStringLiteral("BackButton")));
     } else if (gesture == QLatin1String("escape")) {
         QTest::keyClick(window, Qt::Key_Escape);
     } else if (gesture == QLatin1String("alt-left")) {
@@ -191,38 +142,39 @@ void tst_App::backPopsToThePageBelowAndDestroysThePoppedPage() {
                           QPoint(window->width() / 2, window->height() / 2));
     }
 
-    QTRY_COMPARE(Depth(window), 1);
-    QCOMPARE(PageOnTop(window), QStringLiteral("MainPage"));
+    QTRY_COMPARE(gui.Depth(), 1);
+    QTRY_COMPARE(gui.TopPageName(), QStringLiteral("MainPage"));
     QTRY_VERIFY(pushed.isNull());
 }
 
 void tst_App::backOnTheFirstPageKeepsIt() {
-    auto app = StartApp();
-    QVERIFY(app);
-    QPointer<QQuickItem> first = TopPage(app->Window());
-    QTest::keyClick(app->Window(), Qt::Key_Escape);
-    QTest::keyClick(app->Window(), Qt::Key_Left, Qt::AltModifier);
+    GuiDriver gui;
+    QVERIFY(gui.Start());
+    QPointer<QQuickItem> first = gui.TopPage();
+    QTest::keyClick(gui.Window(), Qt::Key_Escape);
+    QTest::keyClick(gui.Window(), Qt::Key_Left, Qt::AltModifier);
     QCoreApplication::processEvents();
-    QCOMPARE(Depth(app->Window()), 1);
+    QCOMPARE(gui.Depth(), 1);
     QVERIFY(!first.isNull());
 }
 
 void tst_App::escapeWithADialogOpenClosesOnlyTheDialog() {
-    auto app = StartApp();
-    QVERIFY(app);
-    QQuickWindow* window = app->Window();
-    app->Shell().PushPage(PageKind::Registration);
-    QTRY_COMPARE(Depth(window), 2);
+    GuiDriver gui;
+    QVERIFY(gui.Start());
+    QQuickWindow* window = gui.Window();
+    gui.Application().Shell().PushPage(PageKind::Registration);
+    QTRY_COMPARE(gui.Depth(), 2);
     Outcome<bool> confirmed;
-    auto running = Keep(app->Shell().ShowConfirmationAsync(QStringLiteral("Leave?"), QStringLiteral("Sure?"),
-                                                           QStringLiteral("Leave"), QStringLiteral("Stay")),
-                        confirmed);
-    QTRY_VERIFY(OpenDialog(window, QStringLiteral("MessageDialog")));
+    auto running = Keep(
+        gui.Application().Shell().ShowConfirmationAsync(QStringLiteral("Leave?"), QStringLiteral("Sure?"),
+                                                        QStringLiteral("Leave"), QStringLiteral("Stay")),
+        confirmed);
+    QTRY_VERIFY(gui.OpenDialog(QStringLiteral("MessageDialog")));
 
     QTest::keyClick(window, Qt::Key_Escape);
     QTRY_VERIFY(confirmed.value.has_value());
     QCOMPARE(*confirmed.value, false);
-    QCOMPARE(Depth(window), 2);
+    QCOMPARE(gui.Depth(), 2);
 }
 
 void tst_App::messageDialogsAnswerEnterEscapeAndTheirButtons_data() {
@@ -242,22 +194,22 @@ void tst_App::messageDialogsAnswerEnterEscapeAndTheirButtons() {
     QFETCH(bool, confirmation);
     QFETCH(QString, answer);
     QFETCH(bool, accepted);
-    auto app = StartApp();
-    QVERIFY(app);
-    QQuickWindow* window = app->Window();
+    GuiDriver gui;
+    QVERIFY(gui.Start());
+    QQuickWindow* window = gui.Window();
 
     Outcome<bool> confirmed;
     bool alertDone = false;
     auto running =
-        confirmation
-            ? Keep(app->Shell().ShowConfirmationAsync(QStringLiteral("Delete?"), QStringLiteral("Really?"),
-                                                      QStringLiteral("Delete"), QStringLiteral("Keep")),
-                   confirmed)
-            : KeepDone(app->Shell().ShowAlertAsync(QStringLiteral("Done"), QStringLiteral("Written."),
-                                                   QStringLiteral("OK")),
-                       alertDone);
-    QTRY_VERIFY(OpenDialog(window, QStringLiteral("MessageDialog")));
-    QObject* dialog = OpenDialog(window, QStringLiteral("MessageDialog"));
+        confirmation ? Keep(gui.Application().Shell().ShowConfirmationAsync(
+                                QStringLiteral("Delete?"), QStringLiteral("Really?"),
+                                QStringLiteral("Delete"), QStringLiteral("Keep")),
+                            confirmed)
+                     : KeepDone(gui.Application().Shell().ShowAlertAsync(
+                                    QStringLiteral("Done"), QStringLiteral("Written."), QStringLiteral("OK")),
+                                alertDone);
+    QTRY_VERIFY(gui.OpenDialog(QStringLiteral("MessageDialog")));
+    QObject* dialog = gui.OpenDialog(QStringLiteral("MessageDialog"));
     QCOMPARE(dialog->property("title").toString(),
              confirmation ? QStringLiteral("Delete?") : QStringLiteral("Done"));
     auto* cancelButton = dialog->findChild<QQuickItem*>(QStringLiteral("MessageDialogCancelButton"));
@@ -268,9 +220,10 @@ void tst_App::messageDialogsAnswerEnterEscapeAndTheirButtons() {
     else if (answer == QLatin1String("escape"))
         QTest::keyClick(window, Qt::Key_Escape);
     else if (answer == QLatin1String("accept-button"))
-        PressOn(window, dialog->findChild<QQuickItem*>(QStringLiteral("MessageDialogAcceptButton")));
+        QVERIFY(gui.Click(dialog->findChild<QQuickItem*>(QStringLiteral("MessageDialogAcceptButton")),
+                          QStringLiteral("MessageDialogAcceptButton")));
     else
-        PressOn(window, cancelButton);
+        QVERIFY(gui.Click(cancelButton, QStringLiteral("MessageDialogCancelButton")));
 
     if (confirmation) {
         QTRY_VERIFY(confirmed.value.has_value());
@@ -278,19 +231,20 @@ void tst_App::messageDialogsAnswerEnterEscapeAndTheirButtons() {
     } else {
         QTRY_VERIFY(alertDone);
     }
-    QTRY_VERIFY(!OpenDialog(window, QStringLiteral("MessageDialog")));
-    QCOMPARE(Depth(window), 1);
+    QTRY_VERIFY(!gui.OpenDialog(QStringLiteral("MessageDialog")));
+    QCOMPARE(gui.Depth(), 1);
 }
 
 void tst_App::shareDialogCompletesWhenClosed() {
-    auto app = StartApp();
-    QVERIFY(app);
-    QQuickWindow* window = app->Window();
+    GuiDriver gui;
+    QVERIFY(gui.Start());
+    QQuickWindow* window = gui.Window();
     bool done = false;
-    auto running = KeepDone(
-        app->Shell().ShareFileAsync(QStringLiteral("Backup"), home_.filePath(QStringLiteral("a.bin"))), done);
-    QTRY_VERIFY(OpenDialog(window, QStringLiteral("ShareDialog")));
-    QObject* dialog = OpenDialog(window, QStringLiteral("ShareDialog"));
+    auto running = KeepDone(gui.Application().Shell().ShareFileAsync(QStringLiteral("Backup"),
+                                                                     home_.filePath(QStringLiteral("a.bin"))),
+                            done);
+    QTRY_VERIFY(gui.OpenDialog(QStringLiteral("ShareDialog")));
+    QObject* dialog = gui.OpenDialog(QStringLiteral("ShareDialog"));
     QVERIFY(dialog->findChild<QQuickItem*>(QStringLiteral("ShareSaveCopyButton")));
     QVERIFY(dialog->findChild<QQuickItem*>(QStringLiteral("ShareShowInFolderButton")));
     QTest::keyClick(window, Qt::Key_Escape);
@@ -298,21 +252,22 @@ void tst_App::shareDialogCompletesWhenClosed() {
 }
 
 void tst_App::cancelledFilePickerGivesNoFile() {
-    auto app = StartApp();
-    QVERIFY(app);
+    GuiDriver gui;
+    QVERIFY(gui.Start());
     Outcome<std::optional<QString>> picked;
-    auto running = Keep(
-        app->Shell().PickFileAsync(QStringLiteral("Firmware"), {QStringLiteral("Firmware (*.bin)")}), picked);
+    auto running = Keep(gui.Application().Shell().PickFileAsync(QStringLiteral("Firmware"),
+                                                                {QStringLiteral("Firmware (*.bin)")}),
+                        picked);
     QTest::qWait(0);
-    QTRY_VERIFY(app->Window()->activeFocusItem() != nullptr);
-    QTest::keyClick(app->Window(), Qt::Key_Escape);
+    QTRY_VERIFY(gui.Window()->activeFocusItem() != nullptr);
+    QTest::keyClick(gui.Window(), Qt::Key_Escape);
     QTRY_VERIFY(picked.value.has_value());
     QCOMPARE(*picked.value, std::nullopt);
 }
 
 void tst_App::savedCopyReplacesAFileOfTheSameName() {
-    auto app = StartApp();
-    QVERIFY(app);
+    GuiDriver gui;
+    QVERIFY(gui.Start());
     const QString source = home_.filePath(QStringLiteral("backup.bin"));
     const QString target = home_.filePath(QStringLiteral("copy.bin"));
     for (const auto& [path, content] :
@@ -321,27 +276,27 @@ void tst_App::savedCopyReplacesAFileOfTheSameName() {
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
-    QVERIFY(app->Shell().saveCopy(source, QUrl::fromLocalFile(target)));
+    QVERIFY(gui.Application().Shell().saveCopy(source, QUrl::fromLocalFile(target)));
     QFile copy(target);
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QCOMPARE(copy.readAll(), QByteArray("new"));
-    QVERIFY(!app->Shell().saveCopy(source, QUrl::fromLocalFile(source)));
+    QVERIFY(!gui.Application().Shell().saveCopy(source, QUrl::fromLocalFile(source)));
 }
 
 // A copy that cannot be completed leaves the file of the same name as it was, and the user is told.
 void tst_App::failedCopyKeepsTheFileThereAndSaysSo() {
-    auto app = StartApp();
-    QVERIFY(app);
+    GuiDriver gui;
+    QVERIFY(gui.Start());
     const QString target = home_.filePath(QStringLiteral("kept.bin"));
     QFile existing(target);
     QVERIFY(existing.open(QIODevice::WriteOnly));
     existing.write("old");
     existing.close();
 
-    QVERIFY(
-        !app->Shell().saveCopy(home_.filePath(QStringLiteral("missing.bin")), QUrl::fromLocalFile(target)));
-    QTRY_VERIFY(OpenDialog(app->Window(), QStringLiteral("MessageDialog")));
-    QCOMPARE(OpenDialog(app->Window(), QStringLiteral("MessageDialog"))
+    QVERIFY(!gui.Application().Shell().saveCopy(home_.filePath(QStringLiteral("missing.bin")),
+                                                QUrl::fromLocalFile(target)));
+    QTRY_VERIFY(gui.OpenDialog(QStringLiteral("MessageDialog")));
+    QCOMPARE(gui.OpenDialog(QStringLiteral("MessageDialog"))
                  ->findChild<QObject*>(QStringLiteral("MessageDialogText"))
                  ->property("text")
                  .toString(),
@@ -354,9 +309,9 @@ void tst_App::failedCopyKeepsTheFileThereAndSaysSo() {
 
 // The whole way a user takes: the share dialog's "Save a copy…", the file dialog, a name, its Save button.
 void tst_App::copySavedFromTheShareDialogHasTheSameBytes() {
-    auto app = StartApp();
-    QVERIFY(app);
-    QQuickWindow* window = app->Window();
+    GuiDriver gui;
+    QVERIFY(gui.Start());
+    QQuickWindow* window = gui.Window();
     const QString source = home_.filePath(QStringLiteral("backup-share.bin"));
     QByteArray content(300000, '\0');
     for (int index = 0; index < content.size(); ++index)
@@ -369,10 +324,12 @@ void tst_App::copySavedFromTheShareDialogHasTheSameBytes() {
     QVERIFY(QDir().mkpath(folder));
 
     bool shared = false;
-    auto sharing = KeepDone(app->Shell().ShareFileAsync(QStringLiteral("Backup"), source), shared);
-    QTRY_VERIFY(OpenDialog(window, QStringLiteral("ShareDialog")));
-    PressOn(window, OpenDialog(window, QStringLiteral("ShareDialog"))
-                        ->findChild<QQuickItem*>(QStringLiteral("ShareSaveCopyButton")));
+    auto sharing =
+        KeepDone(gui.Application().Shell().ShareFileAsync(QStringLiteral("Backup"), source), shared);
+    QTRY_VERIFY(gui.OpenDialog(QStringLiteral("ShareDialog")));
+    QVERIFY(gui.Click(gui.OpenDialog(QStringLiteral("ShareDialog"))
+                          ->findChild<QQuickItem*>(QStringLiteral("ShareSaveCopyButton")),
+                      QStringLiteral("ShareSaveCopyButton")));
 
     QQuickItem* nameField = nullptr;
     QTRY_VERIFY((nameField = window->findChild<QQuickItem*>(QStringLiteral("fileNameTextField"))) &&
@@ -385,9 +342,8 @@ void tst_App::copySavedFromTheShareDialogHasTheSameBytes() {
     fileDialog->setProperty("currentFolder", QUrl::fromLocalFile(folder));
     nameField->setProperty("text", QStringLiteral("copy.bin"));
     QMetaObject::invokeMethod(nameField, "editingFinished");
-    QVERIFY(Tarnwick::Tests::QmlPageHarness::WaitUntilSettled(window, nameField));
-    QDir().mkpath(QStringLiteral(TARNWICK_SCREENSHOT_DIR));
-    QVERIFY(window->grabWindow().save(QStringLiteral(TARNWICK_SCREENSHOT_DIR "/dialog-save-copy.png")));
+    QVERIFY(gui.WaitUntilAtRest(nameField));
+    QVERIFY(!gui.SaveScreenshot(QStringLiteral("dialog-save-copy")).isEmpty());
     // The button box holds the dialog's accept button (Qt 6.4 labels it "Open" in this mode too) and Cancel.
     QQuickItem* saveButton = nullptr;
     for (QQuickItem* box : fileDialog->findChildren<QQuickItem*>())
@@ -397,15 +353,15 @@ void tst_App::copySavedFromTheShareDialogHasTheSameBytes() {
                     button->property("text").toString() != QStringLiteral("Cancel"))
                     saveButton = button;
     QVERIFY(saveButton);
-    PressOn(window, saveButton);
+    QVERIFY(gui.Click(saveButton, QStringLiteral("the file dialog's accept button")));
 
     const QString target = QDir(folder).filePath(QStringLiteral("copy.bin"));
     QTRY_VERIFY(QFile::exists(target));
     QFile copy(target);
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QCOMPARE(copy.readAll(), content);
-    QVERIFY(!OpenDialog(window, QStringLiteral("MessageDialog")));
-    QVERIFY(OpenDialog(window, QStringLiteral("ShareDialog")));
+    QVERIFY(!gui.OpenDialog(QStringLiteral("MessageDialog")));
+    QVERIFY(gui.OpenDialog(QStringLiteral("ShareDialog")));
     QTest::keyClick(window, Qt::Key_Escape);
     QTRY_VERIFY(shared);
 }
@@ -414,12 +370,12 @@ void tst_App::copySavedFromTheShareDialogHasTheSameBytes() {
 // neither the interface's action nor the press signal the screen reader bridge emits. An enabled one still
 // answers.
 void tst_App::disabledButtonIgnoresItsAccessiblePress() {
-    auto app = StartApp();
-    QVERIFY(app);
-    QQuickWindow* window = app->Window();
+    GuiDriver gui;
+    QVERIFY(gui.Start());
+    QQuickWindow* window = gui.Window();
     QAccessible::setActive(true);
-    app->Shell().PushPage(PageKind::Connecting);
-    QTRY_COMPARE(Depth(window), 2);
+    gui.Application().Shell().PushPage(PageKind::Connecting);
+    QTRY_COMPARE(gui.Depth(), 2);
     auto* write = window->findChild<QQuickItem*>(QStringLiteral("UploadButton"));
     auto* retry = window->findChild<QQuickItem*>(QStringLiteral("RetryScanButton"));
     QVERIFY(write && retry);
@@ -443,7 +399,7 @@ void tst_App::disabledButtonIgnoresItsAccessiblePress() {
     QVERIFY(attached);
     QVERIFY(QMetaObject::invokeMethod(attached, "pressAction"));
     QCoreApplication::processEvents();
-    QVERIFY(!OpenDialog(window, QStringLiteral("MessageDialog")));
+    QVERIFY(!gui.OpenDialog(QStringLiteral("MessageDialog")));
 
     QAccessibleInterface* retryAccess = QAccessible::queryAccessibleInterface(retry);
     QVERIFY(!retryAccess->state().disabled);
@@ -458,38 +414,38 @@ void tst_App::disabledButtonIgnoresItsAccessiblePress() {
 // its release ask nothing of the field under the alert, and the release of the key that opened it does not
 // close it.
 void tst_App::keyThatClosesAnAlertEndsInIt() {
-    auto app = StartApp();
-    QVERIFY(app);
-    QQuickWindow* window = app->Window();
-    app->Shell().PushPage(PageKind::Registration);
-    QTRY_COMPARE(Depth(window), 2);
+    GuiDriver gui;
+    QVERIFY(gui.Start());
+    QQuickWindow* window = gui.Window();
+    gui.Application().Shell().PushPage(PageKind::Registration);
+    QTRY_COMPARE(gui.Depth(), 2);
     auto* email = window->findChild<QQuickItem*>(QStringLiteral("EmailAddress"));
     QVERIFY(email);
     QTRY_VERIFY(email->isVisible());
     email->forceActiveFocus(Qt::MouseFocusReason);
     QTRY_VERIFY(email->hasActiveFocus());
-    QSignalSpy alerts(&app->Shell(), &Tarnwick::AppShell::alertRequested);
+    QSignalSpy alerts(&gui.Application().Shell(), &Tarnwick::AppShell::alertRequested);
 
     QTest::keyPress(window, Qt::Key_Return);
-    QTRY_VERIFY(OpenDialog(window, QStringLiteral("MessageDialog")));
+    QTRY_VERIFY(gui.OpenDialog(QStringLiteral("MessageDialog")));
     QTest::keyRelease(window, Qt::Key_Return);
-    QVERIFY(OpenDialog(window, QStringLiteral("MessageDialog")));
+    QVERIFY(gui.OpenDialog(QStringLiteral("MessageDialog")));
 
     QTest::keyPress(window, Qt::Key_Return);
     for (int repeat = 0; repeat < 3; ++repeat)
         QTest::simulateEvent(window, true, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
     QTest::keyRelease(window, Qt::Key_Return);
-    QTRY_VERIFY(!OpenDialog(window, QStringLiteral("MessageDialog")));
+    QTRY_VERIFY(!gui.OpenDialog(QStringLiteral("MessageDialog")));
     QTRY_VERIFY(email->hasActiveFocus());
     QCOMPARE(alerts.size(), 1);
 
     // The field answers a new Enter as before.
     QTest::keyClick(window, Qt::Key_Return);
     QTRY_COMPARE(alerts.size(), 2);
-    QTRY_VERIFY(OpenDialog(window, QStringLiteral("MessageDialog")));
+    QTRY_VERIFY(gui.OpenDialog(QStringLiteral("MessageDialog")));
     QTest::keyClick(window, Qt::Key_Escape);
-    QTRY_VERIFY(!OpenDialog(window, QStringLiteral("MessageDialog")));
-    QCOMPARE(Depth(window), 2);
+    QTRY_VERIFY(!gui.OpenDialog(QStringLiteral("MessageDialog")));
+    QCOMPARE(gui.Depth(), 2);
 }
 
 void tst_App::dialogScreenshotsInBothAppearances_data() {
@@ -501,36 +457,32 @@ void tst_App::dialogScreenshotsInBothAppearances_data() {
 void tst_App::dialogScreenshotsInBothAppearances() {
     QFETCH(QByteArray, appearance);
     qputenv("TARNWICK_APPEARANCE", appearance);
-    auto app = StartApp();
-    QVERIFY(app);
-    QQuickWindow* window = app->Window();
-    QDir().mkpath(QStringLiteral(TARNWICK_SCREENSHOT_DIR));
-    const QString suffix = QStringLiteral("-%1.png").arg(QString::fromLatin1(appearance));
+    GuiDriver gui;
+    QVERIFY(gui.Start());
+    QQuickWindow* window = gui.Window();
+    const QString suffix = QStringLiteral("-") + QString::fromLatin1(appearance);
 
     Outcome<bool> confirmed;
     auto confirming =
-        Keep(app->Shell().ShowConfirmationAsync(QStringLiteral("Delete the backup?"),
-                                                QStringLiteral("The file cannot be restored."),
-                                                QStringLiteral("Delete"), QStringLiteral("Keep")),
+        Keep(gui.Application().Shell().ShowConfirmationAsync(
+                 QStringLiteral("Delete the backup?"), QStringLiteral("The file cannot be restored."),
+                 QStringLiteral("Delete"), QStringLiteral("Keep")),
              confirmed);
-    QTRY_VERIFY(OpenDialog(window, QStringLiteral("MessageDialog")));
-    QVERIFY(Tarnwick::Tests::QmlPageHarness::WaitUntilSettled(
-        window, OpenDialog(window, QStringLiteral("MessageDialog"))
-                    ->findChild<QQuickItem*>(QStringLiteral("MessageDialogAcceptButton"))));
-    QVERIFY(
-        window->grabWindow().save(QStringLiteral(TARNWICK_SCREENSHOT_DIR "/dialog-confirmation") + suffix));
+    QTRY_VERIFY(gui.OpenDialog(QStringLiteral("MessageDialog")));
+    QVERIFY(gui.WaitUntilAtRest(gui.OpenDialog(QStringLiteral("MessageDialog"))
+                                    ->findChild<QQuickItem*>(QStringLiteral("MessageDialogAcceptButton"))));
+    QVERIFY(!gui.SaveScreenshot(QStringLiteral("dialog-confirmation") + suffix).isEmpty());
     QTest::keyClick(window, Qt::Key_Escape);
     QTRY_VERIFY(confirmed.value.has_value());
 
     bool shared = false;
-    auto sharing = KeepDone(app->Shell().ShareFileAsync(QStringLiteral("Backup"),
-                                                        home_.filePath(QStringLiteral("backup-2026.bin"))),
+    auto sharing = KeepDone(gui.Application().Shell().ShareFileAsync(
+                                QStringLiteral("Backup"), home_.filePath(QStringLiteral("backup-2026.bin"))),
                             shared);
-    QTRY_VERIFY(OpenDialog(window, QStringLiteral("ShareDialog")));
-    QVERIFY(Tarnwick::Tests::QmlPageHarness::WaitUntilSettled(
-        window, OpenDialog(window, QStringLiteral("ShareDialog"))
-                    ->findChild<QQuickItem*>(QStringLiteral("ShareCloseButton"))));
-    QVERIFY(window->grabWindow().save(QStringLiteral(TARNWICK_SCREENSHOT_DIR "/dialog-share") + suffix));
+    QTRY_VERIFY(gui.OpenDialog(QStringLiteral("ShareDialog")));
+    QVERIFY(gui.WaitUntilAtRest(gui.OpenDialog(QStringLiteral("ShareDialog"))
+                                    ->findChild<QQuickItem*>(QStringLiteral("ShareCloseButton"))));
+    QVERIFY(!gui.SaveScreenshot(QStringLiteral("dialog-share") + suffix).isEmpty());
     QTest::keyClick(window, Qt::Key_Escape);
     QTRY_VERIFY(shared);
 }
@@ -546,10 +498,10 @@ void tst_App::appearanceOverrideReachesTheWindow() {
     QFETCH(QByteArray, appearance);
     QFETCH(bool, dark);
     qputenv("TARNWICK_APPEARANCE", appearance);
-    auto app = StartApp();
-    QVERIFY(app);
-    QCOMPARE(app->Shell().IsDarkAppearance(), dark);
-    QCOMPARE(app->Shell().property("darkAppearance").toBool(), dark);
+    GuiDriver gui;
+    QVERIFY(gui.Start());
+    QCOMPARE(gui.Application().Shell().IsDarkAppearance(), dark);
+    QCOMPARE(gui.Application().Shell().property("darkAppearance").toBool(), dark);
 }
 
 TARNWICK_GUI_TEST_MAIN(tst_App)

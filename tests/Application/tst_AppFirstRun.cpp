@@ -3,6 +3,7 @@
 #include "Services/Backend/BackendAddress.h"
 #include "Services/Settings/AppPreferences.h"
 #include "Support/BackendStandIn.h"
+#include "Support/GuiDriver.h"
 #include "Support/QmlPageHarness.h"
 #include "Support/TaskWaiter.h"
 #include "Theme/Qml/LiveAppearance.h"
@@ -27,6 +28,7 @@
 
 using namespace Tarnwick;
 using Tests::BackendStandIn;
+using Tests::GuiDriver;
 using Tests::TaskWaiter;
 
 namespace {
@@ -36,105 +38,6 @@ const QString Email = QStringLiteral("anna.nowak@example.com");
 const QStringList Languages{Services::AppPreferences::PolishLanguageCode,
                             Services::AppPreferences::EnglishLanguageCode,
                             Services::AppPreferences::GermanLanguageCode};
-
-QObject* Stack(QQuickWindow* window) {
-    return window->findChild<QObject*>(QStringLiteral("PageStack"));
-}
-
-QQuickItem* TopPage(QQuickWindow* window) {
-    return Stack(window)->property("currentItem").value<QQuickItem*>();
-}
-
-// The page on top of the stack by its objectName, once it stands still.
-QString TopPageName(QQuickWindow* window) {
-    QQuickItem* page = TopPage(window);
-    if (page == nullptr || Stack(window)->property("busy").toBool())
-        return {};
-    return page->objectName();
-}
-
-// The item of that objectName in the page on top, found along the visual tree (list entries are not QObject
-// children of their list).
-QQuickItem* FindItem(QQuickItem* root, const QString& objectName) {
-    if (root == nullptr || root->objectName() == objectName)
-        return root;
-    for (QQuickItem* child : root->childItems())
-        if (QQuickItem* found = FindItem(child, objectName))
-            return found;
-    return nullptr;
-}
-
-template <typename T = QQuickItem>
-T* Find(QQuickWindow* window, const QString& objectName) {
-    QQuickItem* page = TopPage(window);
-    if (page == nullptr)
-        return nullptr;
-    if (T* child = page->findChild<T*>(objectName))
-        return child;
-    return qobject_cast<T*>(FindItem(page, objectName));
-}
-
-QObject* OpenDialog(QQuickWindow* window) {
-    for (QObject* dialog : window->findChildren<QObject*>(QStringLiteral("MessageDialog")))
-        if (dialog->property("opened").toBool())
-            return dialog;
-    return nullptr;
-}
-
-// Scrolls the page so that the item is in view, as a user would before pressing it.
-void ScrollIntoView(QQuickItem* item) {
-    for (QQuickItem* ancestor = item->parentItem(); ancestor != nullptr; ancestor = ancestor->parentItem()) {
-        if (ancestor->metaObject()->indexOfProperty("contentY") < 0)
-            continue;
-        auto* content = ancestor->property("contentItem").value<QQuickItem*>();
-        const qreal top = item->mapToItem(content, QPointF(0, 0)).y();
-        const qreal contentY = ancestor->property("contentY").toReal();
-        if (top < contentY || top + item->height() > contentY + ancestor->height()) {
-            const qreal maximum =
-                std::max(0.0, ancestor->property("contentHeight").toReal() - ancestor->height());
-            ancestor->setProperty("contentY",
-                                  std::clamp(top + item->height() - ancestor->height() + 20, 0.0, maximum));
-        }
-        return;
-    }
-}
-
-void Click(QQuickWindow* window, QQuickItem* item) {
-    QVERIFY(item != nullptr);
-    QTRY_VERIFY(item->isVisible() && item->isEnabled());
-    ScrollIntoView(item);
-    // A page whose layout is still growing moves its controls: click where the item has come to rest, not
-    // where it was a moment ago (another control may stand there by now).
-    QPointF centre(-1, -1);
-    QTRY_VERIFY([&] {
-        const QPointF now = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        const bool resting = now == centre;
-        centre = now;
-        return resting;
-    }());
-    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-}
-
-void TypeInto(QQuickWindow* window, QQuickItem* field, const QString& text) {
-    // On a busy machine a closing dialog's overlay or the page's scroll view can take the click; the walk
-    // is about the road, so the field then takes the focus as a Tab would give it.
-    for (int attempt = 0; attempt < 3 && !field->hasActiveFocus(); ++attempt) {
-        Click(window, field);
-        QTest::qWaitFor([field] { return field->hasActiveFocus(); }, 1000);
-    }
-    if (!field->hasActiveFocus())
-        field->forceActiveFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(field->hasActiveFocus());
-    for (const QChar character : text)
-        QTest::keyClick(window, character.toLatin1());
-}
-
-QString SaveScreenshot(QQuickWindow* window, const QString& name) {
-    const QDir folder(QStringLiteral(TARNWICK_SCREENSHOT_DIR));
-    folder.mkpath(QStringLiteral("."));
-    const QString path = folder.filePath(name + QStringLiteral(".png"));
-    return window->grabWindow().save(path) ? path : QString();
-}
 
 // How often the web view finds the text among what it shows (hidden sections do not count).
 int Matches(QObject* webView, const QString& text) {
@@ -147,8 +50,8 @@ int Matches(QObject* webView, const QString& text) {
     return matches;
 }
 
-QObject* LoadedWebView(QQuickWindow* window, const QString& expectedText) {
-    auto* webView = Find<QObject>(window, QStringLiteral("LegalWebView"));
+QObject* LoadedWebView(const GuiDriver& gui, const QString& expectedText) {
+    auto* webView = gui.Find<QObject>(QStringLiteral("LegalWebView"));
     if (webView == nullptr)
         return nullptr;
     const bool shown = QTest::qWaitFor(
@@ -169,24 +72,10 @@ void FollowEndLink(QObject* webView) {
 }
 
 // The workflow page's first load lists the packages; the application is not closed in the middle of it.
-void WaitForThePackageList(QQuickWindow* window) {
-    auto* picker = Find(window, QStringLiteral("FirmwarePicker"));
+void WaitForThePackageList(const GuiDriver& gui) {
+    auto* picker = gui.Find(QStringLiteral("FirmwarePicker"));
     QVERIFY(picker != nullptr);
     QTRY_VERIFY(picker->property("count").toInt() > 0);
-}
-
-void AcceptAlert(QQuickWindow* window, const QString& screenshot = QString()) {
-    QTRY_VERIFY(OpenDialog(window) != nullptr);
-    QObject* dialog = OpenDialog(window);
-    if (!screenshot.isEmpty())
-        SaveScreenshot(window, screenshot);
-    auto* accept = dialog->findChild<QQuickItem*>(QStringLiteral("MessageDialogAcceptButton"));
-    QVERIFY(accept != nullptr);
-    QTRY_VERIFY(dialog->property("opened").toBool());
-    // Clicked, not Enter: the window tests cover the dialog's keys, and an Enter here could reach the page
-    // under the dialog once it has closed.
-    Click(window, accept);
-    QTRY_VERIFY(OpenDialog(window) == nullptr);
 }
 
 } // namespace
@@ -222,34 +111,32 @@ private slots:
         QFETCH(bool, dark);
         SetAppearance(dark);
         const QString appearance = dark ? QStringLiteral("dark") : QStringLiteral("light");
-        auto app = StartApp();
-        QVERIFY(app);
-        QQuickWindow* window = app->Window();
-        QTRY_COMPARE(TopPageName(window), QStringLiteral("MainPage"));
-        QVERIFY(!SaveScreenshot(window, QStringLiteral("MainPage-nothing-picked-") + appearance).isEmpty());
+        GuiDriver gui;
+        QVERIFY(gui.Start());
+        QTRY_COMPARE(gui.TopPageName(), QStringLiteral("MainPage"));
+        QVERIFY(!gui.SaveScreenshot(QStringLiteral("MainPage-nothing-picked-") + appearance).isEmpty());
 
         for (const QString& language : Languages) {
             QSettings().remove(Services::AppPreferences::LegalAcceptedKey);
-            Click(window, Find(window, QStringLiteral("LanguageItem_") + language));
-            QVERIFY(!SaveScreenshot(window, QStringLiteral("MainPage-%1-%2").arg(language, appearance))
-                         .isEmpty());
-            Click(window, Find(window, QStringLiteral("ConfirmLanguageButton")));
-            QTRY_COMPARE(TopPageName(window), QStringLiteral("LegalPage"));
-            QVERIFY(LoadedWebView(window, QStringLiteral("1.0,")));
-            QVERIFY(!SaveScreenshot(window, QStringLiteral("LegalPage-%1-%2").arg(language, appearance))
-                         .isEmpty());
-            QTest::keyClick(window, Qt::Key_Escape);
-            QTRY_COMPARE(TopPageName(window), QStringLiteral("MainPage"));
+            QVERIFY(gui.Click(QStringLiteral("LanguageItem_") + language));
+            QVERIFY(
+                !gui.SaveScreenshot(QStringLiteral("MainPage-%1-%2").arg(language, appearance)).isEmpty());
+            QVERIFY(gui.Click(QStringLiteral("ConfirmLanguageButton")));
+            QTRY_COMPARE(gui.TopPageName(), QStringLiteral("LegalPage"));
+            QVERIFY(LoadedWebView(gui, QStringLiteral("1.0,")));
+            QVERIFY(
+                !gui.SaveScreenshot(QStringLiteral("LegalPage-%1-%2").arg(language, appearance)).isEmpty());
+            QTest::keyClick(gui.Window(), Qt::Key_Escape);
+            QTRY_COMPARE(gui.TopPageName(), QStringLiteral("MainPage"));
 
             Services::AppPreferences::Set(Services::AppPreferences::LegalAcceptedKey,
                                           Services::AppPreferences::LegalAcceptedMarker);
-            Click(window, Find(window, QStringLiteral("ConfirmLanguageButton")));
-            QTRY_COMPARE(TopPageName(window), QStringLiteral("RegistrationPage"));
-            QVERIFY(
-                !SaveScreenshot(window, QStringLiteral("RegistrationPage-%1-%2").arg(language, appearance))
-                     .isEmpty());
-            QTest::keyClick(window, Qt::Key_Escape);
-            QTRY_COMPARE(TopPageName(window), QStringLiteral("MainPage"));
+            QVERIFY(gui.Click(QStringLiteral("ConfirmLanguageButton")));
+            QTRY_COMPARE(gui.TopPageName(), QStringLiteral("RegistrationPage"));
+            QVERIFY(!gui.SaveScreenshot(QStringLiteral("RegistrationPage-%1-%2").arg(language, appearance))
+                         .isEmpty());
+            QTest::keyClick(gui.Window(), Qt::Key_Escape);
+            QTRY_COMPARE(gui.TopPageName(), QStringLiteral("MainPage"));
         }
     }
 
@@ -259,56 +146,51 @@ private slots:
         if (!qEnvironmentVariableIsSet("TARNWICK_PRIVATE_SECRET_SERVICE"))
             QSKIP("Needs the private Secret Service of scripts/with-secret-service.sh for the token.");
         {
-            auto app = StartApp();
-            QVERIFY(app);
-            QQuickWindow* window = app->Window();
-            QTRY_COMPARE(TopPageName(window), QStringLiteral("MainPage"));
-            Click(window, Find(window, QStringLiteral("LanguageItem_de")));
-            Click(window, Find(window, QStringLiteral("ConfirmLanguageButton")));
+            GuiDriver gui;
+            QVERIFY(gui.StartAndPickLanguage(Services::AppPreferences::GermanLanguageCode));
 
-            QTRY_COMPARE(TopPageName(window), QStringLiteral("LegalPage"));
+            QTRY_COMPARE(gui.TopPageName(), QStringLiteral("LegalPage"));
             QObject* webView =
-                LoadedWebView(window, QStringLiteral("Datenschutzerklärung für Tarnwick Updater"));
+                LoadedWebView(gui, QStringLiteral("Datenschutzerklärung für Tarnwick Updater"));
             QVERIFY(webView);
             QCOMPARE(Matches(webView, QStringLiteral("Tarnwick Updater privacy policy")), 0);
             QCOMPARE(Matches(webView, QStringLiteral("Polityka prywatności aplikacji")), 0);
-            auto* acceptPrivacy = Find(window, QStringLiteral("AcceptPrivacyButton"));
+            auto* acceptPrivacy = gui.Find(QStringLiteral("AcceptPrivacyButton"));
             QVERIFY(!acceptPrivacy->isEnabled());
             FollowEndLink(webView);
             QTRY_VERIFY(acceptPrivacy->isEnabled());
             // The refused navigation left the document in place.
             QCOMPARE(webView->property("url").toUrl().scheme(), QStringLiteral("data"));
-            SaveScreenshot(window, QStringLiteral("walk-1-privacy-read"));
-            Click(window, acceptPrivacy);
+            gui.SaveScreenshot(QStringLiteral("walk-1-privacy-read"));
+            QVERIFY(gui.Click(acceptPrivacy, QStringLiteral("AcceptPrivacyButton")));
 
-            QVERIFY(LoadedWebView(window, QStringLiteral("Lizenzbedingungen für Tarnwick Updater")));
-            auto* acceptLicence = Find(window, QStringLiteral("AcceptEULAButton"));
+            QVERIFY(LoadedWebView(gui, QStringLiteral("Lizenzbedingungen für Tarnwick Updater")));
+            auto* acceptLicence = gui.Find(QStringLiteral("AcceptEULAButton"));
             QVERIFY(!acceptPrivacy->isVisible());
             QVERIFY(acceptLicence->isVisible() && !acceptLicence->isEnabled());
             FollowEndLink(webView);
             QTRY_VERIFY(acceptLicence->isEnabled());
-            SaveScreenshot(window, QStringLiteral("walk-2-licence-read"));
+            gui.SaveScreenshot(QStringLiteral("walk-2-licence-read"));
             const QDateTime acceptedAfter = QDateTime::currentDateTimeUtc().addSecs(-1);
-            Click(window, acceptLicence);
+            QVERIFY(gui.Click(acceptLicence, QStringLiteral("AcceptEULAButton")));
 
-            QTRY_COMPARE(TopPageName(window), QStringLiteral("RegistrationPage"));
-            TypeInto(window, Find(window, QStringLiteral("NameOrCompany")), Name);
-            TypeInto(window, Find(window, QStringLiteral("EmailAddress")), Email);
-            Click(window, Find(window, QStringLiteral("NewsletterCheckBox")));
-            Click(window, Find(window, QStringLiteral("SendActivationCode")));
-            AcceptAlert(window, QStringLiteral("walk-3-code-sent"));
-            auto* codeEntry = Find(window, QStringLiteral("CodeEntry"));
-            QTRY_VERIFY(codeEntry->isVisible());
-            QVERIFY(!Find(window, QStringLiteral("SendActivationCode"))->isEnabled());
+            QTRY_COMPARE(gui.TopPageName(), QStringLiteral("RegistrationPage"));
+            QVERIFY(gui.TypeInto(QStringLiteral("NameOrCompany"), Name));
+            QVERIFY(gui.TypeInto(QStringLiteral("EmailAddress"), Email));
+            QVERIFY(gui.Click(QStringLiteral("NewsletterCheckBox")));
+            QVERIFY(gui.Click(QStringLiteral("SendActivationCode")));
+            QVERIFY(gui.AcceptAlert(QStringLiteral("walk-3-code-sent")));
+            QTRY_VERIFY(gui.Find(QStringLiteral("CodeEntry"))->isVisible());
+            QVERIFY(!gui.Find(QStringLiteral("SendActivationCode"))->isEnabled());
             const QString code = standIn_.PendingCode(Email);
             QCOMPARE(code.size(), 6);
-            TypeInto(window, codeEntry, code);
-            SaveScreenshot(window, QStringLiteral("walk-4-code-entered"));
-            Click(window, Find(window, QStringLiteral("VerifyCodeButton")));
-            AcceptAlert(window, QStringLiteral("walk-5-code-correct"));
-            QTRY_COMPARE(TopPageName(window), QStringLiteral("ConnectingPage"));
-            WaitForThePackageList(window);
-            SaveScreenshot(window, QStringLiteral("walk-6-workflow-page"));
+            QVERIFY(gui.TypeInto(QStringLiteral("CodeEntry"), code));
+            gui.SaveScreenshot(QStringLiteral("walk-4-code-entered"));
+            QVERIFY(gui.Click(QStringLiteral("VerifyCodeButton")));
+            QVERIFY(gui.AcceptAlert(QStringLiteral("walk-5-code-correct")));
+            QTRY_COMPARE(gui.TopPageName(), QStringLiteral("ConnectingPage"));
+            WaitForThePackageList(gui);
+            gui.SaveScreenshot(QStringLiteral("walk-6-workflow-page"));
 
             QCOMPARE(Services::AppPreferences::Get(Services::AppPreferences::AppLanguageKey, QString()),
                      Services::AppPreferences::GermanLanguageCode);
@@ -336,23 +218,19 @@ private slots:
                      Services::AppPreferences::GermanLanguageCode);
         }
 
-        auto app = StartApp();
-        QVERIFY(app);
-        QQuickWindow* window = app->Window();
-        QTRY_COMPARE(TopPageName(window), QStringLiteral("MainPage"));
-        Click(window, Find(window, QStringLiteral("LanguageItem_de")));
-        Click(window, Find(window, QStringLiteral("ConfirmLanguageButton")));
-        QTRY_COMPARE(TopPageName(window), QStringLiteral("ConnectingPage"));
-        QCOMPARE(Stack(window)->property("depth").toInt(), 2);
-        WaitForThePackageList(window);
+        GuiDriver gui;
+        QVERIFY(gui.StartAndPickLanguage(Services::AppPreferences::GermanLanguageCode));
+        QTRY_COMPARE(gui.TopPageName(), QStringLiteral("ConnectingPage"));
+        QCOMPARE(gui.Depth(), 2);
+        WaitForThePackageList(gui);
     }
 
     // Tab walks the language page's controls in page order.
     void languagePageKeyboardOrder() {
-        auto app = StartApp();
-        QVERIFY(app);
-        QQuickWindow* window = app->Window();
-        QTRY_COMPARE(TopPageName(window), QStringLiteral("MainPage"));
+        GuiDriver gui;
+        QVERIFY(gui.Start());
+        QQuickWindow* window = gui.Window();
+        QTRY_COMPARE(gui.TopPageName(), QStringLiteral("MainPage"));
         QStringList order;
         for (int step = 0; step < 4; ++step) {
             QTest::keyClick(window, Qt::Key_Tab);
@@ -364,7 +242,7 @@ private slots:
         // Space picks the focused entry.
         QTest::keyClick(window, Qt::Key_Tab, Qt::ShiftModifier);
         QTest::keyClick(window, Qt::Key_Space);
-        QTRY_VERIFY(Find(window, QStringLiteral("LanguageItem_de"))
+        QTRY_VERIFY(gui.Find(QStringLiteral("LanguageItem_de"))
                         ->property("modelData")
                         .value<QObject*>()
                         ->property("isSelected")
@@ -375,13 +253,10 @@ private slots:
     void registrationPageKeyboardOrder() {
         Services::AppPreferences::Set(Services::AppPreferences::LegalAcceptedKey,
                                       Services::AppPreferences::LegalAcceptedMarker);
-        auto app = StartApp();
-        QVERIFY(app);
-        QQuickWindow* window = app->Window();
-        QTRY_COMPARE(TopPageName(window), QStringLiteral("MainPage"));
-        Click(window, Find(window, QStringLiteral("LanguageItem_en")));
-        Click(window, Find(window, QStringLiteral("ConfirmLanguageButton")));
-        QTRY_COMPARE(TopPageName(window), QStringLiteral("RegistrationPage"));
+        GuiDriver gui;
+        QVERIFY(gui.StartAndPickLanguage(Services::AppPreferences::EnglishLanguageCode));
+        QQuickWindow* window = gui.Window();
+        QTRY_COMPARE(gui.TopPageName(), QStringLiteral("RegistrationPage"));
         QStringList order;
         for (int step = 0; step < 5; ++step) {
             QTest::keyClick(window, Qt::Key_Tab);
@@ -396,15 +271,6 @@ private:
     static void SetAppearance(bool dark) {
         qputenv(Views::SystemAppearance::OverrideVariable.toUtf8(), dark ? "dark" : "light");
         Theme::LiveAppearance::Instance().SetDark(dark);
-    }
-
-    std::unique_ptr<App> StartApp() {
-        auto app = App::Compose();
-        app->CreateWindow();
-        app->Window()->requestActivate();
-        if (!QTest::qWaitForWindowActive(app->Window()))
-            return nullptr;
-        return app;
     }
 
     QTemporaryDir home_;

@@ -7,6 +7,7 @@
 #include "Services/Hosting/ApplicationIdentity.h"
 #include "Services/Settings/AppPreferences.h"
 #include "Support/BackendStandIn.h"
+#include "Support/GuiDriver.h"
 #include "Support/OwnerPermissions.h"
 #include "Support/QmlPageHarness.h"
 #include "Support/SerialPortFixture.h"
@@ -22,13 +23,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <algorithm>
-
 using namespace Tarnwick;
 using Resources::Strings::Lang;
 using Services::ApplicationIdentity;
 using Services::AppPreferences;
 using Tarnwick::Tests::BackendStandIn;
+using Tarnwick::Tests::GuiDriver;
 using Tarnwick::Tests::SerialPortFixture;
 
 namespace {
@@ -41,38 +41,6 @@ constexpr int WaitTimeout = 60000;
 const QString Email = QStringLiteral("anna@example.com");
 const QString ResourceFolder = QStringLiteral(TARNWICK_RESOURCE_DIR);
 const QString Simulator = QStringLiteral(TARNWICK_ESPTOOL_SIM);
-
-QObject* OpenDialog(QQuickWindow* window) {
-    for (QObject* dialog : window->findChildren<QObject*>(QStringLiteral("MessageDialog")))
-        if (dialog->property("opened").toBool())
-            return dialog;
-    return nullptr;
-}
-
-QString SaveScreenshot(QQuickWindow* window, const QString& name) {
-    const QDir folder(QStringLiteral(TARNWICK_SCREENSHOT_DIR));
-    folder.mkpath(QStringLiteral("."));
-    const QString path = folder.filePath(name + QStringLiteral(".png"));
-    return window->grabWindow().save(path) ? path : QString();
-}
-
-// Scrolls the page so that the item is in view, as a user would before pressing it.
-void ScrollIntoView(QQuickItem* item) {
-    for (QQuickItem* ancestor = item->parentItem(); ancestor != nullptr; ancestor = ancestor->parentItem()) {
-        if (ancestor->metaObject()->indexOfProperty("contentY") < 0)
-            continue;
-        auto* content = ancestor->property("contentItem").value<QQuickItem*>();
-        const qreal top = item->mapToItem(content, QPointF(0, 0)).y();
-        const qreal contentY = ancestor->property("contentY").toReal();
-        if (top < contentY || top + item->height() > contentY + ancestor->height()) {
-            const qreal maximum =
-                std::max(0.0, ancestor->property("contentHeight").toReal() - ancestor->height());
-            ancestor->setProperty("contentY",
-                                  std::clamp(top + item->height() - ancestor->height() + 20, 0.0, maximum));
-        }
-        return;
-    }
-}
 
 // Every file below the folder.
 QStringList FilesBelow(const QString& folder) {
@@ -100,14 +68,11 @@ private slots:
     void demonstrationFirmwareIsRefusedWithARealTool();
 
 private:
-    QQuickItem* Find(const char* name) const { return window_->findChild<QQuickItem*>(QLatin1String(name)); }
+    QQuickItem* Find(const char* name) const { return gui_->Find(QLatin1String(name)); }
     QString Text(const char* name) const { return Find(name)->property("text").toString(); }
     bool Visible(const char* name) const { return Find(name) && Find(name)->isVisible(); }
-    void Click(const char* name);
-    // The text of the message dialog once it is open and laid out.
-    QString OpenDialogText();
-    void Accept();
-    void Show(App& app, bool dark);
+    // The text of the message dialog once it is open and at rest; empty when none opens.
+    QString DialogText() const;
     // Opens the workflow page and probes the simulated thermometer.
     void ProbeFromTheWorkflowPage(App& app);
     int WriteCalls() const;
@@ -116,7 +81,7 @@ private:
     QString port_;
     SerialPortFixture ports_;
     BackendStandIn backend_;
-    QQuickWindow* window_ = nullptr;
+    std::unique_ptr<GuiDriver> gui_;
 };
 
 void tst_AppSafeguards::initTestCase() {
@@ -147,64 +112,26 @@ void tst_AppSafeguards::initTestCase() {
 }
 
 void tst_AppSafeguards::cleanup() {
-    window_ = nullptr;
+    gui_.reset();
     qputenv("XDG_DATA_HOME", QFile::encodeName(home_.filePath(QStringLiteral("data"))));
 }
 
-void tst_AppSafeguards::Click(const char* name) {
-    QQuickItem* item = Find(name);
-    QVERIFY2(item, name);
-    QTRY_VERIFY2(item->isVisible() && item->isEnabled(), name);
-    const auto centre = [item] {
-        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    };
-    // A page still growing may scroll the control away again, so the click waits until it stays in view.
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        ScrollIntoView(item);
-        QVERIFY(Tests::QmlPageHarness::WaitUntilSettled(window_, item));
-        if (QRectF(0, 0, window_->width(), window_->height()).contains(centre())) {
-            QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, centre().toPoint());
-            return;
-        }
-        QTest::qWait(100);
-    }
-    QFAIL(name);
-}
-
-QString tst_AppSafeguards::OpenDialogText() {
-    if (!QTest::qWaitFor([this] { return OpenDialog(window_) != nullptr; }, WaitTimeout))
+QString tst_AppSafeguards::DialogText() const {
+    if (!QTest::qWaitFor([this] { return gui_->OpenDialog() != nullptr; }, WaitTimeout))
         return QString();
-    QObject* dialog = OpenDialog(window_);
-    auto* accept = dialog->findChild<QQuickItem*>(QStringLiteral("MessageDialogAcceptButton"));
-    if (accept == nullptr || !Tests::QmlPageHarness::WaitUntilSettled(window_, accept))
+    QObject* dialog = gui_->OpenDialog();
+    if (!gui_->WaitUntilAtRest(dialog->findChild<QQuickItem*>(QStringLiteral("MessageDialogAcceptButton"))))
         return QString();
     return dialog->findChild<QObject*>(QStringLiteral("MessageDialogText"))->property("text").toString();
 }
 
-void tst_AppSafeguards::Accept() {
-    QObject* dialog = OpenDialog(window_);
-    QVERIFY(dialog);
-    auto* accept = dialog->findChild<QQuickItem*>(QStringLiteral("MessageDialogAcceptButton"));
-    QVERIFY(Tests::QmlPageHarness::WaitUntilSettled(window_, accept));
-    const QPointF centre = accept->mapToScene(QPointF(accept->width() / 2, accept->height() / 2));
-    QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-    QTRY_VERIFY_WITH_TIMEOUT(!OpenDialog(window_), WaitTimeout);
-}
-
-void tst_AppSafeguards::Show(App& app, bool dark) {
-    window_ = app.Window();
-    QVERIFY(window_);
-    window_->requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(window_));
-    QCOMPARE(app.Shell().IsDarkAppearance(), dark);
-}
-
 void tst_AppSafeguards::ProbeFromTheWorkflowPage(App& app) {
     app.Shell().PushPage(Services::PageKind::Connecting);
+    QTRY_COMPARE(gui_->TopPageName(), QStringLiteral("ConnectingPage"));
     QTRY_VERIFY_WITH_TIMEOUT(Find("PortNameEntry") && Text("PortNameEntry") == port_, WaitTimeout);
     // The factory package is listed and selected.
     QTRY_VERIFY_WITH_TIMEOUT(Find("FirmwarePicker")->property("currentIndex").toInt() == 0, WaitTimeout);
-    Click("CheckConnectionButton");
+    QVERIFY(gui_->Click(QStringLiteral("CheckConnectionButton")));
     QTRY_VERIFY_WITH_TIMEOUT(Visible("MacLabel"), WaitTimeout);
     QCOMPARE(Text("ConnectionStatusLabel"), QStringLiteral("Ready"));
 }
@@ -243,33 +170,31 @@ void tst_AppSafeguards::readOnlyDataFolderIsToldAtStartAndAfterAWrite() {
     AppPreferences::Set(AppPreferences::AppLanguageKey, language);
     qputenv(Views::SystemAppearance::OverrideVariable.toUtf8(), dark ? "dark" : "light");
 
-    auto app = App::Compose();
-    app->CreateWindow();
-    Show(*app, dark);
+    gui_ = std::make_unique<GuiDriver>();
+    QVERIFY(gui_->Start());
+    QCOMPARE(gui_->Application().Shell().IsDarkAppearance(), dark);
     QCOMPARE(Resources::Strings::InterfaceLanguage::Current(), language);
-    const QString warning = OpenDialogText();
-    QCOMPARE(warning, Lang::DataFolderUnwritableTemplate().arg(QDir::toNativeSeparators(dataFolder)));
-    QVERIFY(!SaveScreenshot(window_, QStringLiteral("ReadOnlyDataFolder-start-") + name).isEmpty());
-    Accept();
+    QCOMPARE(DialogText(), Lang::DataFolderUnwritableTemplate().arg(QDir::toNativeSeparators(dataFolder)));
+    QVERIFY(!gui_->SaveScreenshot(QStringLiteral("ReadOnlyDataFolder-start-") + name).isEmpty());
+    QVERIFY(gui_->AcceptAlert());
 
-    ProbeFromTheWorkflowPage(*app);
-    Click("DownloadButton");
-    QCOMPARE(OpenDialogText(), Lang::StorageError());
-    QVERIFY(!SaveScreenshot(window_, QStringLiteral("ReadOnlyDataFolder-backup-") + name).isEmpty());
-    Accept();
+    ProbeFromTheWorkflowPage(gui_->Application());
+    QVERIFY(gui_->Click(QStringLiteral("DownloadButton")));
+    QCOMPARE(DialogText(), Lang::StorageError());
+    QVERIFY(!gui_->SaveScreenshot(QStringLiteral("ReadOnlyDataFolder-backup-") + name).isEmpty());
+    QVERIFY(gui_->AcceptAlert());
 
     // The failed backup asks for a new probe before the write.
-    Click("CheckConnectionButton");
+    QVERIFY(gui_->Click(QStringLiteral("CheckConnectionButton")));
     QTRY_COMPARE_WITH_TIMEOUT(Text("ConnectionStatusLabel"), QStringLiteral("Ready"), WaitTimeout);
     const int writesBefore = WriteCalls();
-    Click("UploadButton");
-    QVERIFY(!OpenDialogText().isEmpty());
-    Accept();
-    QCOMPARE(OpenDialogText(), Lang::FlashReportNotQueued());
+    QVERIFY(gui_->Click(QStringLiteral("UploadButton")));
+    QVERIFY(gui_->AcceptAlert());
+    QCOMPARE(DialogText(), Lang::FlashReportNotQueued());
     QCOMPARE(WriteCalls(), writesBefore + 1);
     QVERIFY(Visible("SuccessLabel"));
-    QVERIFY(!SaveScreenshot(window_, QStringLiteral("ReadOnlyDataFolder-report-") + name).isEmpty());
-    Accept();
+    QVERIFY(!gui_->SaveScreenshot(QStringLiteral("ReadOnlyDataFolder-report-") + name).isEmpty());
+    QVERIFY(gui_->AcceptAlert());
     QCOMPARE(FilesBelow(dataFolder), QStringList());
 }
 
@@ -291,21 +216,24 @@ void tst_AppSafeguards::demonstrationFirmwareIsRefusedWithARealTool() {
         ResourceBundle{.demonstrationFirmware = true, .simulatorInToolSlot = false});
     App app(std::move(services));
     app.CreateWindow();
-    Show(app, dark);
+    gui_ = std::make_unique<GuiDriver>(app.Window());
+    app.Window()->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(app.Window()));
+    QCOMPARE(app.Shell().IsDarkAppearance(), dark);
     ProbeFromTheWorkflowPage(app);
 
     const int writesBefore = WriteCalls();
-    Click("UploadButton");
-    QVERIFY(!OpenDialogText().isEmpty());
-    Accept();
-    QCOMPARE(OpenDialogText(), Lang::DemonstrationFirmwareRefused());
-    QVERIFY(!SaveScreenshot(window_, dark ? QStringLiteral("DemonstrationRefused-dark")
-                                          : QStringLiteral("DemonstrationRefused-light"))
+    QVERIFY(gui_->Click(QStringLiteral("UploadButton")));
+    QVERIFY(gui_->AcceptAlert());
+    QCOMPARE(DialogText(), Lang::DemonstrationFirmwareRefused());
+    QVERIFY(!gui_->SaveScreenshot(dark ? QStringLiteral("DemonstrationRefused-dark")
+                                       : QStringLiteral("DemonstrationRefused-light"))
                  .isEmpty());
-    Accept();
+    QVERIFY(gui_->AcceptAlert());
     QCOMPARE(WriteCalls(), writesBefore);
     QVERIFY(!Visible("SuccessLabel"));
     QCOMPARE(Text("ConnectionStatusLabel"), Lang::DemonstrationFirmwareRefused());
+    gui_.reset();
 }
 
 TARNWICK_GUI_TEST_MAIN(tst_AppSafeguards)

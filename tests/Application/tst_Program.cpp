@@ -179,6 +179,9 @@ private:
     // Starts the application with the environment and waits for its first frame.
     static bool StartUntilFirstFrame(QProcess& app, const QProcessEnvironment& environment,
                                      QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel);
+    // Installs the build into the prefix as a packager does; the installed executable, or empty after failing
+    // the test.
+    static QString Install(const QTemporaryDir& prefix);
 
     BackendStandIn standIn_;
 };
@@ -200,18 +203,40 @@ QProcessEnvironment tst_Program::Environment(const QString& home) const {
     return environment;
 }
 
+QString tst_Program::Install(const QTemporaryDir& prefix) {
+    QProcess install;
+    install.setProcessChannelMode(QProcess::MergedChannels);
+    install.start(QStringLiteral(TARNWICK_CMAKE_COMMAND),
+                  {QStringLiteral("--install"), QStringLiteral(TARNWICK_BUILD_DIR),
+                   QStringLiteral("--prefix"), prefix.path()});
+    const bool finished = install.waitForFinished(120000);
+    const QByteArray output = install.readAll();
+    [&] {
+        QVERIFY2(finished && install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0,
+                 output.constData());
+    }();
+    return QTest::currentTestFailed() ? QString() : prefix.filePath(QStringLiteral("bin/tarnwick-updater"));
+}
+
 void tst_Program::opensTheWindowAndExitsCleanlyWhenItIsClosed_data() {
     QTest::addColumn<QString>("appearance");
     QTest::addColumn<bool>("storeProgress");
-    QTest::newRow("light, nothing stored") << QStringLiteral("light") << false;
-    QTest::newRow("dark, language, legal terms and e-mail stored") << QStringLiteral("dark") << true;
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("light, nothing stored") << QStringLiteral("light") << false << false;
+    QTest::newRow("dark, language, legal terms and e-mail stored") << QStringLiteral("dark") << true << false;
+    QTest::newRow("installed into a prefix of its own") << QStringLiteral("light") << false << true;
 }
 
 void tst_Program::opensTheWindowAndExitsCleanlyWhenItIsClosed() {
     QFETCH(QString, appearance);
     QFETCH(bool, storeProgress);
+    QFETCH(bool, installed);
     QTemporaryDir home;
     QVERIFY(home.isValid());
+    QTemporaryDir prefix;
+    QVERIFY(prefix.isValid());
+    const QString program = installed ? Install(prefix) : QStringLiteral(TARNWICK_APP_EXECUTABLE);
+    QVERIFY(!program.isEmpty());
     if (storeProgress) {
         QSettings stored(home.filePath(QStringLiteral(".config/%1/%2.conf")
                                            .arg(ApplicationIdentity::OrganizationName,
@@ -229,7 +254,7 @@ void tst_Program::opensTheWindowAndExitsCleanlyWhenItIsClosed() {
     environment.insert(QStringLiteral("TARNWICK_APPEARANCE"), appearance);
     app.setProcessEnvironment(environment);
     app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    app.start(QStringLiteral(TARNWICK_APP_EXECUTABLE), {});
+    app.start(program, {});
     QVERIFY(app.waitForStarted());
     QByteArray output;
     QTRY_VERIFY_WITH_TIMEOUT((output += app.readAllStandardOutput()).contains("first-frame") ||
@@ -243,7 +268,8 @@ void tst_Program::opensTheWindowAndExitsCleanlyWhenItIsClosed() {
     const QImage screenshot = display.Grab(*window);
     QVERIFY(!screenshot.isNull());
     QDir().mkpath(QStringLiteral(TARNWICK_SCREENSHOT_DIR));
-    QVERIFY(screenshot.save(QStringLiteral(TARNWICK_SCREENSHOT_DIR "/start-%1.png").arg(appearance)));
+    QVERIFY(screenshot.save(QStringLiteral(TARNWICK_SCREENSHOT_DIR "/start-%1%2.png")
+                                .arg(installed ? QStringLiteral("installed-") : QString(), appearance)));
 
     display.Close(*window);
     QVERIFY(app.waitForFinished(30000));

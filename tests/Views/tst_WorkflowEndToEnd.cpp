@@ -5,6 +5,7 @@
 #include "Services/Device/SerialDeviceDiscovery.h"
 #include "Services/Settings/AppPreferences.h"
 #include "Support/BackendStandIn.h"
+#include "Support/GuiDriver.h"
 #include "Support/QmlPageHarness.h"
 #include "Support/SerialPortFixture.h"
 
@@ -23,6 +24,7 @@
 using namespace Tarnwick;
 using Resources::Strings::Lang;
 using Tarnwick::Tests::BackendStandIn;
+using Tarnwick::Tests::GuiDriver;
 using Tarnwick::Tests::SerialPortFixture;
 
 namespace {
@@ -46,20 +48,6 @@ bool RunTool(const QStringList& arguments) {
     return tool.waitForFinished(30000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
 }
 
-QObject* OpenDialog(QQuickWindow* window, const QString& objectName) {
-    for (QObject* dialog : window->findChildren<QObject*>(objectName))
-        if (dialog->property("opened").toBool())
-            return dialog;
-    return nullptr;
-}
-
-QString SaveScreenshot(QQuickWindow* window, const QString& name) {
-    const QDir folder(QStringLiteral(TARNWICK_SCREENSHOT_DIR));
-    folder.mkpath(QStringLiteral("."));
-    const QString path = folder.filePath(name + QStringLiteral(".png"));
-    return window->grabWindow().save(path) ? path : QString();
-}
-
 } // namespace
 
 // The real application (composition root, window, services) with a simulated CP210x bridge shown by a sysfs
@@ -74,19 +62,15 @@ private slots:
     void wholeWorkflowFromTheWindow();
 
 private:
-    QQuickItem* Find(const char* name) const { return window_->findChild<QQuickItem*>(QLatin1String(name)); }
+    QQuickItem* Find(const char* name) const { return gui_.Find(QLatin1String(name)); }
     QString Text(const char* name) const { return Find(name)->property("text").toString(); }
     bool Visible(const char* name) const { return Find(name) && Find(name)->isVisible(); }
-    // Focus scrolls the control into view; then a click in its middle.
-    void Click(const char* name);
-    // Accepts the open message dialog with the Enter key.
-    void Accept();
 
     QTemporaryDir home_;
     QString port_;
     SerialPortFixture ports_;
     BackendStandIn backend_;
-    QQuickWindow* window_ = nullptr;
+    GuiDriver gui_;
 };
 
 void tst_WorkflowEndToEnd::initTestCase() {
@@ -115,35 +99,17 @@ void tst_WorkflowEndToEnd::initTestCase() {
     Services::AppPreferences::Set(Services::AppPreferences::RegisteredEmailKey, Email);
 }
 
-void tst_WorkflowEndToEnd::Click(const char* name) {
-    QQuickItem* item = Find(name);
-    QVERIFY2(item && item->isEnabled(), name);
-    item->forceActiveFocus(Qt::TabFocusReason);
-    QTest::qWait(50);
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-}
-
-void tst_WorkflowEndToEnd::Accept() {
-    QTRY_VERIFY_WITH_TIMEOUT(OpenDialog(window_, QStringLiteral("MessageDialog")), WaitTimeout);
-    QTest::keyClick(window_, Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(!OpenDialog(window_, QStringLiteral("MessageDialog")), WaitTimeout);
-}
-
 void tst_WorkflowEndToEnd::wholeWorkflowFromTheWindow() {
-    auto app = App::Compose();
-    app->CreateWindow();
-    window_ = app->Window();
-    window_->requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(window_));
-    app->Shell().PushPage(Services::PageKind::Connecting);
+    QVERIFY(gui_.Start());
+    gui_.Application().Shell().PushPage(Services::PageKind::Connecting);
+    QTRY_COMPARE(gui_.TopPageName(), QStringLiteral("ConnectingPage"));
 
     // The bridge appears and is selected by itself.
     QTRY_VERIFY_WITH_TIMEOUT(Find("PortNameEntry") && Text("PortNameEntry") == port_, WaitTimeout);
     QVERIFY(Find("DevicePicker")->property("currentText").toString().contains(QStringLiteral("CP2102N")));
     QCOMPARE(Text("ConnectionStatusLabel"), QStringLiteral("DeviceSelected"));
 
-    Click("CheckConnectionButton");
+    QVERIFY(gui_.Click(QStringLiteral("CheckConnectionButton")));
     QTRY_VERIFY_WITH_TIMEOUT(Visible("MacLabel"), WaitTimeout);
     QCOMPARE(Text("ConnectionStatusLabel"), QStringLiteral("Ready"));
     QVERIFY(Text("ChipInfoLabel").contains(QStringLiteral("ESP32")));
@@ -152,40 +118,40 @@ void tst_WorkflowEndToEnd::wholeWorkflowFromTheWindow() {
     QVERIFY(!Text("MacLabel").contains(QStringLiteral("28:AA")));
     QVERIFY(Text("FlashSizeLabel").contains(QStringLiteral("4 MB")));
     QVERIFY(Text("BaudrateLabel").contains(QStringLiteral("460800")));
-    QVERIFY(!SaveScreenshot(window_, QStringLiteral("Workflow-probed-light")).isEmpty());
+    QVERIFY(!gui_.SaveScreenshot(QStringLiteral("Workflow-probed-light")).isEmpty());
 
-    Click("DownloadButton");
+    QVERIFY(gui_.Click(QStringLiteral("DownloadButton")));
     QTRY_VERIFY_WITH_TIMEOUT(Visible("BackupProgressBar") &&
                                  Find("BackupProgressBar")->property("value").toDouble() > 0.05,
                              WaitTimeout);
     Find("CancelButton")->forceActiveFocus(Qt::TabFocusReason);
-    QVERIFY(!SaveScreenshot(window_, QStringLiteral("Workflow-backing-up")).isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(OpenDialog(window_, QStringLiteral("MessageDialog")), WaitTimeout);
-    const QString saved = OpenDialog(window_, QStringLiteral("MessageDialog"))
+    QVERIFY(!gui_.SaveScreenshot(QStringLiteral("Workflow-backing-up")).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(gui_.OpenDialog(QStringLiteral("MessageDialog")), WaitTimeout);
+    const QString saved = gui_.OpenDialog(QStringLiteral("MessageDialog"))
                               ->findChild<QObject*>(QStringLiteral("MessageDialogText"))
                               ->property("text")
                               .toString();
     QVERIFY2(saved.contains(QStringLiteral(".bin")) && !saved.contains(QLatin1Char('/')), qPrintable(saved));
-    Accept();
+    QVERIFY(gui_.AcceptAlert());
 
     // The factory package is still the selected one; it is written after the warning is accepted.
     QVERIFY(Find("FirmwarePicker")->property("currentIndex").toInt() >= 0);
-    Click("UploadButton");
-    QTRY_VERIFY_WITH_TIMEOUT(OpenDialog(window_, QStringLiteral("MessageDialog")), WaitTimeout);
-    Accept();
+    QVERIFY(gui_.Click(QStringLiteral("UploadButton")));
+    QTRY_VERIFY_WITH_TIMEOUT(gui_.OpenDialog(QStringLiteral("MessageDialog")), WaitTimeout);
+    QVERIFY(gui_.AcceptAlert());
     QTRY_VERIFY_WITH_TIMEOUT(Visible("FlashProgressBar") &&
                                  Find("FlashProgressBar")->property("value").toDouble() > 0.05,
                              WaitTimeout);
     QVERIFY(Visible("CancelButton") && !Find("CheckConnectionButton")->isEnabled());
     Find("CancelButton")->forceActiveFocus(Qt::TabFocusReason);
-    QVERIFY(!SaveScreenshot(window_, QStringLiteral("Workflow-writing")).isEmpty());
+    QVERIFY(!gui_.SaveScreenshot(QStringLiteral("Workflow-writing")).isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(Visible("SuccessLabel"), WaitTimeout);
     QCOMPARE(Text("SuccessLabel"), Lang::Success());
     QCOMPARE(Text("ConnectionStatusLabel"), QStringLiteral("Flashed"));
-    QVERIFY(!OpenDialog(window_, QStringLiteral("MessageDialog")));
-    QVERIFY(!SaveScreenshot(window_, QStringLiteral("Workflow-written-light")).isEmpty());
+    QVERIFY(!gui_.OpenDialog(QStringLiteral("MessageDialog")));
+    QVERIFY(!gui_.SaveScreenshot(QStringLiteral("Workflow-written-light")).isEmpty());
     Theme::LiveAppearance::Instance().SetDark(true);
-    QVERIFY(!SaveScreenshot(window_, QStringLiteral("Workflow-written-dark")).isEmpty());
+    QVERIFY(!gui_.SaveScreenshot(QStringLiteral("Workflow-written-dark")).isEmpty());
     Theme::LiveAppearance::Instance().SetDark(false);
 
     // The flash report reached the backend.

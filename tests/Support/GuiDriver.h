@@ -1,0 +1,97 @@
+#pragma once
+
+#include "Application/App.h"
+
+#include <QObject>
+#include <QPointF>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QString>
+
+#include <memory>
+
+namespace Tarnwick::Tests {
+
+// Drives the real application's window as a user does: with the mouse and the keyboard, on controls found by
+// their objectName, after the window has laid them out.
+//
+//     GuiDriver gui;
+//     QVERIFY(gui.StartAndPickLanguage(QStringLiteral("de")));   // the language page, German, confirmed
+//     QTRY_COMPARE(gui.TopPageName(), QStringLiteral("RegistrationPage"));
+//     QVERIFY(gui.TypeInto(QStringLiteral("NameOrCompany"), QStringLiteral("Anna Nowak")));
+//     QVERIFY(gui.Click(QStringLiteral("SendActivationCode")));
+//     QVERIFY(gui.AcceptAlert(QStringLiteral("code-sent")));   // screenshot of the alert, then its button
+//
+// Every step that returns bool fails the current test itself, naming the control it could not reach (hidden,
+// disabled, outside the window, under a modal dialog, never at rest, never focused), and returns false: wrap
+// it in QVERIFY so the test stops there. A click is made only where the control has come to rest: the control
+// and every item that places it (layouts, views) have run their polish, and its place is the same over two
+// rendered frames. Nothing is ever forced behind a dialog's back: a field that a click does not focus fails
+// the step.
+//
+// The window runs on the xcb platform in a private Xvfb (tests/CMakeLists.txt does that for GUI tests).
+class GuiDriver {
+public:
+    // How long one step waits for the window before it fails.
+    static constexpr int StepTimeout = 20000;
+
+    GuiDriver() = default;
+    // Drives a window made elsewhere (a page harness, an application the test composed itself).
+    explicit GuiDriver(QQuickWindow* window);
+    ~GuiDriver();
+
+    // Composes the real application and shows its window, active. Stops an application started before.
+    [[nodiscard]] bool Start();
+    // Start, then on the language page the entry of that language code and the confirm button.
+    [[nodiscard]] bool StartAndPickLanguage(const QString& languageCode);
+    // Closes the application started by Start (its window and services); the next Start is a new start.
+    void Stop();
+
+    // The application of Start; only valid after a successful Start.
+    App& Application() const { return *app_; }
+    QQuickWindow* Window() const { return window_; }
+
+    // The page on top of the window's stack, and its objectName once the stack stands still (empty while a
+    // page is sliding in or out).
+    QQuickItem* TopPage() const;
+    QString TopPageName() const;
+    int Depth() const;
+
+    // The item of that objectName inside the page on top (also list entries, which are no QObject children
+    // of their list), or nullptr.
+    template <typename T = QQuickItem>
+    T* Find(const QString& objectName) const {
+        return qobject_cast<T*>(FindObject(objectName));
+    }
+    // The dialog of that objectName that is open, or nullptr.
+    QObject* OpenDialog(const QString& objectName = QStringLiteral("MessageDialog")) const;
+
+    // A left click in the middle of the control, scrolled into view and at rest.
+    [[nodiscard]] bool Click(QQuickItem* item, const QString& name);
+    [[nodiscard]] bool Click(const QString& objectName);
+    // Clicks the field, waits for its keyboard focus and types the text.
+    [[nodiscard]] bool TypeInto(const QString& objectName, const QString& text);
+    // Waits for the open alert, saves a screenshot of it when named, clicks its accept button and waits
+    // until the dialog has left the window.
+    [[nodiscard]] bool AcceptAlert(const QString& screenshot = QString());
+
+    // Waits until the control is at rest in the window (see above); false, without failing, when it never
+    // comes to rest within the time given.
+    bool WaitUntilAtRest(QQuickItem* item, int timeout = StepTimeout) const;
+
+    // Grabs the window into <build>/screenshots/<name>.png; the path, or empty when it could not be saved.
+    QString SaveScreenshot(const QString& name) const;
+
+private:
+    QObject* PageStack() const;
+    QObject* FindObject(const QString& objectName) const;
+    // The modal dialog still on screen (opening, open or closing) that the item is not part of, or nullptr.
+    QObject* ModalDialogOver(const QQuickItem* item) const;
+    bool RenderFrame() const;
+    bool Fail(const QString& message) const;
+
+    std::unique_ptr<App> app_;
+    QQuickWindow* window_ = nullptr;
+};
+
+} // namespace Tarnwick::Tests
