@@ -167,6 +167,8 @@ signals:
     void progressChanged();
     void diagnosticChanged();
     void errorCodeChanged();
+    // The report of a finished write could not be stored for sending: it is lost unless the user is told.
+    void flashReportNotQueued();
 
 private:
     class ActiveOperationScope;

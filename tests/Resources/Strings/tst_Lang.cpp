@@ -188,6 +188,11 @@ const KeyRead Keys[] = {
     {"KeyStoreUnavailableError", &Lang::KeyStoreUnavailableError},
     {"ResendCountdownTemplate", &Lang::ResendCountdownTemplate},
     {"RequestBusyName", &Lang::RequestBusyName},
+    {"WarningTitle", &Lang::WarningTitle},
+    {"AlreadyRunning", &Lang::AlreadyRunning},
+    {"DataFolderUnwritableTemplate", &Lang::DataFolderUnwritableTemplate},
+    {"FlashReportNotQueued", &Lang::FlashReportNotQueued},
+    {"DemonstrationFirmwareRefused", &Lang::DemonstrationFirmwareRefused},
 };
 
 const QStringList Languages{QStringLiteral("pl"), QStringLiteral("en"), QStringLiteral("de")};
@@ -383,7 +388,7 @@ private slots:
         QStringList expected;
         for (const KeyRead& entry : Keys)
             expected.append(QString::fromLatin1(entry.key));
-        QCOMPARE(expected.size(), 162);
+        QCOMPARE(expected.size(), 167);
         QCOMPARE(declared, expected);
     }
 
