@@ -79,5 +79,8 @@ inline QString ForHttpStatus(int status) {
     return HttpStatusPrefix + QString::number(status);
 }
 
+// The server's answer to a verification code that has run out.
+inline const QString VerificationCodeExpired = ForHttpStatus(410);
+
 } // namespace ErrorCodes
 } // namespace Tarnwick::Models

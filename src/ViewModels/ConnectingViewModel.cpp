@@ -2,11 +2,11 @@
 
 #include "Models/ErrorCodes.h"
 #include "Services/Async/DetachedTask.h"
-#include "Services/Async/OperationCanceledException.h"
+#include "Services/Async/OperationCanceledError.h"
 #include "Services/Async/OwnerDestroyedError.h"
 #include "Services/Async/ResumeWhileAlive.h"
 #include "Services/Diagnostics.h"
-#include "Services/Files/StoreFolderException.h"
+#include "Services/Files/StoreFolderError.h"
 #include "ViewModels/UiThreadProgressSink.h"
 #include "ViewModels/WorkflowItems.h"
 
@@ -162,9 +162,9 @@ ConnectingViewModel::RaisedError ConnectingViewModel::DescribeRaisedError(std::e
     RaisedError raised{Models::ErrorCodes::OperationFailed, UnknownErrorText};
     try {
         std::rethrow_exception(error);
-    } catch (const Services::OperationCanceledException&) {
+    } catch (const Services::OperationCanceledError&) {
         raised = {Models::ErrorCodes::Cancelled, QString()};
-    } catch (const Services::StoreFolderException& exception) {
+    } catch (const Services::StoreFolderError& exception) {
         raised = {Models::ErrorCodes::StoreFolderInvalid, exception.Folder()};
     } catch (const std::exception& exception) {
         raised.diagnostic = QString::fromUtf8(exception.what());
@@ -333,7 +333,7 @@ QCoro::Task<OperationResult<QString>> ConnectingViewModel::BackupCoreAsync(Model
         SetErrorCode(CodeOf(commit.ErrorCode()));
         co_await ReloadListingAsync();
         co_return commit;
-    } catch (const Services::OperationCanceledException&) {
+    } catch (const Services::OperationCanceledError&) {
         cancelled = true;
     } catch (...) {
         error = std::current_exception();

@@ -3,7 +3,7 @@
 #include "Models/ErrorCodes.h"
 #include "Resources/Strings/Lang.h"
 #include "Services/Async/DetachedTask.h"
-#include "Services/Async/OperationCanceledException.h"
+#include "Services/Async/OperationCanceledError.h"
 #include "Services/Device/EspToolOutputParser.h"
 #include "Services/Diagnostics.h"
 #include "Services/Hosting/RunningApplication.h"
@@ -39,11 +39,10 @@ bool HasSingleImage(const std::optional<FirmwarePackage>& package) {
 } // namespace
 
 ConnectingPage::ConnectingPage(QObject* parent)
-    : ConnectingPage(QString(),
-                     Services::AppPreferences::Get(Services::AppPreferences::RegisteredEmailKey, QString()),
+    : ConnectingPage(Services::AppPreferences::Get(Services::AppPreferences::RegisteredEmailKey, QString()),
                      parent) {}
 
-ConnectingPage::ConnectingPage(const QString& /*name*/, const QString& email, QObject* parent)
+ConnectingPage::ConnectingPage(const QString& email, QObject* parent)
     : QObject(parent)
     , ui_(Services::RunningApplication::Require(NoApplicationMessage).Ui())
     , uploadFirmwareToDeviceLabel_(AddControl(QStringLiteral("uploadFirmwareToDeviceLabel")))
@@ -281,16 +280,16 @@ QString ConnectingPage::ErrorText(const std::optional<QString>& code) {
     if (!code)
         return UnknownErrorPrefix + UnknownErrorMissingCode + UnknownErrorSuffix;
     static const QList<std::pair<QString, QString>> texts{
-        {UnconfirmedImageCode, UnconfirmedImageText},
-        {BackupSizeMismatchCode, BackupSizeMismatchText},
-        {VerificationMissingCode, VerificationMissingText},
-        {CancelledCode, CancelledText},
-        {TimeoutCode, TimeoutText},
-        {FirmwareIntegrityCode, FirmwareIntegrityText},
-        {FactorySupportInvalidCode, FirmwareIntegrityText},
-        {PortBusyCode, PortBusyText},
-        {PortPermissionDeniedCode, PortPermissionDeniedText},
-        {ConnectionFailedCode, ConnectionFailedText},
+        {Models::ErrorCodes::UnconfirmedFullImage, UnconfirmedImageText},
+        {Models::ErrorCodes::BackupSizeMismatch, BackupSizeMismatchText},
+        {Models::ErrorCodes::VerificationMissing, VerificationMissingText},
+        {Models::ErrorCodes::Cancelled, CancelledText},
+        {Models::ErrorCodes::Timeout, TimeoutText},
+        {Models::ErrorCodes::FirmwareIntegrityFailed, FirmwareIntegrityText},
+        {Models::ErrorCodes::FactorySupportInvalid, FirmwareIntegrityText},
+        {Models::ErrorCodes::PortBusy, PortBusyText},
+        {Models::ErrorCodes::PortPermissionDenied, PortPermissionDeniedText},
+        {Models::ErrorCodes::ConnectionFailed, ConnectionFailedText},
     };
     for (const auto& [knownCode, text] : texts)
         if (*code == knownCode)
@@ -425,7 +424,7 @@ QCoro::Task<void> ConnectingPage::DownloadLatestAsync() {
     const auto result = co_await viewModel_->DownloadLatestFirmwareAsync();
     if (!self)
         co_return;
-    if (result.ErrorCode() == NoUpdateCode)
+    if (result.ErrorCode() == Models::ErrorCodes::NoUpdate)
         co_await ui_.ShowAlertAsync(Lang::infoTitle(), Lang::FirmwareUpToDate(), Lang::OK());
     else if (!result.IsSuccess())
         co_await ShowErrorAsync(result.ErrorCode());
@@ -526,12 +525,13 @@ QCoro::Task<void> ConnectingPage::GuardedFlowAsync(QCoro::Task<void> flow) {
     std::optional<QString> raised;
     try {
         co_await std::move(flow);
-    } catch (const Services::OperationCanceledException&) {
-        raised = ErrorText(CancelledCode);
+    } catch (const Services::OperationCanceledError&) {
+        raised = ErrorText(Models::ErrorCodes::Cancelled);
     } catch (const std::exception& error) {
-        raised = ErrorText(OperationFailedCode) + QLatin1Char('\n') + QString::fromUtf8(error.what());
+        raised = ErrorText(Models::ErrorCodes::OperationFailed) + QLatin1Char('\n') +
+                 QString::fromUtf8(error.what());
     } catch (...) {
-        raised = ErrorText(OperationFailedCode);
+        raised = ErrorText(Models::ErrorCodes::OperationFailed);
     }
     if (!self)
         co_return;

@@ -96,19 +96,6 @@ public:
     static inline const QStringList ImportFileTypes{QStringLiteral("Firmware images (*.bin)")};
     static constexpr qint64 BytesPerMebibyte = 1048576;
 
-    static inline const QString UnconfirmedImageCode = QStringLiteral("unconfirmed_full_image");
-    static inline const QString BackupSizeMismatchCode = QStringLiteral("backup_size_mismatch");
-    static inline const QString VerificationMissingCode = QStringLiteral("verification_missing");
-    static inline const QString CancelledCode = QStringLiteral("cancelled");
-    static inline const QString TimeoutCode = QStringLiteral("timeout");
-    static inline const QString FirmwareIntegrityCode = QStringLiteral("firmware_integrity_failed");
-    static inline const QString FactorySupportInvalidCode = QStringLiteral("factory_support_invalid");
-    static inline const QString PortBusyCode = QStringLiteral("port_busy");
-    static inline const QString PortPermissionDeniedCode = QStringLiteral("port_permission_denied");
-    static inline const QString ConnectionFailedCode = QStringLiteral("connection_failed");
-    static inline const QString NoUpdateCode = QStringLiteral("no_update");
-    static inline const QString OperationFailedCode = QStringLiteral("operation_failed");
-
     static inline const QString UnconfirmedImageText =
         QStringLiteral("This firmware is not confirmed as a full flash image starting at offset 0, so it "
                        "was not written.");
@@ -142,7 +129,7 @@ public:
     // Throws InvalidOperationError when no application runs, and the container's error when a service is
     // missing. The report e-mail is the registered user's, from the preferences.
     explicit ConnectingPage(QObject* parent = nullptr);
-    ConnectingPage(const QString& name, const QString& email, QObject* parent = nullptr);
+    explicit ConnectingPage(const QString& email, QObject* parent = nullptr);
     ~ConnectingPage() override;
 
     ViewModels::ConnectingViewModel& ViewModel() { return *viewModel_; }

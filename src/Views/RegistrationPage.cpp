@@ -3,7 +3,7 @@
 #include "Models/ErrorCodes.h"
 #include "Resources/Strings/Lang.h"
 #include "Services/Async/DetachedTask.h"
-#include "Services/Async/OperationCanceledException.h"
+#include "Services/Async/OperationCanceledError.h"
 #include "Services/Backend/TarnwickApiClient.h"
 #include "Services/Diagnostics.h"
 #include "Services/Hosting/ApplicationIdentity.h"
@@ -18,11 +18,8 @@ namespace Tarnwick::Views {
 
 using Resources::Strings::Lang;
 using Services::CancellationToken;
-using Services::OperationCanceledException;
+using Services::OperationCanceledError;
 using Services::TarnwickApiClient;
-
-const QString RegistrationPage::VerificationCodeExpiredCode =
-    Models::ErrorCodes::HttpStatusPrefix + QStringLiteral("410");
 
 namespace {
 
@@ -179,7 +176,7 @@ QCoro::Task<void> RegistrationPage::SendCodeAsync() {
     QPointer<RegistrationPage> self(this);
     try {
         co_await RequestCodeAsync(self, name, email, token);
-    } catch (const OperationCanceledException&) {
+    } catch (const OperationCanceledError&) {
     } catch (...) {
         if (self)
             SetBusy(false);
@@ -259,7 +256,7 @@ QCoro::Task<void> RegistrationPage::VerifyCodeAsync() {
     std::optional<QString> failure;
     try {
         co_await CompleteVerificationAsync(self, name, email, code, token);
-    } catch (const OperationCanceledException&) {
+    } catch (const OperationCanceledError&) {
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     }
@@ -290,7 +287,7 @@ QCoro::Task<void> RegistrationPage::CompleteVerificationAsync(QPointer<Registrat
         co_return;
     token.ThrowIfCancellationRequested();
     if (!verified.IsSuccess()) {
-        const QString message = verified.ErrorCode() == VerificationCodeExpiredCode
+        const QString message = verified.ErrorCode() == Models::ErrorCodes::VerificationCodeExpired
                                     ? Lang::CodeExpired()
                                     : ApiErrorText(verified.ErrorCode());
         co_await ui.ShowAlertAsync(Lang::Error(), message, Lang::OK());

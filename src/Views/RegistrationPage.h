@@ -58,8 +58,6 @@ public:
         "unlocked. Nothing was stored. Start or unlock the key store and try again.");
     static inline const QString ValueSeparator = QStringLiteral(" ");
     static inline const QString ResendCountdownSuffix = QStringLiteral("s");
-    // The error code the backend client forms for the status by which the backend refuses an expired code.
-    static const QString VerificationCodeExpiredCode;
     static inline const QString CurrentNewsletterConsentVersion = QStringLiteral("1.0");
     static inline const QString CurrentPrivacyPolicyVersion = QStringLiteral("1.0");
     static constexpr int ResendCountdownSeconds = 30;

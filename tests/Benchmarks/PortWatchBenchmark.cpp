@@ -3,7 +3,7 @@
 // scripts/bench-port-watch.sh; not a test.
 
 #include "Services/Async/CancellationTokenSource.h"
-#include "Services/Async/OperationCanceledException.h"
+#include "Services/Async/OperationCanceledError.h"
 #include "Services/Device/SerialDeviceDiscovery.h"
 #include "Support/TaskWaiter.h"
 
@@ -66,7 +66,7 @@ QCoro::Task<int> CountChangesAsync(QCoro::AsyncGenerator<SerialDeviceChange> str
             Q_UNUSED(change);
             ++changes;
         }
-    } catch (const OperationCanceledException&) {
+    } catch (const OperationCanceledError&) {
     }
     co_return changes;
 }

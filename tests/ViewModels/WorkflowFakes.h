@@ -6,7 +6,7 @@
 #include "Models/OperationResult.h"
 #include "Models/SerialDevice.h"
 #include "Services/Async/CancellationToken.h"
-#include "Services/Async/OperationCanceledException.h"
+#include "Services/Async/OperationCanceledError.h"
 #include "Services/Backend/IUploadReportQueue.h"
 #include "Services/Device/IEspToolService.h"
 #include "Services/Device/ISerialDeviceDiscovery.h"
@@ -73,7 +73,7 @@ inline Models::FirmwarePackage Package(const QString& id, const QString& version
     return Models::FirmwarePackage(id, id, version, QStringLiteral("ESP32"), isFactory, true, images);
 }
 
-// A port watch whose changes the test pushes; the stream ends with OperationCanceledException once the
+// A port watch whose changes the test pushes; the stream ends with OperationCanceledError once the
 // token is cancelled, like the real one.
 class FakeDeviceDiscovery final : public Services::ISerialDeviceDiscovery {
 public:
@@ -95,7 +95,7 @@ public:
         } released{watching_};
         while (true) {
             if (token.IsCancellationRequested())
-                throw Services::OperationCanceledException();
+                throw Services::OperationCanceledError();
             if (pending_.isEmpty()) {
                 co_await QCoro::sleepFor(5ms);
                 continue;

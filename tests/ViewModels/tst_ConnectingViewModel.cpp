@@ -314,7 +314,7 @@ void tst_ConnectingViewModel::raisedErrorEndsInFailed() {
     workflow.MakeReady();
     auto raise = [cancellation]() -> Models::OperationResult<> {
         if (cancellation)
-            throw Services::OperationCanceledException();
+            throw Services::OperationCanceledError();
         throw std::runtime_error("tool not found");
     };
     workflow.engine->probe = [raise](const SerialDevice&) -> FakeEspToolService::ProbeResult {
@@ -462,7 +462,7 @@ void tst_ConnectingViewModel::backupCancelledEndsReady() {
     workflow.MakeReady();
     workflow.engine->hold.Close();
     workflow.engine->readFlash = [](const QString&) -> Models::OperationResult<> {
-        throw Services::OperationCanceledException();
+        throw Services::OperationCanceledError();
     };
     auto backup = workflow->BackupAsync();
     QCOMPARE(workflow->State(), State::BackingUp);

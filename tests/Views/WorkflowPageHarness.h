@@ -55,7 +55,7 @@ public:
         RegisterServices();
         application = std::make_unique<Services::RunningApplication>(services, ui);
         if (makePage)
-            page = std::make_unique<Views::ConnectingPage>(QStringLiteral("Ada"), ReportEmail);
+            page = std::make_unique<Views::ConnectingPage>(ReportEmail);
     }
 
     ~WorkflowPageHarness() {

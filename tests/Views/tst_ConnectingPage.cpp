@@ -146,7 +146,7 @@ void tst_ConnectingPage::constructorNeedsARunningApplication() {
     WorkflowPageHarness harness;
     harness.page.reset();
     harness.application.reset();
-    QVERIFY_THROWS_EXCEPTION(Services::InvalidOperationError, ConnectingPage(QString(), QString()));
+    QVERIFY_THROWS_EXCEPTION(Services::InvalidOperationError, ConnectingPage{QString()});
 }
 
 // Each row drives the real workflow into one state (the simulator hangs where a busy state must last)
@@ -729,7 +729,7 @@ void tst_ConnectingPage::errorRaisedInAFlowIsShownAndThePageStaysUsable() {
         [](Services::ServiceContainer&) { return std::make_shared<FakeUploadReportQueue>(); });
     RecordingUiServices ui;
     Services::RunningApplication application(services, ui);
-    ConnectingPage page{QString(), QString()};
+    ConnectingPage page{QString()};
     QSignalSpy finished(&page, &ConnectingPage::flowFinished);
     page.OnAppearing();
     QVERIFY(!finished.isEmpty() || finished.wait(WaitTimeout));

@@ -1,6 +1,6 @@
 #include "Services/Async/AsyncGate.h"
 
-#include "Services/Async/OperationCanceledException.h"
+#include "Services/Async/OperationCanceledError.h"
 
 #include <QCoroFuture>
 
@@ -34,7 +34,7 @@ QCoro::Task<AsyncGate::Lease> AsyncGate::WaitAsync(CancellationToken token) {
     const std::stop_callback<std::function<void()>> onCancel(token.StopToken(),
                                                              [this, waiter]() { Withdraw(waiter); });
     if (!co_await decision)
-        throw OperationCanceledException();
+        throw OperationCanceledError();
     co_return Lease(*this);
 }
 

@@ -36,7 +36,7 @@ public:
     AsyncGate(const AsyncGate&) = delete;
     AsyncGate& operator=(const AsyncGate&) = delete;
 
-    // Raises OperationCanceledException when the token is cancelled before the gate is free.
+    // Raises OperationCanceledError when the token is cancelled before the gate is free.
     QCoro::Task<Lease> WaitAsync(CancellationToken token);
 
 private:

@@ -1,6 +1,6 @@
 #include "Services/Async/CancellationToken.h"
 
-#include "Services/Async/OperationCanceledException.h"
+#include "Services/Async/OperationCanceledError.h"
 
 #include <utility>
 
@@ -11,7 +11,7 @@ CancellationToken::CancellationToken(std::stop_token token)
 
 void CancellationToken::ThrowIfCancellationRequested() const {
     if (IsCancellationRequested())
-        throw OperationCanceledException();
+        throw OperationCanceledError();
 }
 
 } // namespace Tarnwick::Services

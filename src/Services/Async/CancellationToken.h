@@ -14,7 +14,7 @@ public:
 
     bool IsCancellationRequested() const { return token_.stop_requested(); }
     bool CanBeCanceled() const { return token_.stop_possible(); }
-    // Throws OperationCanceledException when cancellation was requested.
+    // Throws OperationCanceledError when cancellation was requested.
     void ThrowIfCancellationRequested() const;
 
     const std::stop_token& StopToken() const { return token_; }

@@ -1,7 +1,7 @@
 #include "Services/Backend/HttpClient.h"
 
 #include "Services/Async/CancellationTokenSource.h"
-#include "Services/Backend/HttpRequestException.h"
+#include "Services/Backend/HttpRequestError.h"
 
 #include <algorithm>
 
@@ -39,8 +39,8 @@ HttpClient::~HttpClient() = default;
 QUrl HttpClient::Resolve(const QString& relativePath) const {
     const QUrl resolved = baseAddress_.resolved(QUrl(relativePath, QUrl::StrictMode));
     if (!resolved.isValid() || !SameOrigin(resolved, baseAddress_))
-        throw HttpRequestException(QStringLiteral("The address %1 lies outside %2.")
-                                       .arg(resolved.toDisplayString(), baseAddress_.toDisplayString()));
+        throw HttpRequestError(QStringLiteral("The address %1 lies outside %2.")
+                                   .arg(resolved.toDisplayString(), baseAddress_.toDisplayString()));
     return resolved;
 }
 
@@ -50,8 +50,7 @@ bool HttpClient::IsSafeHeaderValue(QStringView value) {
 
 QNetworkRequest HttpClient::BuildRequest(const QString& relativePath, const QString& authorization) const {
     if (!IsSafeHeaderValue(authorization))
-        throw HttpRequestException(
-            QStringLiteral("The Authorization header would hold a control character."));
+        throw HttpRequestError(QStringLiteral("The Authorization header would hold a control character."));
     QNetworkRequest request(Resolve(relativePath));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     if (!authorization.isEmpty())
@@ -114,10 +113,10 @@ QCoro::Task<std::unique_ptr<HttpStream>> HttpClient::OpenAsync(QNetworkRequest r
         if (target.isEmpty())
             co_return reply;
         if (!target.isValid() || !SameOrigin(target, baseAddress_))
-            throw HttpRequestException(QStringLiteral("The redirect to %1 leaves %2.")
-                                           .arg(target.toDisplayString(), baseAddress_.toDisplayString()));
+            throw HttpRequestError(QStringLiteral("The redirect to %1 leaves %2.")
+                                       .arg(target.toDisplayString(), baseAddress_.toDisplayString()));
         if (redirects == MaxRedirects)
-            throw HttpRequestException(QStringLiteral("More than %1 redirects.").arg(MaxRedirects));
+            throw HttpRequestError(QStringLiteral("More than %1 redirects.").arg(MaxRedirects));
         if (!RepeatsTheRequest(reply->StatusCode())) {
             method = QByteArrayLiteral("GET");
             body.clear();

@@ -25,11 +25,11 @@ namespace Tarnwick::Services {
 // origin. Redirects within the origin are followed here, at most MaxRedirects of them: 307 and 308 repeat the
 // method and body, 301, 302 and 303 go on as a GET without a body. (Qt's own following of a 307 with a
 // body can end a reply whose answer arrived whole with "Unknown error".) A head too large to be read fails
-// with SizeOverflowException as soon as it has arrived. Failures of its own: HttpRequestException for the
-// request itself and OperationCanceledException for a cancellation, its own time-out and the idle limit of a
+// with SizeOverflowError as soon as it has arrived. Failures of its own: HttpRequestError for the
+// request itself and OperationCanceledError for a cancellation, its own time-out and the idle limit of a
 // reply's body included (callers tell the two apart by their own token). A header value holding a control
 // character (CR and LF above all, which would add headers or a whole request of the sender's choosing) is
-// refused as HttpRequestException before anything is sent.
+// refused as HttpRequestError before anything is sent.
 class HttpClient {
 public:
     static constexpr std::chrono::milliseconds DefaultTimeout = std::chrono::seconds(60);
@@ -50,7 +50,7 @@ public:
 
     // Sends one request and receives its status and whole body under the time-out and the token. A status
     // outside 200-299 is an answer, not an error. A body longer than maxBodySize fails with
-    // SizeOverflowException as soon as it is seen to be.
+    // SizeOverflowError as soon as it is seen to be.
     QCoro::Task<HttpResponse> SendAsync(QByteArray method, QString relativePath,
                                         std::optional<QJsonDocument> jsonBody, QString authorization,
                                         CancellationToken token, qint64 maxBodySize = MaxReplyBodySize);

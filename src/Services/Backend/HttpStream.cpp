@@ -3,10 +3,10 @@
 #include "Services/Async/CancellationTokenSource.h"
 #include "Services/Async/CancellationWatcher.h"
 #include "Services/Async/NextSignal.h"
-#include "Services/Async/OperationCanceledException.h"
-#include "Services/Backend/HttpRequestException.h"
-#include "Services/Files/IoException.h"
-#include "Services/Files/SizeOverflowException.h"
+#include "Services/Async/OperationCanceledError.h"
+#include "Services/Backend/HttpRequestError.h"
+#include "Services/Files/IoError.h"
+#include "Services/Files/SizeOverflowError.h"
 
 #include <algorithm>
 #include <array>
@@ -17,7 +17,7 @@ namespace {
 
 void AppendBounded(QByteArray& body, const QByteArray& piece, qint64 maxSize) {
     if (piece.size() > maxSize - body.size())
-        throw SizeOverflowException();
+        throw SizeOverflowError();
     body += piece;
 }
 
@@ -99,7 +99,7 @@ bool HttpStream::IsTransportFailure() const {
 void HttpStream::ThrowIfRequestFailed(const CancellationToken& token) const {
     token.ThrowIfCancellationRequested();
     if (reply_->isFinished() && IsTransportFailure())
-        throw HttpRequestException(reply_->errorString());
+        throw HttpRequestError(reply_->errorString());
 }
 
 QCoro::Task<void> HttpStream::WaitForHeadersAsync(CancellationToken token) {
@@ -109,7 +109,7 @@ QCoro::Task<void> HttpStream::WaitForHeadersAsync(CancellationToken token) {
         co_await NextSignal(reply_.get(), &QNetworkReply::metaDataChanged);
     ThrowIfRequestFailed(token);
     if (HeadWasDropped())
-        throw SizeOverflowException();
+        throw SizeOverflowError();
 }
 
 QCoro::Task<void> HttpStream::WaitForMoreAsync(CancellationToken token) {
@@ -120,7 +120,7 @@ QCoro::Task<void> HttpStream::WaitForMoreAsync(CancellationToken token) {
     co_await NextSignal(reply_.get(), &QNetworkReply::readyRead);
     token.ThrowIfCancellationRequested();
     if (idle->IsCancellationRequested())
-        throw OperationCanceledException();
+        throw OperationCanceledError();
 }
 
 QCoro::Task<QByteArray> HttpStream::ReadAllAsync(CancellationToken token, qint64 maxSize) {
@@ -142,7 +142,7 @@ QCoro::Task<qint64> HttpStream::ReadAsync(char* buffer, qint64 maxSize, Cancella
             co_return reply_->read(buffer, maxSize);
         if (reply_->isFinished()) {
             if (IsTransportFailure())
-                throw IoException(reply_->errorString());
+                throw IoError(reply_->errorString());
             co_return 0;
         }
         co_await WaitForMoreAsync(token);

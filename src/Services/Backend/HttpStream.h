@@ -14,7 +14,7 @@ namespace Tarnwick::Services {
 
 // One reply of the HTTP client. Once its headers have arrived, its body is read as it comes, bounded by the
 // reader's token and by the idle limit: a wait in which no byte arrives for that long aborts the reply and
-// fails with OperationCanceledException, so a server that stops sending cannot hold a reader for good. The
+// fails with OperationCanceledError, so a server that stops sending cannot hold a reader for good. The
 // network stack holds at most ReadBufferSize bytes that were not read yet. Redirects are the caller's: a
 // redirect status is an answer like any other.
 class HttpStream final : public IReadStream {
@@ -34,12 +34,12 @@ public:
     // against the reply's own address; empty for any other reply.
     QUrl RedirectTarget() const;
 
-    // Waits until the headers have arrived. Throws HttpRequestException when the request fails,
-    // OperationCanceledException when the token is cancelled and SizeOverflowException when the head was
+    // Waits until the headers have arrived. Throws HttpRequestError when the request fails,
+    // OperationCanceledError when the token is cancelled and SizeOverflowError when the head was
     // too large to be read.
     QCoro::Task<void> WaitForHeadersAsync(CancellationToken token);
     // Waits for the whole reply and hands back its body; fails like WaitForHeadersAsync, and with
-    // SizeOverflowException as soon as the body grows beyond maxSize bytes.
+    // SizeOverflowError as soon as the body grows beyond maxSize bytes.
     QCoro::Task<QByteArray> ReadAllAsync(CancellationToken token, qint64 maxSize);
 
     QCoro::Task<qint64> ReadAsync(char* buffer, qint64 maxSize, CancellationToken token) override;

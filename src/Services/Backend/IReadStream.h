@@ -11,8 +11,8 @@ class IReadStream {
 public:
     virtual ~IReadStream() = default;
 
-    // Reads up to maxSize bytes into buffer; 0 means the stream has ended. Throws IoException when the
-    // transfer breaks off and OperationCanceledException when the token is cancelled.
+    // Reads up to maxSize bytes into buffer; 0 means the stream has ended. Throws IoError when the
+    // transfer breaks off and OperationCanceledError when the token is cancelled.
     virtual QCoro::Task<qint64> ReadAsync(char* buffer, qint64 maxSize, CancellationToken token) = 0;
 };
 

@@ -1,10 +1,10 @@
 #include "Services/Backend/TarnwickApiClient.h"
 
 #include "Models/ErrorCodes.h"
-#include "Services/Async/OperationCanceledException.h"
-#include "Services/Backend/HttpRequestException.h"
-#include "Services/Files/SizeOverflowException.h"
-#include "Services/Json/JsonException.h"
+#include "Services/Async/OperationCanceledError.h"
+#include "Services/Backend/HttpRequestError.h"
+#include "Services/Files/SizeOverflowError.h"
+#include "Services/Json/JsonError.h"
 #include "Services/Json/JsonReading.h"
 #include "Services/TextChecks.h"
 
@@ -65,7 +65,7 @@ std::optional<UserCheckResult> ReadUserCheckResult(const QByteArray& body) {
         return UserCheckResult(JsonReading::Flag(*reply, ExistsReply),
                                JsonReading::Flag(*reply, VerifiedReply),
                                JsonReading::Flag(*reply, AuthenticatedReply));
-    } catch (const JsonException&) {
+    } catch (const JsonError&) {
         return std::nullopt;
     }
 }
@@ -89,7 +89,7 @@ std::optional<TarnwickApiClient::SessionResponse> ReadSessionResponse(const QByt
             return std::nullopt;
         return TarnwickApiClient::SessionResponse(JsonReading::Text(*reply, AccessTokenReply),
                                                   ReadExpiry(*reply));
-    } catch (const JsonException&) {
+    } catch (const JsonError&) {
         return std::nullopt;
     }
 }
@@ -137,14 +137,14 @@ QCoro::Task<OperationResult<>> TarnwickApiClient::SendAsync(QString path, QList<
         if (onSuccess)
             co_return co_await onSuccess(response);
         co_return OperationResult<>::Success();
-    } catch (const OperationCanceledException&) {
+    } catch (const OperationCanceledError&) {
         if (token.IsCancellationRequested())
             throw;
         co_return OperationResult<>::Failure(Models::ErrorCodes::NetworkTimeout);
-    } catch (const HttpRequestException& error) {
+    } catch (const HttpRequestError& error) {
         co_return OperationResult<>::Failure(Models::ErrorCodes::ServerUnreachable,
                                              QString::fromStdString(error.what()));
-    } catch (const SizeOverflowException&) {
+    } catch (const SizeOverflowError&) {
         co_return OperationResult<>::Failure(Models::ErrorCodes::InvalidResponse);
     }
 }
@@ -157,14 +157,14 @@ QCoro::Task<OperationResult<UserCheckResult>> TarnwickApiClient::CheckUserAsync(
     std::optional<HttpResponse> response;
     try {
         response.emplace(co_await ExchangeAsync(request, token));
-    } catch (const OperationCanceledException& error) {
+    } catch (const OperationCanceledError& error) {
         co_return Result::Failure(token.IsCancellationRequested() ? Models::ErrorCodes::ServerUnreachable
                                                                   : Models::ErrorCodes::NetworkTimeout,
                                   QString::fromUtf8(error.what()));
-    } catch (const HttpRequestException& error) {
+    } catch (const HttpRequestError& error) {
         co_return Result::Failure(Models::ErrorCodes::ServerUnreachable,
                                   QString::fromStdString(error.what()));
-    } catch (const SizeOverflowException&) {
+    } catch (const SizeOverflowError&) {
         co_return Result::Failure(Models::ErrorCodes::InvalidResponse);
     }
 

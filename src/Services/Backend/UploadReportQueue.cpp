@@ -5,8 +5,8 @@
 #include "Services/Diagnostics.h"
 #include "Services/Files/FileAccess.h"
 #include "Services/Files/FileLock.h"
-#include "Services/Files/IoException.h"
-#include "Services/Json/JsonException.h"
+#include "Services/Files/IoError.h"
+#include "Services/Json/JsonError.h"
 #include "Services/Json/JsonReading.h"
 #include "Services/Json/JsonWriting.h"
 
@@ -86,7 +86,7 @@ QString TimeSuffix() {
 
 void MoveAside(const QString& path, const QString& keptPath) {
     if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(keptPath).constData()) != 0)
-        throw IoException(FileFailureMessage(path, QString::fromLocal8Bit(std::strerror(errno))));
+        throw IoError(FileFailureMessage(path, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 void MoveAsideUnreadable(const QString& path) {
@@ -143,12 +143,12 @@ std::optional<PendingUpload> ToPendingUpload(const QJsonValue& value) {
 QList<PendingUpload> ParseQueue(const QByteArray& content, const QString& path) {
     const QJsonValue document = JsonReading::ParseValue(content);
     if (!document.isArray() && !document.isNull())
-        throw JsonException(UnreadableMessage(path));
+        throw JsonError(UnreadableMessage(path));
     QList<PendingUpload> reports;
     for (const QJsonValue& element : document.toArray()) {
         auto report = ToPendingUpload(element);
         if (!report)
-            throw JsonException(UnreadableMessage(path));
+            throw JsonError(UnreadableMessage(path));
         reports.append(std::move(*report));
     }
     return reports;
@@ -157,12 +157,12 @@ QList<PendingUpload> ParseQueue(const QByteArray& content, const QString& path) 
 void SyncFolder(const QString& folder) {
     const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
-        throw IoException(FileFailureMessage(folder, QString::fromLocal8Bit(std::strerror(errno))));
+        throw IoError(FileFailureMessage(folder, QString::fromLocal8Bit(std::strerror(errno))));
     const int synced = ::fsync(descriptor);
     const int syncError = errno;
     ::close(descriptor);
     if (synced != 0)
-        throw IoException(FileFailureMessage(folder, QString::fromLocal8Bit(std::strerror(syncError))));
+        throw IoError(FileFailureMessage(folder, QString::fromLocal8Bit(std::strerror(syncError))));
 }
 
 // Temporary files of the file at path that writers which died in the middle of a write left behind. Only
@@ -178,15 +178,15 @@ void RemoveLeftoverTempFiles(const QString& path) {
 
 void WriteTempFile(QFile& temp, const QByteArray& content, const CancellationToken& token) {
     if (!temp.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw IoException(FileFailureMessage(temp.fileName(), temp.errorString()));
+        throw IoError(FileFailureMessage(temp.fileName(), temp.errorString()));
     for (qint64 offset = 0; offset < content.size(); offset += FileAccess::BufferSize) {
         token.ThrowIfCancellationRequested();
         const QByteArray chunk = content.mid(offset, FileAccess::BufferSize);
         if (temp.write(chunk) != chunk.size())
-            throw IoException(FileFailureMessage(temp.fileName(), temp.errorString()));
+            throw IoError(FileFailureMessage(temp.fileName(), temp.errorString()));
     }
     if (!temp.flush() || ::fsync(temp.handle()) != 0)
-        throw IoException(FileFailureMessage(temp.fileName(), temp.errorString()));
+        throw IoError(FileFailureMessage(temp.fileName(), temp.errorString()));
     temp.close();
 }
 
@@ -197,7 +197,7 @@ void WriteTempFile(QFile& temp, const QByteArray& content, const CancellationTok
 void ReplaceFile(const QString& path, const QByteArray& content, const CancellationToken& token) {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
-        throw IoException(FileFailureMessage(path, QStringLiteral("its folder cannot be created")));
+        throw IoError(FileFailureMessage(path, QStringLiteral("its folder cannot be created")));
     RemoveLeftoverTempFiles(path);
 
     const QString tempPath =
@@ -206,7 +206,7 @@ void ReplaceFile(const QString& path, const QByteArray& content, const Cancellat
     try {
         WriteTempFile(temp, content, token);
         if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(path).constData()) != 0)
-            throw IoException(FileFailureMessage(path, QString::fromLocal8Bit(std::strerror(errno))));
+            throw IoError(FileFailureMessage(path, QString::fromLocal8Bit(std::strerror(errno))));
     } catch (...) {
         temp.close();
         QFile::remove(tempPath);
@@ -222,8 +222,8 @@ QList<PendingUpload> ReadOrSetAside(const QString& path, const CancellationToken
         return {};
     try {
         return ParseQueue(FileAccess::ReadAll(path, token), path);
-    } catch (const JsonException&) {
-    } catch (const IoException&) {
+    } catch (const JsonError&) {
+    } catch (const IoError&) {
     }
     MoveAsideUnreadable(path);
     return {};
@@ -252,14 +252,14 @@ void AppendToFile(const QString& path, const QList<PendingUpload>& reports, cons
     const QByteArray addition = (tail[0] == '[' ? QByteArray() : QByteArray(",")) + JoinedJson(reports) + ']';
     if (!file.seek(file.size() - 1) || file.write(addition) != addition.size() || !file.flush() ||
         ::fsync(file.handle()) != 0)
-        throw IoException(FileFailureMessage(path, file.errorString()));
+        throw IoError(FileFailureMessage(path, file.errorString()));
 }
 
 // The version noted beside the refused reports; empty when none is.
 QString ReadNotedVersion(const QString& path) {
     try {
         return QString::fromUtf8(FileAccess::ReadAll(path, {}, MaxVersionFileSize)).trimmed();
-    } catch (const IoException&) {
+    } catch (const IoError&) {
         return {};
     }
 }

@@ -133,7 +133,7 @@ QCoro::Task<ProcessRunResult> EspToolProcessRunner::RunAsync(QString program, QS
     if (process->state() != QProcess::NotRunning)
         co_await qCoro(process.get()).waitForFinished(-1);
     KillProcessGroup(groupId);
-    co_await descendants.EndAsync();
+    co_await descendants.EndAsync(groupId);
 
     output.Take(output.splitter.Feed(process->readAllStandardOutput()), onLine);
     error.Take(error.splitter.Feed(process->readAllStandardError()), onLine);

@@ -1,15 +1,15 @@
 #include "Services/Device/EspToolService.h"
 
 #include "Models/ErrorCodes.h"
-#include "Services/Async/OperationCanceledException.h"
+#include "Services/Async/OperationCanceledError.h"
 #include "Services/Device/EspToolOutputParser.h"
 #include "Services/Device/ImageProgress.h"
+#include "Services/Files/LocalStorageError.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace Tarnwick::Services {
 namespace {
@@ -43,7 +43,7 @@ QString AbsolutePath(const QString& path) {
 
 void ThrowIfCancelled(const CancellationToken& token) {
     if (token.IsCancellationRequested())
-        throw OperationCanceledException();
+        throw OperationCanceledError();
 }
 
 } // namespace
@@ -233,8 +233,7 @@ QList<int> EspToolService::DumpBaudRates(int probedBaudRate) {
 void EspToolService::DeleteIfPresent(const QString& path) {
     QFile file(path);
     if (file.exists() && !file.remove())
-        throw std::runtime_error(
-            QStringLiteral("Could not delete %1: %2").arg(path, file.errorString()).toStdString());
+        throw LocalStorageError(QStringLiteral("Could not delete %1: %2").arg(path, file.errorString()));
 }
 
 QCoro::Task<ProcessRunResult> EspToolService::RunAsync(QStringList arguments,

@@ -12,7 +12,7 @@ class ISerialDeviceDiscovery {
 public:
     virtual ~ISerialDeviceDiscovery() = default;
 
-    // The stream ends with OperationCanceledException once the token is cancelled.
+    // The stream ends with OperationCanceledError once the token is cancelled.
     virtual QCoro::AsyncGenerator<SerialDeviceChange> WatchAsync(CancellationToken token) = 0;
 };
 

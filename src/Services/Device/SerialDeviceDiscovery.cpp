@@ -1,7 +1,7 @@
 #include "Services/Device/SerialDeviceDiscovery.h"
 
 #include "Services/Async/CancellationWatcher.h"
-#include "Services/Async/OperationCanceledException.h"
+#include "Services/Async/OperationCanceledError.h"
 #include "Services/TextChecks.h"
 
 #include <QCoreApplication>
@@ -70,7 +70,7 @@ DumpProcess PrepareRegistryDump(const QString& command, const QStringList& argum
 }
 
 // Resumes once the process has ended or failed to start (true) or the time-out has passed (false).
-// Throws OperationCanceledException when the token is cancelled first.
+// Throws OperationCanceledError when the token is cancelled first.
 QCoro::Task<bool> WaitForExitAsync(QProcess& process, std::chrono::milliseconds timeout,
                                    CancellationToken token) {
     QTimer wake;
@@ -156,7 +156,7 @@ QCoro::AsyncGenerator<SerialDeviceChange> SerialDeviceDiscovery::Watch(Sources s
 
 // The folder gives every port; the dump adds identifiers and descriptions. A dump that cannot run,
 // hangs or prints something unreadable costs only what it would have added. Cancellation ends the
-// snapshot with OperationCanceledException.
+// snapshot with OperationCanceledError.
 QCoro::Task<SerialPortSnapshot> SerialDeviceDiscovery::SnapshotAsync(Sources sources,
                                                                      CancellationToken token) {
     SerialPortSnapshot snapshot = ListDeviceFolder(sources);
@@ -168,7 +168,7 @@ QCoro::Task<SerialPortSnapshot> SerialDeviceDiscovery::SnapshotAsync(Sources sou
                             snapshot);
         else
             process->kill();
-    } catch (const OperationCanceledException&) {
+    } catch (const OperationCanceledError&) {
         if (token.IsCancellationRequested())
             throw;
     } catch (...) {

@@ -54,7 +54,7 @@ public:
     explicit SerialDeviceDiscovery(Sources sources);
 
     // Read the stream on a thread that runs an event loop, one read at a time. Cancelling the token ends
-    // the read in progress with OperationCanceledException (or the stream, when found between passes);
+    // the read in progress with OperationCanceledError (or the stream, when found between passes);
     // release the stream only between reads.
     QCoro::AsyncGenerator<SerialDeviceChange> WatchAsync(CancellationToken token) override;
 

@@ -30,18 +30,24 @@ constexpr char ZombieState = 'Z';
 struct ProcessStatus {
     char state = 0;
     pid_t parent = 0;
+    pid_t group = 0;
 };
 
-// /proc/<pid>/stat: "pid (name) state ppid ..."; the name may itself hold spaces and parentheses.
+// /proc/<pid>/stat: "pid (name) state ppid pgrp ..."; the name may itself hold spaces and parentheses.
 std::optional<ProcessStatus> ReadStatus(pid_t process) {
     QFile stat(StatFile.arg(process));
     if (!stat.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QByteArray text = stat.readAll();
     const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 2 || fields[0].isEmpty())
+    if (fields.size() < 3 || fields[0].isEmpty())
         return std::nullopt;
-    return ProcessStatus{fields[0].front(), pid_t(fields[1].toInt())};
+    return ProcessStatus{fields[0].front(), pid_t(fields[1].toInt()), pid_t(fields[2].toInt())};
+}
+
+bool InGroup(pid_t process, pid_t group) {
+    const auto status = ReadStatus(process);
+    return status && status->group == group;
 }
 
 } // namespace
@@ -59,10 +65,10 @@ void ToolDescendants::Mark(QProcessEnvironment& environment) const {
                        QString::fromUtf8(markerEntry_.mid(equals + 1)));
 }
 
-QCoro::Task<void> ToolDescendants::EndAsync() {
+QCoro::Task<void> ToolDescendants::EndAsync(pid_t toolGroup) {
     QSet<pid_t> ended;
     for (int round = 0; round < MaximumEndRounds; ++round) {
-        const QSet<pid_t> found = FindMarked() - ended;
+        const QSet<pid_t> found = FindRunProcesses(toolGroup) - ended;
         if (found.isEmpty())
             break;
         for (const pid_t process : found)
@@ -77,16 +83,18 @@ QCoro::Task<void> ToolDescendants::EndAsync() {
     }
 }
 
-QSet<pid_t> ToolDescendants::FindMarked() const {
-    QSet<pid_t> marked;
+QSet<pid_t> ToolDescendants::FindRunProcesses(pid_t toolGroup) const {
+    QSet<pid_t> found;
     const pid_t self = ::getpid();
     for (const QString& entry : QDir(ProcFolder).entryList({ProcessEntryPattern}, QDir::Dirs)) {
         bool isNumber = false;
         const auto process = pid_t(entry.toInt(&isNumber));
-        if (isNumber && process != self && CarriesMarker(process))
-            marked.insert(process);
+        if (!isNumber || process == self || process == toolGroup)
+            continue;
+        if (CarriesMarker(process) || InGroup(process, toolGroup))
+            found.insert(process);
     }
-    return marked;
+    return found;
 }
 
 bool ToolDescendants::CarriesMarker(pid_t process) const {

@@ -29,11 +29,13 @@ public:
 
     // Adds the marker to the environment the tool starts with.
     void Mark(QProcessEnvironment& environment) const;
-    // Ends every process carrying the marker and reaps those that are this process's children.
-    QCoro::Task<void> EndAsync();
+    // Ends every process carrying the marker and reaps those that are this process's children. A process
+    // still in the tool's group (one killed with the group before it could leave it) is a zombie whose
+    // environment can no longer be read; it is recognised by its group instead.
+    QCoro::Task<void> EndAsync(pid_t toolGroup);
 
 private:
-    QSet<pid_t> FindMarked() const;
+    QSet<pid_t> FindRunProcesses(pid_t toolGroup) const;
     bool CarriesMarker(pid_t process) const;
     // True once the process has ended for good, reaping it first when it is a zombie child of this process.
     static bool ReapIfGone(pid_t process, const QSet<pid_t>& ended);

@@ -1,7 +1,7 @@
 #include "Services/Files/FileAccess.h"
 
-#include "Services/Files/IoException.h"
-#include "Services/Files/StorageException.h"
+#include "Services/Files/IoError.h"
+#include "Services/Files/LocalStorageError.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +19,7 @@ namespace Tarnwick::Services {
 int FileAccess::OpenRegularFile(const QString& path) {
     const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
-        throw IoException(
+        throw IoError(
             QStringLiteral("Cannot open %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     struct stat status {};
     if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
@@ -36,7 +36,7 @@ bool FileAccess::OpenRegularFile(const QString& path, QFile& file) {
         return false;
     if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(descriptor);
-        throw IoException(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
+        throw IoError(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
     }
     return true;
 }
@@ -44,24 +44,24 @@ bool FileAccess::OpenRegularFile(const QString& path, QFile& file) {
 QByteArray FileAccess::ReadAll(const QString& path, const CancellationToken& token, qint64 maxSize) {
     QFile file;
     if (!OpenRegularFile(path, file))
-        throw IoException(QStringLiteral("Cannot read %1: not a regular file").arg(path));
+        throw IoError(QStringLiteral("Cannot read %1: not a regular file").arg(path));
     QByteArray content;
     for (;;) {
         token.ThrowIfCancellationRequested();
         const QByteArray chunk = file.read(BufferSize);
         if (chunk.isEmpty() && file.error() != QFileDevice::NoError)
-            throw IoException(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+            throw IoError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
         if (chunk.isEmpty())
             return content;
         if (chunk.size() > maxSize - content.size())
-            throw IoException(QStringLiteral("Cannot read %1: longer than %2 bytes").arg(path).arg(maxSize));
+            throw IoError(QStringLiteral("Cannot read %1: longer than %2 bytes").arg(path).arg(maxSize));
         content += chunk;
     }
 }
 
 void FileAccess::MakeFolder(const QString& path) {
     if (!QDir().mkpath(path))
-        throw StorageException(QStringLiteral("Cannot create the folder %1").arg(path));
+        throw LocalStorageError(QStringLiteral("Cannot create the folder %1").arg(path));
 }
 
 bool FileAccess::TryRename(const QString& from, const QString& to) {
@@ -81,13 +81,13 @@ bool FileAccess::TryRename(const QString& from, const QString& to) {
         return true;
     if (errno == EEXIST || errno == ENOTEMPTY)
         return false;
-    throw StorageException(QStringLiteral("Cannot rename %1 to %2: %3")
-                               .arg(from, to, QString::fromLocal8Bit(std::strerror(errno))));
+    throw LocalStorageError(QStringLiteral("Cannot rename %1 to %2: %3")
+                                .arg(from, to, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 void FileAccess::Rename(const QString& from, const QString& to) {
     if (!TryRename(from, to))
-        throw StorageException(QStringLiteral("Cannot rename %1 to %2: the name is taken").arg(from, to));
+        throw LocalStorageError(QStringLiteral("Cannot rename %1 to %2: the name is taken").arg(from, to));
 }
 
 void FileAccess::Remove(const QString& path) {
@@ -97,7 +97,7 @@ void FileAccess::Remove(const QString& path) {
     const bool removed =
         entry.isDir() && !entry.isSymLink() ? QDir(path).removeRecursively() : QFile::remove(path);
     if (!removed)
-        throw StorageException(QStringLiteral("Cannot delete %1").arg(path));
+        throw LocalStorageError(QStringLiteral("Cannot delete %1").arg(path));
 }
 
 } // namespace Tarnwick::Services

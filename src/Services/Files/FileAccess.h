@@ -11,7 +11,7 @@
 
 namespace Tarnwick::Services {
 
-// The small file operations the services share, each failing with IoException (StorageException where
+// The small file operations the services share, each failing with IoError (LocalStorageError where
 // the local disk refuses a change). They block: call them from
 // work that BackgroundWork runs on the thread pool.
 class FileAccess {
@@ -27,7 +27,7 @@ public:
                               qint64 maxSize = std::numeric_limits<qint64>::max());
     // Opens a regular file for reading without ever blocking (a FIFO would wait for a writer) and keeps the
     // descriptor only when it refers to a regular file, so the type cannot change between check and read.
-    // Returns -1 for anything but a regular file; throws IoException when the path cannot be opened.
+    // Returns -1 for anything but a regular file; throws IoError when the path cannot be opened.
     static int OpenRegularFile(const QString& path);
     // The same, opened into file (which then owns the descriptor); false for anything but a regular file.
     static bool OpenRegularFile(const QString& path, QFile& file);
@@ -35,9 +35,9 @@ public:
     static void MakeFolder(const QString& path);
     // Moves a file or folder to a new name in one step that never replaces what has that name already
     // (QDir::rename and QFile::rename check first and then rename, so two writers racing for one name could
-    // both believe they got it): false when the name is taken, StorageException for any other failure.
+    // both believe they got it): false when the name is taken, LocalStorageError for any other failure.
     static bool TryRename(const QString& from, const QString& to);
-    // The same; a taken name is a StorageException too.
+    // The same; a taken name is a LocalStorageError too.
     static void Rename(const QString& from, const QString& to);
     // Removes a file, a symbolic link (never what it points to) or a folder with everything in it, links
     // inside removed as links; a path with nothing there is done already.

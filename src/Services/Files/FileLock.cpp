@@ -1,6 +1,6 @@
 #include "Services/Files/FileLock.h"
 
-#include "Services/Files/IoException.h"
+#include "Services/Files/IoError.h"
 
 #include <QCoroTimer>
 #include <QFile>
@@ -31,14 +31,14 @@ QCoro::Task<std::unique_ptr<FileLock>> FileLock::AcquireAsync(QString path, Canc
     const int descriptor =
         ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600);
     if (descriptor < 0)
-        throw IoException(QStringLiteral("Cannot open the lock file %1: %2").arg(path, ErrnoText(errno)));
+        throw IoError(QStringLiteral("Cannot open the lock file %1: %2").arg(path, ErrnoText(errno)));
     std::unique_ptr<FileLock> lock(new FileLock(descriptor));
     for (;;) {
         token.ThrowIfCancellationRequested();
         if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
             co_return lock;
         if (errno != EWOULDBLOCK && errno != EINTR)
-            throw IoException(QStringLiteral("Cannot lock %1: %2").arg(path, ErrnoText(errno)));
+            throw IoError(QStringLiteral("Cannot lock %1: %2").arg(path, ErrnoText(errno)));
         co_await QCoro::sleepFor(RetryInterval);
     }
 }

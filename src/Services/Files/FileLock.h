@@ -22,7 +22,7 @@ public:
     FileLock& operator=(const FileLock&) = delete;
 
     // Waits until the lock is held, trying again every RetryInterval without blocking a thread. Throws
-    // IoException when the lock file cannot be opened and OperationCanceledException when cancelled.
+    // IoError when the lock file cannot be opened and OperationCanceledError when cancelled.
     static QCoro::Task<std::unique_ptr<FileLock>> AcquireAsync(QString path, CancellationToken token);
 
 private:

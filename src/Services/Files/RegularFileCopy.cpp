@@ -1,7 +1,7 @@
 #include "Services/Files/RegularFileCopy.h"
 
 #include "Services/Files/FileAccess.h"
-#include "Services/Files/IoException.h"
+#include "Services/Files/IoError.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -18,14 +18,14 @@ bool CopyContent(QFile& source, const QString& sourcePath, QFile& destination, c
         token.ThrowIfCancellationRequested();
         const qint64 read = source.read(buffer.data(), buffer.size());
         if (read < 0)
-            throw IoException(QStringLiteral("Cannot read %1: %2").arg(sourcePath, source.errorString()));
+            throw IoError(QStringLiteral("Cannot read %1: %2").arg(sourcePath, source.errorString()));
         if (read == 0)
             return true;
         if (read > maxSize - total)
             return false;
         total += read;
         if (destination.write(buffer.constData(), read) != read)
-            throw IoException(
+            throw IoError(
                 QStringLiteral("Cannot write %1: %2").arg(destinationPath, destination.errorString()));
     }
 }
@@ -39,8 +39,7 @@ bool RegularFileCopy::Copy(const QString& sourcePath, const QString& destination
         return false;
     QFile destination(destinationPath);
     if (!destination.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw IoException(
-            QStringLiteral("Cannot create %1: %2").arg(destinationPath, destination.errorString()));
+        throw IoError(QStringLiteral("Cannot create %1: %2").arg(destinationPath, destination.errorString()));
     return CopyOpened(source, sourcePath, destination, destinationPath, token, maxSize);
 }
 
@@ -58,8 +57,7 @@ bool RegularFileCopy::CopyOpened(QFile& source, const QString& sourcePath, QFile
     if (!CopyContent(source, sourcePath, destination, destinationPath, token, maxSize))
         return false;
     if (!destination.flush())
-        throw IoException(
-            QStringLiteral("Cannot write %1: %2").arg(destinationPath, destination.errorString()));
+        throw IoError(QStringLiteral("Cannot write %1: %2").arg(destinationPath, destination.errorString()));
     destination.close();
     return true;
 }

@@ -16,8 +16,8 @@ class RegularFileCopy {
 public:
     // Creates the destination, which must not exist yet, and copies the source into it. Returns false, and
     // creates nothing, when the source is not a regular file or is longer than maxSize; a source that grows
-    // beyond maxSize during the copy returns false with the partial destination left. Throws IoException
-    // when a file cannot be opened, read or written, and OperationCanceledException when cancelled (the
+    // beyond maxSize during the copy returns false with the partial destination left. Throws IoError
+    // when a file cannot be opened, read or written, and OperationCanceledError when cancelled (the
     // partial destination stays).
     static bool Copy(const QString& sourcePath, const QString& destinationPath,
                      const CancellationToken& token, qint64 maxSize = std::numeric_limits<qint64>::max());

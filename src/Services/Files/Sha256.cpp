@@ -2,7 +2,8 @@
 
 #include "Services/Async/BackgroundWork.h"
 #include "Services/Files/FileAccess.h"
-#include "Services/Files/IoException.h"
+#include "Services/Files/IoError.h"
+#include "Services/NotSupportedError.h"
 
 #include <QFile>
 
@@ -10,7 +11,6 @@
 #include <openssl/evp.h>
 
 #include <memory>
-#include <stdexcept>
 
 namespace Tarnwick::Services {
 namespace {
@@ -20,7 +20,7 @@ using DigestContext = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
 DigestContext NewContext() {
     DigestContext context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
     if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1)
-        throw std::runtime_error("SHA-256 is not available.");
+        throw NotSupportedError(QStringLiteral("SHA-256 is not available."));
     return context;
 }
 
@@ -36,7 +36,7 @@ QString Finish(EVP_MD_CTX* context) {
 QString Sha256::HashFile(const QString& path, const CancellationToken& token) {
     QFile file;
     if (!FileAccess::OpenRegularFile(path, file))
-        throw IoException(QStringLiteral("Cannot read %1: not a regular file").arg(path));
+        throw IoError(QStringLiteral("Cannot read %1: not a regular file").arg(path));
     return HashOpenFile(file, path, token);
 }
 
@@ -47,8 +47,7 @@ QString Sha256::HashOpenFile(QFile& file, const QString& path, const Cancellatio
         token.ThrowIfCancellationRequested();
         const qint64 read = file.read(buffer.data(), buffer.size());
         if (read < 0)
-            throw std::runtime_error(
-                QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()).toStdString());
+            throw IoError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
         if (read == 0)
             break;
         EVP_DigestUpdate(context.get(), buffer.constData(), size_t(read));

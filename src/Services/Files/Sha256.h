@@ -13,8 +13,8 @@ namespace Tarnwick::Services {
 // FileAccess::BufferSize bytes, so large images never stall the caller's thread or sit whole in memory.
 class Sha256 {
 public:
-    // The lower-case hexadecimal digest of the file's content. Throws OperationCanceledException when
-    // cancelled and std::runtime_error when the file cannot be read.
+    // The lower-case hexadecimal digest of the file's content. Throws OperationCanceledError when
+    // cancelled and IoError when the file cannot be read.
     static QCoro::Task<QString> HashFileAsync(QString path, CancellationToken token);
     // The same, on the calling thread.
     static QString HashFile(const QString& path, const CancellationToken& token);

@@ -1,7 +1,7 @@
 #include "Services/Files/StoreFolder.h"
 
-#include "Services/Files/StorageException.h"
-#include "Services/Files/StoreFolderException.h"
+#include "Services/Files/LocalStorageError.h"
+#include "Services/Files/StoreFolderError.h"
 
 #include <QDir>
 
@@ -40,7 +40,7 @@ int OpenChildFolder(int parent, const QString& name, const QString& path, bool c
     int descriptor = ::openat(parent, encoded.constData(), FolderFlags);
     if (descriptor < 0 && errno == ENOENT && create) {
         if (::mkdirat(parent, encoded.constData(), NewFolderMode) != 0 && errno != EEXIST)
-            throw StorageException(QStringLiteral("Cannot create the folder %1: %2").arg(path, ErrorText()));
+            throw LocalStorageError(QStringLiteral("Cannot create the folder %1: %2").arg(path, ErrorText()));
         descriptor = ::openat(parent, encoded.constData(), FolderFlags);
     }
     if (descriptor >= 0)
@@ -48,8 +48,8 @@ int OpenChildFolder(int parent, const QString& name, const QString& path, bool c
     if (errno == ENOENT && !create)
         return -1;
     if (errno == ELOOP || errno == ENOTDIR)
-        throw StoreFolderException(path);
-    throw StorageException(QStringLiteral("Cannot open the folder %1: %2").arg(path, ErrorText()));
+        throw StoreFolderError(path);
+    throw LocalStorageError(QStringLiteral("Cannot open the folder %1: %2").arg(path, ErrorText()));
 }
 
 int OpenBase(const QString& base, bool create) {
@@ -59,7 +59,7 @@ int OpenBase(const QString& base, bool create) {
     if (descriptor < 0 && errno == ENOENT && !create)
         return -1;
     if (descriptor < 0)
-        throw StorageException(QStringLiteral("Cannot open the folder %1: %2").arg(base, ErrorText()));
+        throw LocalStorageError(QStringLiteral("Cannot open the folder %1: %2").arg(base, ErrorText()));
     return descriptor;
 }
 
@@ -105,7 +105,7 @@ QStringList StoreFolder::EntryNames() const {
     if (!folder) {
         if (descriptor >= 0)
             ::close(descriptor);
-        throw IoException(QStringLiteral("Cannot list %1: %2").arg(path_, ErrorText()));
+        throw IoError(QStringLiteral("Cannot list %1: %2").arg(path_, ErrorText()));
     }
     QStringList names;
     while (const dirent* entry = ::readdir(folder)) {
@@ -122,7 +122,7 @@ StoreFolder::EntryType StoreFolder::TypeOf(const QString& name) const {
     if (::fstatat(descriptor_, Encoded(name).constData(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT)
             return EntryType::Missing;
-        throw IoException(QStringLiteral("Cannot read %1: %2").arg(FilePath(name), ErrorText()));
+        throw IoError(QStringLiteral("Cannot read %1: %2").arg(FilePath(name), ErrorText()));
     }
     if (S_ISREG(status.st_mode))
         return EntryType::RegularFile;
@@ -143,7 +143,7 @@ bool StoreFolder::OpenRegularFile(const QString& name, QFile& file) const {
     if (descriptor < 0 && errno == ELOOP)
         return false;
     if (descriptor < 0)
-        throw IoException(QStringLiteral("Cannot open %1: %2").arg(FilePath(name), ErrorText()));
+        throw IoError(QStringLiteral("Cannot open %1: %2").arg(FilePath(name), ErrorText()));
     struct stat status {};
     if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(descriptor);
@@ -152,7 +152,7 @@ bool StoreFolder::OpenRegularFile(const QString& name, QFile& file) const {
     ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
     if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(descriptor);
-        throw IoException(QStringLiteral("Cannot open %1: %2").arg(FilePath(name), file.errorString()));
+        throw IoError(QStringLiteral("Cannot open %1: %2").arg(FilePath(name), file.errorString()));
     }
     return true;
 }
@@ -164,7 +164,7 @@ bool StoreFolder::TryCreateLockedFile(const QString& name, QFile& file) const {
     if (descriptor < 0 && errno == EEXIST)
         return false;
     if (descriptor < 0)
-        throw StorageException(QStringLiteral("Cannot create %1: %2").arg(FilePath(name), ErrorText()));
+        throw LocalStorageError(QStringLiteral("Cannot create %1: %2").arg(FilePath(name), ErrorText()));
     // Between creating and locking, a RemoveUnlessLocked may have taken the new file away.
     struct stat opened {};
     struct stat named {};
@@ -176,7 +176,7 @@ bool StoreFolder::TryCreateLockedFile(const QString& name, QFile& file) const {
     }
     if (!file.open(descriptor, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         ::close(descriptor);
-        throw StorageException(
+        throw LocalStorageError(
             QStringLiteral("Cannot create %1: %2").arg(FilePath(name), file.errorString()));
     }
     return true;
@@ -203,14 +203,14 @@ bool StoreFolder::TryMove(const QString& from, const StoreFolder& target, const 
         return true;
     if (errno == EEXIST || errno == ENOTEMPTY)
         return false;
-    throw StorageException(
+    throw LocalStorageError(
         QStringLiteral("Cannot rename %1 to %2: %3").arg(FilePath(from), target.FilePath(to), ErrorText()));
 }
 
 void StoreFolder::Move(const QString& from, const StoreFolder& target, const QString& to) const {
     if (!TryMove(from, target, to))
-        throw StorageException(QStringLiteral("Cannot rename %1 to %2: the name is taken")
-                                   .arg(FilePath(from), target.FilePath(to)));
+        throw LocalStorageError(QStringLiteral("Cannot rename %1 to %2: the name is taken")
+                                    .arg(FilePath(from), target.FilePath(to)));
 }
 
 void StoreFolder::Remove(const QString& name) const {
@@ -226,7 +226,7 @@ void StoreFolder::Remove(const QString& name) const {
     }
     const int flags = type == EntryType::Folder ? AT_REMOVEDIR : 0;
     if (::unlinkat(descriptor_, Encoded(name).constData(), flags) != 0 && errno != ENOENT)
-        throw StorageException(QStringLiteral("Cannot delete %1: %2").arg(FilePath(name), ErrorText()));
+        throw LocalStorageError(QStringLiteral("Cannot delete %1: %2").arg(FilePath(name), ErrorText()));
 }
 
 bool StoreFolder::RemoveUnlessLocked(const QString& name) const {

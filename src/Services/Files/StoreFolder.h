@@ -11,7 +11,7 @@ namespace Tarnwick::Services {
 // A folder of the application's own store, opened once without following a symbolic link, so that all it
 // does to its entries happens in that very folder even when its path is swapped for a link afterwards.
 // Entries are plain names in the folder and are never followed either: a link is listed, moved and removed
-// as the link it is. Failures are IoException (StorageException where the disk refuses a change); the calls
+// as the link it is. Failures are IoError (LocalStorageError where the disk refuses a change); the calls
 // block, so run them from work on the thread pool.
 class StoreFolder {
 public:
@@ -23,7 +23,7 @@ public:
 
     // Opens base/path, path relative ("Firmware/Imports"). The base folder is the user's and is followed
     // as it is; every folder of path must be a real folder and is created when missing if create is set.
-    // Returns nullptr when a folder is missing and create is not set; throws StoreFolderException when a
+    // Returns nullptr when a folder is missing and create is not set; throws StoreFolderError when a
     // folder of path is a link or not a folder.
     static std::shared_ptr<const StoreFolder> Open(const QString& base, const QString& path, bool create);
     // A real folder in this one, the same way.
@@ -48,7 +48,7 @@ public:
     // Moves an entry to a name in target (which may be this folder) in one step that never replaces what
     // has that name already: false when it is taken.
     bool TryMove(const QString& from, const StoreFolder& target, const QString& to) const;
-    // The same; a taken name is a StorageException too.
+    // The same; a taken name is a LocalStorageError too.
     void Move(const QString& from, const StoreFolder& target, const QString& to) const;
     // Removes an entry: a file or link as itself, a folder with everything in it; nothing there is done.
     void Remove(const QString& name) const;

@@ -28,7 +28,7 @@ public:
     FactoryManifest(std::optional<QString> id, std::optional<QString> displayName,
                     std::optional<QString> version, std::optional<QString> chip, FactoryImageList images);
 
-    // Reads the manifest's text: none for the literal null; JsonException when it is not well-formed JSON or
+    // Reads the manifest's text: none for the literal null; JsonError when it is not well-formed JSON or
     // a member has another JSON type than declared (a quoted Size, for one).
     static std::optional<FactoryManifest> FromJson(const QByteArray& json);
     // The image list of a parsed manifest, for both views of the manifest.

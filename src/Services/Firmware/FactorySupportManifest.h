@@ -21,7 +21,7 @@ class FactorySupportManifest {
 public:
     FactorySupportManifest(std::optional<QString> version, FactorySupportImageList images);
 
-    // Reads the manifest's text: none for the literal null; JsonException when it is not well-formed JSON or
+    // Reads the manifest's text: none for the literal null; JsonError when it is not well-formed JSON or
     // a member has another JSON type than declared.
     static std::optional<FactorySupportManifest> FromJson(const QByteArray& json);
 

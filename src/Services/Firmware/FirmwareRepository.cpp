@@ -4,10 +4,10 @@
 #include "Services/Async/BackgroundWork.h"
 #include "Services/Diagnostics.h"
 #include "Services/Files/FileAccess.h"
-#include "Services/Files/IoException.h"
+#include "Services/Files/IoError.h"
 #include "Services/Files/RegularFileCopy.h"
 #include "Services/Files/Sha256.h"
-#include "Services/Files/StoreFolderException.h"
+#include "Services/Files/StoreFolderError.h"
 #include "Services/InvalidOperationError.h"
 #include "Services/TextChecks.h"
 
@@ -174,7 +174,7 @@ std::shared_ptr<const StoreFolder> FirmwareRepository::OpenListedFolder(const QS
                                                                         const QString& folderName) {
     try {
         return OpenStoreFolder(dataFolder, folderName, true);
-    } catch (const IoException& error) {
+    } catch (const IoError& error) {
         qCWarning(lcFirmware, "Firmware store: the folder %s cannot be created or opened and is left out: %s",
                   qPrintable(folderName), error.what());
         return nullptr;
@@ -261,7 +261,7 @@ QCoro::Task<QList<FirmwarePackage>> FirmwareRepository::LoadDownloadsAsync(Cance
             const auto loaded = co_await PackageFolderReader::LoadPackageAsync(folder, factoryFolder_, token);
             if (loaded.IsSuccess() && loaded.Value())
                 packages.append(*loaded.Value());
-        } catch (const IoException& error) {
+        } catch (const IoError& error) {
             qCWarning(lcFirmware, "Firmware store: %s is left out: %s", qPrintable(folder), error.what());
         }
     }
@@ -367,7 +367,7 @@ QCoro::Task<OperationResult<QString>> FirmwareRepository::CommitBackupAsync(QStr
     std::optional<QString> failure;
     try {
         failure = co_await BackgroundWork::RunAsync(std::move(moveIntoPlace));
-    } catch (const StoreFolderException& error) {
+    } catch (const StoreFolderError& error) {
         co_return OperationResult<QString>::Failure(Models::ErrorCodes::StoreFolderInvalid, error.Folder());
     }
     if (failure)
@@ -396,7 +396,7 @@ QCoro::Task<void> FirmwareRepository::DiscardPartialBackupAsync(QString path) {
     try {
         if (const auto backups = OpenStoreFolder(dataFolder_, BackupsFolderName, false))
             backups->Remove(QFileInfo(path).fileName());
-    } catch (const StoreFolderException& error) {
+    } catch (const StoreFolderError& error) {
         qCWarning(lcFirmware, "Firmware store: the partial backup %s is left: %s", qPrintable(path),
                   error.what());
     }
@@ -415,7 +415,7 @@ FirmwareRepository::ImportCandidateAsync(QString sourcePath, CancellationToken t
     std::optional<QString> importedPath;
     try {
         importedPath = co_await BackgroundWork::RunAsync(std::move(copy));
-    } catch (const StoreFolderException& error) {
+    } catch (const StoreFolderError& error) {
         co_return OperationResult<FirmwarePackage>::Failure(Models::ErrorCodes::StoreFolderInvalid,
                                                             error.Folder());
     }
@@ -447,7 +447,7 @@ std::optional<QString> FirmwareRepository::CopyIntoStore(const QString& sourcePa
         temporary.close();
         try {
             imports->Remove(temporaryName);
-        } catch (const IoException& error) {
+        } catch (const IoError& error) {
             qCWarning(lcFirmware, "Firmware store: %s", error.what());
         }
     });
@@ -474,7 +474,7 @@ QCoro::Task<OperationResult<>> FirmwareRepository::DeleteAsync(FirmwarePackage p
         return Completed(OperationResult<>::Failure(Models::ErrorCodes::FactoryDeleteRefused));
     try {
         DeletePackageFiles(package);
-    } catch (const StoreFolderException& error) {
+    } catch (const StoreFolderError& error) {
         return Completed(OperationResult<>::Failure(Models::ErrorCodes::StoreFolderInvalid, error.Folder()));
     }
     return Completed(OperationResult<>::Success());

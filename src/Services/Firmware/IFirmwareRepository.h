@@ -21,7 +21,7 @@ public:
     virtual QCoro::Task<QList<Models::FirmwarePackage>> ListAsync(CancellationToken token) = 0;
     virtual QCoro::Task<Models::OperationResult<Models::FirmwarePackage>>
     ValidateAsync(Models::FirmwarePackage package, CancellationToken token) = 0;
-    // The path of an in-progress dump; creates the backups folder, no file. Throws StoreFolderException when
+    // The path of an in-progress dump; creates the backups folder, no file. Throws StoreFolderError when
     // a folder of the store on the way is a link or no folder.
     virtual QString CreatePartialBackupPath(const Models::DeviceInfo& device,
                                             const QDateTime& backupTime) = 0;

@@ -13,7 +13,7 @@ class IRemoteFirmwareService {
 public:
     virtual ~IRemoteFirmwareService() = default;
 
-    // Throws OperationCanceledException when the caller cancels.
+    // Throws OperationCanceledError when the caller cancels.
     virtual QCoro::Task<Models::OperationResult<Models::FirmwarePackage>>
     DownloadLatestAsync(CancellationToken token) = 0;
 };

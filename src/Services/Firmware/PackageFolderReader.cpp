@@ -2,14 +2,14 @@
 
 #include "Models/ErrorCodes.h"
 #include "Services/Async/BackgroundWork.h"
-#include "Services/Async/OperationCanceledException.h"
+#include "Services/Async/OperationCanceledError.h"
 #include "Services/Files/FileAccess.h"
-#include "Services/Files/IoException.h"
+#include "Services/Files/IoError.h"
 #include "Services/Files/Sha256.h"
 #include "Services/Firmware/FactoryManifest.h"
 #include "Services/Firmware/FactorySupportManifest.h"
 #include "Services/Firmware/FlashLayout.h"
-#include "Services/Json/JsonException.h"
+#include "Services/Json/JsonError.h"
 #include "Services/TextChecks.h"
 
 #include <QDir>
@@ -79,10 +79,10 @@ QCoro::Task<bool> PackageFolderReader::HashMatchesAsync(QString path, QString ex
     QString actual;
     try {
         actual = co_await Sha256::HashFileAsync(path, token);
-    } catch (const OperationCanceledException&) {
+    } catch (const OperationCanceledError&) {
         throw;
     } catch (const std::runtime_error& error) {
-        throw IoException(QString::fromStdString(error.what()));
+        throw IoError(QString::fromStdString(error.what()));
     }
     co_return Sha256::DigestsEqual(actual, expected);
 }
@@ -131,9 +131,9 @@ QCoro::Task<PackageResult> PackageFolderReader::LoadPackageAsync(QString package
     try {
         const QByteArray releaseText = co_await BackgroundWork::RunAsync(std::move(readRelease));
         release = RemoteRelease::FromJson(releaseText);
-    } catch (const JsonException&) {
+    } catch (const JsonError&) {
         co_return PackageResult::Failure(Models::ErrorCodes::FirmwareIntegrityFailed);
-    } catch (const IoException&) {
+    } catch (const IoError&) {
         co_return PackageResult::Failure(Models::ErrorCodes::FirmwareIntegrityFailed);
     }
     if (!Valid(release) || !HasLength(imagePath, release->SizeBytes()))

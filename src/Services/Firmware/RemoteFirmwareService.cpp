@@ -2,18 +2,18 @@
 
 #include "Models/ErrorCodes.h"
 #include "Services/Async/BackgroundWork.h"
-#include "Services/Async/OperationCanceledException.h"
-#include "Services/Backend/HttpRequestException.h"
+#include "Services/Async/OperationCanceledError.h"
+#include "Services/Backend/HttpRequestError.h"
 #include "Services/Files/FileAccess.h"
-#include "Services/Files/IoException.h"
+#include "Services/Files/IoError.h"
+#include "Services/Files/LocalStorageError.h"
 #include "Services/Files/Sha256.h"
-#include "Services/Files/SizeOverflowException.h"
-#include "Services/Files/StorageException.h"
-#include "Services/Files/StoreFolderException.h"
+#include "Services/Files/SizeOverflowError.h"
+#include "Services/Files/StoreFolderError.h"
 #include "Services/Firmware/FactoryManifest.h"
 #include "Services/Firmware/FactorySupportManifest.h"
 #include "Services/Firmware/VersionOrder.h"
-#include "Services/Json/JsonException.h"
+#include "Services/Json/JsonError.h"
 #include "Services/TextChecks.h"
 
 #include <QDir>
@@ -43,7 +43,7 @@ std::shared_ptr<const StoreFolder> OpenDownloads(const QString& dataFolder, bool
 
 void CreateFile(const StoreFolder& folder, const QString& name, QFile& file) {
     if (!folder.TryCreateLockedFile(name, file))
-        throw StorageException(
+        throw LocalStorageError(
             QStringLiteral("Cannot create %1: the name is taken").arg(folder.FilePath(name)));
 }
 
@@ -51,7 +51,7 @@ void WriteNewFile(const StoreFolder& folder, const QString& name, const QByteArr
     QFile file;
     CreateFile(folder, name, file);
     if (file.write(content) != content.size() || !file.flush())
-        throw StorageException(
+        throw LocalStorageError(
             QStringLiteral("Cannot write %1: %2").arg(folder.FilePath(name), file.errorString()));
 }
 
@@ -74,8 +74,8 @@ std::optional<QString> StoredVersion(const QString& packageFolder, const Cancell
         const auto release = RemoteRelease::FromJson(text);
         if (PackageFolderReader::Valid(release))
             return *release->Version();
-    } catch (const JsonException&) {
-    } catch (const IoException&) {
+    } catch (const JsonError&) {
+    } catch (const IoError&) {
     }
     return std::nullopt;
 }
@@ -100,12 +100,12 @@ QCoro::Task<void> RemoteFirmwareService::CopyBoundedAsync(IReadStream* source, Q
         if (read == 0)
             co_return;
         if (total > maximum - read)
-            throw SizeOverflowException();
+            throw SizeOverflowError();
         total += read;
         const char* data = buffer.constData();
         auto write = [destination, data, read] {
             if (destination->write(data, read) != read)
-                throw StorageException(QStringLiteral("Cannot write: %1").arg(destination->errorString()));
+                throw LocalStorageError(QStringLiteral("Cannot write: %1").arg(destination->errorString()));
         };
         co_await BackgroundWork::RunAsync(std::move(write));
     }
@@ -164,22 +164,22 @@ QCoro::Task<PackageResult> RemoteFirmwareService::DownloadLatestAsync(Cancellati
 PackageResult RemoteFirmwareService::MapFailure(std::exception_ptr failure, const CancellationToken& token) {
     try {
         std::rethrow_exception(failure);
-    } catch (const OperationCanceledException&) {
+    } catch (const OperationCanceledError&) {
         if (token.IsCancellationRequested())
             throw;
         return PackageResult::Failure(Models::ErrorCodes::NetworkTimeout);
-    } catch (const SizeOverflowException&) {
+    } catch (const SizeOverflowError&) {
         return PackageResult::Failure(Models::ErrorCodes::FirmwareIntegrityFailed);
-    } catch (const StoreFolderException& error) {
+    } catch (const StoreFolderError& error) {
         return PackageResult::Failure(Models::ErrorCodes::StoreFolderInvalid, error.Folder());
-    } catch (const HttpRequestException&) {
-        return PackageResult::Failure(Models::ErrorCodes::NetworkError, HttpRequestException::ClassName());
-    } catch (const StorageException&) {
-        return PackageResult::Failure(Models::ErrorCodes::StorageError, StorageException::ClassName());
-    } catch (const IoException&) {
-        return PackageResult::Failure(Models::ErrorCodes::NetworkError, IoException::ClassName());
-    } catch (const JsonException&) {
-        return PackageResult::Failure(Models::ErrorCodes::NetworkError, JsonException::ClassName());
+    } catch (const HttpRequestError&) {
+        return PackageResult::Failure(Models::ErrorCodes::NetworkError, HttpRequestError::ClassName());
+    } catch (const LocalStorageError&) {
+        return PackageResult::Failure(Models::ErrorCodes::StorageError, LocalStorageError::ClassName());
+    } catch (const IoError&) {
+        return PackageResult::Failure(Models::ErrorCodes::NetworkError, IoError::ClassName());
+    } catch (const JsonError&) {
+        return PackageResult::Failure(Models::ErrorCodes::NetworkError, JsonError::ClassName());
     }
 }
 
@@ -197,9 +197,9 @@ RemoteFirmwareService::CheckAsync(QString current, CancellationToken token) {
         if (!check.IsSuccessStatus())
             co_return PackageResult::Failure(Models::ErrorCodes::ForHttpStatus(check.StatusCode()));
         release = RemoteRelease::FromJson(check.Body());
-    } catch (const JsonException&) {
+    } catch (const JsonError&) {
         co_return PackageResult::Failure(Models::ErrorCodes::InvalidResponse);
-    } catch (const SizeOverflowException&) {
+    } catch (const SizeOverflowError&) {
         co_return PackageResult::Failure(Models::ErrorCodes::InvalidResponse);
     }
     if (!PackageFolderReader::Valid(release) || VersionOrder::Compare(*release->Version(), current) <= 0)
@@ -289,7 +289,7 @@ QCoro::Task<std::optional<PackageResult>> RemoteFirmwareService::ReceiveImageAsy
         co_await CopyBoundedAsync(image.get(), &temp, release.SizeBytes(), token);
         temp.close();
         if (temp.error() != QFileDevice::NoError)
-            throw StorageException(QStringLiteral("Cannot write %1: %2").arg(tempPath, temp.errorString()));
+            throw LocalStorageError(QStringLiteral("Cannot write %1: %2").arg(tempPath, temp.errorString()));
     }
     image.reset();
     const qint64 received = paths.folder->FileSize(paths.temp);

@@ -45,7 +45,7 @@ public:
     // The newest version known locally: the factory version and every valid stored release record; a package
     // folder without a valid record is passed over.
     QCoro::Task<QString> GetCurrentVersionAsync(CancellationToken token);
-    // Copies until the source ends; throws SizeOverflowException before writing a piece that would take the
+    // Copies until the source ends; throws SizeOverflowError before writing a piece that would take the
     // total beyond maximum.
     static QCoro::Task<void> CopyBoundedAsync(IReadStream* source, QIODevice* destination, qint64 maximum,
                                               CancellationToken token);

@@ -14,7 +14,7 @@ public:
     RemoteRelease(std::optional<QString> id, std::optional<QString> version, std::optional<QString> model,
                   qint64 sizeBytes, std::optional<QString> sha256);
 
-    // Reads a release: none for the literal null; JsonException when the text is not well-formed JSON or a
+    // Reads a release: none for the literal null; JsonError when the text is not well-formed JSON or a
     // member has another JSON type than declared (see JsonReading).
     static std::optional<RemoteRelease> FromJson(const QByteArray& json);
     // Compact UTF-8 JSON, members as declared and in declared order; an absent text is written as null.

@@ -1,6 +1,6 @@
 #include "Services/Json/JsonReading.h"
 
-#include "Services/Json/JsonException.h"
+#include "Services/Json/JsonError.h"
 
 #include <QJsonDocument>
 
@@ -11,8 +11,8 @@ namespace {
 
 const QByteArray Utf8ByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
 
-JsonException TypeError(QStringView name, const char* expected) {
-    return JsonException(QStringLiteral("The member %1 is not a %2.").arg(name, QLatin1String(expected)));
+JsonError TypeError(QStringView name, const char* expected) {
+    return JsonError(QStringLiteral("The member %1 is not a %2.").arg(name, QLatin1String(expected)));
 }
 
 } // namespace
@@ -23,7 +23,7 @@ QJsonValue JsonReading::ParseValue(const QByteArray& json) {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson('[' + text + ']', &error);
     if (error.error != QJsonParseError::NoError || document.array().size() != 1)
-        throw JsonException(QStringLiteral("The text is not one JSON value: %1").arg(error.errorString()));
+        throw JsonError(QStringLiteral("The text is not one JSON value: %1").arg(error.errorString()));
     return document.array().first();
 }
 
@@ -82,7 +82,7 @@ std::optional<QJsonArray> JsonReading::Array(const QJsonObject& object, QStringV
 
 QJsonObject JsonReading::Object(const QJsonValue& value) {
     if (!value.isObject())
-        throw JsonException(QStringLiteral("An object was expected."));
+        throw JsonError(QStringLiteral("An object was expected."));
     return value.toObject();
 }
 

@@ -13,7 +13,7 @@ namespace Tarnwick::Services {
 
 // Strict JSON reading into records: member names match ignoring letter case, unknown members are ignored,
 // a missing or null text is absent, a missing number is zero, and a member of another JSON type than
-// declared is an error (JsonException), as is any text that is not well-formed JSON.
+// declared is an error (JsonError), as is any text that is not well-formed JSON.
 class JsonReading {
 public:
     // The one value the whole text holds, whatever its type (null included).

@@ -1,6 +1,6 @@
 #include "Services/Async/AsyncGate.h"
 #include "Services/Async/CancellationTokenSource.h"
-#include "Services/Async/OperationCanceledException.h"
+#include "Services/Async/OperationCanceledError.h"
 #include "Support/TaskWaiter.h"
 
 #include <QCoroTimer>
@@ -53,7 +53,7 @@ private slots:
         auto c = TakeTurn(gate, turns, QStringLiteral("c"));
 
         cancelB.Cancel();
-        QVERIFY_THROWS_EXCEPTION(OperationCanceledException, TaskWaiter::Wait(std::move(b)));
+        QVERIFY_THROWS_EXCEPTION(OperationCanceledError, TaskWaiter::Wait(std::move(b)));
         first.reset();
         TaskWaiter::Wait(std::move(c));
         QCOMPARE(turns, QStringList({"c in", "c out"}));
@@ -64,8 +64,7 @@ private slots:
         AsyncGate gate;
         CancellationTokenSource cancelled;
         cancelled.Cancel();
-        QVERIFY_THROWS_EXCEPTION(OperationCanceledException,
-                                 TaskWaiter::Wait(gate.WaitAsync(cancelled.Token())));
+        QVERIFY_THROWS_EXCEPTION(OperationCanceledError, TaskWaiter::Wait(gate.WaitAsync(cancelled.Token())));
         TaskWaiter::Wait(gate.WaitAsync({}));
     }
 };

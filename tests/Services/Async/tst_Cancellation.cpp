@@ -1,7 +1,7 @@
 #include "Services/Async/CancellationTokenSource.h"
 #include "Services/Async/CancellationWatcher.h"
 #include "Services/Async/DetachedTask.h"
-#include "Services/Async/OperationCanceledException.h"
+#include "Services/Async/OperationCanceledError.h"
 
 #include <QCoroTimer>
 #include <QSignalSpy>
@@ -27,7 +27,7 @@ private slots:
         CancellationTokenSource source;
         const auto token = source.Token();
         source.Cancel();
-        QVERIFY_THROWS_EXCEPTION(OperationCanceledException, token.ThrowIfCancellationRequested());
+        QVERIFY_THROWS_EXCEPTION(OperationCanceledError, token.ThrowIfCancellationRequested());
     }
 
     void linkedSourceFollowsAnyOfItsTokens_data() {

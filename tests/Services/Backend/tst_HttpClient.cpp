@@ -1,9 +1,9 @@
 #include "Services/Async/CancellationTokenSource.h"
-#include "Services/Async/OperationCanceledException.h"
+#include "Services/Async/OperationCanceledError.h"
 #include "Services/Backend/HttpClient.h"
-#include "Services/Backend/HttpRequestException.h"
-#include "Services/Files/IoException.h"
-#include "Services/Files/SizeOverflowException.h"
+#include "Services/Backend/HttpRequestError.h"
+#include "Services/Files/IoError.h"
+#include "Services/Files/SizeOverflowError.h"
 #include "Support/BackendStandIn.h"
 #include "Support/HostileHttpServer.h"
 #include "Support/TaskWaiter.h"
@@ -142,9 +142,9 @@ private slots:
         HttpClient client(standIn_.BaseUrl(), ShortTimeout);
         CancellationTokenSource caller;
 
-        QVERIFY_THROWS_EXCEPTION(OperationCanceledException, Get(client, LatestPath, caller.Token()));
+        QVERIFY_THROWS_EXCEPTION(OperationCanceledError, Get(client, LatestPath, caller.Token()));
         QVERIFY(!caller.IsCancellationRequested());
-        QVERIFY_THROWS_EXCEPTION(OperationCanceledException,
+        QVERIFY_THROWS_EXCEPTION(OperationCanceledError,
                                  TaskWaiter::Wait(client.GetStreamAsync(LatestPath, caller.Token())));
     }
 
@@ -154,15 +154,14 @@ private slots:
         CancellationTokenSource caller;
         caller.CancelAfter(200ms);
 
-        QVERIFY_THROWS_EXCEPTION(OperationCanceledException, Get(client, LatestPath, caller.Token()));
+        QVERIFY_THROWS_EXCEPTION(OperationCanceledError, Get(client, LatestPath, caller.Token()));
         QVERIFY(caller.IsCancellationRequested());
     }
 
     void connectionFailureIsRequestError() {
         HttpClient client(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(UnusedPort())));
-        QVERIFY_THROWS_EXCEPTION(HttpRequestException, Get(client, LatestPath));
-        QVERIFY_THROWS_EXCEPTION(HttpRequestException,
-                                 TaskWaiter::Wait(client.GetStreamAsync(ImagePath, {})));
+        QVERIFY_THROWS_EXCEPTION(HttpRequestError, Get(client, LatestPath));
+        QVERIFY_THROWS_EXCEPTION(HttpRequestError, TaskWaiter::Wait(client.GetStreamAsync(ImagePath, {})));
     }
 
     void pathOutsideTheOriginIsRefusedUnsent_data() {
@@ -175,7 +174,7 @@ private slots:
         QFETCH(QString, path);
         HttpClient client(standIn_.BaseUrl());
 
-        QVERIFY_THROWS_EXCEPTION(HttpRequestException, Get(client, path.arg(standIn_.BaseUrl().port())));
+        QVERIFY_THROWS_EXCEPTION(HttpRequestError, Get(client, path.arg(standIn_.BaseUrl().port())));
         QCOMPARE(standIn_.Requests().size(), 0);
     }
 
@@ -185,11 +184,10 @@ private slots:
         standIn_.SetFault({{"route", "image"}, {"fault", "redirect"}, {"location", elsewhere}});
         HttpClient client(standIn_.BaseUrl());
 
-        QVERIFY_THROWS_EXCEPTION(HttpRequestException, TaskWaiter::Wait(client.SendAsync(
-                                                           QByteArrayLiteral("GET"), ImagePath, std::nullopt,
-                                                           QStringLiteral("Bearer secret"), {})));
-        QVERIFY_THROWS_EXCEPTION(HttpRequestException,
-                                 TaskWaiter::Wait(client.GetStreamAsync(ImagePath, {})));
+        QVERIFY_THROWS_EXCEPTION(HttpRequestError, TaskWaiter::Wait(client.SendAsync(
+                                                       QByteArrayLiteral("GET"), ImagePath, std::nullopt,
+                                                       QStringLiteral("Bearer secret"), {})));
+        QVERIFY_THROWS_EXCEPTION(HttpRequestError, TaskWaiter::Wait(client.GetStreamAsync(ImagePath, {})));
         for (const auto& request : standIn_.Requests())
             QCOMPARE(request[QStringLiteral("route")].toString(), QStringLiteral("image"));
     }
@@ -230,7 +228,7 @@ private slots:
         HttpClient client(standIn_.BaseUrl());
         auto stream = TaskWaiter::Wait(client.GetStreamAsync(ImagePath, {}));
 
-        QVERIFY_THROWS_EXCEPTION(IoException, ReadWhole(*stream));
+        QVERIFY_THROWS_EXCEPTION(IoError, ReadWhole(*stream));
     }
 
     void stalledBodyEndsOnCallerCancellation() {
@@ -240,7 +238,7 @@ private slots:
         auto stream = TaskWaiter::Wait(client.GetStreamAsync(ImagePath, caller.Token()));
         caller.CancelAfter(300ms);
 
-        QVERIFY_THROWS_EXCEPTION(OperationCanceledException, ReadWhole(*stream, caller.Token()));
+        QVERIFY_THROWS_EXCEPTION(OperationCanceledError, ReadWhole(*stream, caller.Token()));
     }
 
     // CR and LF would end the header and let the value add headers, or a whole request, of its own.
@@ -257,12 +255,12 @@ private slots:
         QFETCH(QString, authorization);
         HttpClient client(standIn_.BaseUrl());
 
-        QVERIFY_THROWS_EXCEPTION(HttpRequestException,
+        QVERIFY_THROWS_EXCEPTION(HttpRequestError,
                                  TaskWaiter::Wait(client.SendAsync(QByteArrayLiteral("GET"), LatestPath,
                                                                    std::nullopt, authorization, {})));
-        QVERIFY_THROWS_EXCEPTION(HttpRequestException,
-                                 TaskWaiter::Wait(client.SendJsonTextAsync(
-                                     QByteArrayLiteral("POST"), LatestPath, "{}", authorization, {})));
+        QVERIFY_THROWS_EXCEPTION(
+            HttpRequestError, TaskWaiter::Wait(client.SendJsonTextAsync(QByteArrayLiteral("POST"), LatestPath,
+                                                                        "{}", authorization, {})));
         QCOMPARE(standIn_.Requests().size(), 0);
     }
 
@@ -280,8 +278,8 @@ private slots:
         server.Add(answer);
         HttpClient client(server.BaseUrl());
 
-        QVERIFY_THROWS_EXCEPTION(SizeOverflowException, Get(client, LatestPath));
-        QVERIFY_THROWS_EXCEPTION(SizeOverflowException,
+        QVERIFY_THROWS_EXCEPTION(SizeOverflowError, Get(client, LatestPath));
+        QVERIFY_THROWS_EXCEPTION(SizeOverflowError,
                                  TaskWaiter::Wait(client.SendJsonTextAsync(QByteArrayLiteral("POST"),
                                                                            LatestPath, "{}", QString(), {})));
     }
@@ -312,9 +310,9 @@ private slots:
 
         if (streamed) {
             auto stream = TaskWaiter::Wait(client.GetStreamAsync(ImagePath, caller.Token()));
-            QVERIFY_THROWS_EXCEPTION(OperationCanceledException, ReadWhole(*stream, caller.Token()));
+            QVERIFY_THROWS_EXCEPTION(OperationCanceledError, ReadWhole(*stream, caller.Token()));
         } else {
-            QVERIFY_THROWS_EXCEPTION(OperationCanceledException, Get(client, LatestPath, caller.Token()));
+            QVERIFY_THROWS_EXCEPTION(OperationCanceledError, Get(client, LatestPath, caller.Token()));
         }
         QVERIFY(!caller.IsCancellationRequested());
     }
@@ -364,7 +362,7 @@ private slots:
                     HostileHttpServer::BodyMode::Whole});
         HttpClient client(server.BaseUrl());
 
-        QVERIFY_THROWS_EXCEPTION(HttpRequestException, Get(client, LatestPath));
+        QVERIFY_THROWS_EXCEPTION(HttpRequestError, Get(client, LatestPath));
         QCOMPARE(server.Requests().size(), HttpClient::MaxRedirects + 1);
     }
 
@@ -394,10 +392,10 @@ private slots:
         caller.CancelAfter(120s);
 
         if (streamed)
-            QVERIFY_THROWS_EXCEPTION(SizeOverflowException,
+            QVERIFY_THROWS_EXCEPTION(SizeOverflowError,
                                      TaskWaiter::Wait(client.GetStreamAsync(ImagePath, caller.Token())));
         else
-            QVERIFY_THROWS_EXCEPTION(SizeOverflowException, Get(client, LatestPath, caller.Token()));
+            QVERIFY_THROWS_EXCEPTION(SizeOverflowError, Get(client, LatestPath, caller.Token()));
         QVERIFY(!caller.IsCancellationRequested());
     }
 

@@ -1,6 +1,6 @@
 #include "Models/ErrorCodes.h"
 #include "Services/Async/CancellationTokenSource.h"
-#include "Services/Async/OperationCanceledException.h"
+#include "Services/Async/OperationCanceledError.h"
 #include "Services/Backend/TarnwickApiClient.h"
 #include "Support/BackendStandIn.h"
 #include "Support/HostileHttpServer.h"
@@ -396,7 +396,7 @@ private slots:
 
         QCOMPARE(result.ErrorCode(), Tarnwick::Models::ErrorCodes::NetworkTimeout);
         if (route == QLatin1String("checkUser"))
-            QCOMPARE(result.Diagnostic(), QString::fromUtf8(OperationCanceledException().what()));
+            QCOMPARE(result.Diagnostic(), QString::fromUtf8(OperationCanceledError().what()));
         else
             QCOMPARE(result.Diagnostic(), QString());
     }
@@ -417,7 +417,7 @@ private slots:
         CancellationTokenSource caller;
         caller.CancelAfter(300ms);
         QVERIFY_THROWS_EXCEPTION(
-            OperationCanceledException,
+            OperationCanceledError,
             Wait(client_->ReportUploadAsync(Email, Mac, QStringLiteral("1"), caller.Token())));
     }
 

@@ -1,8 +1,8 @@
 #include "Services/Async/CancellationTokenSource.h"
-#include "Services/Async/OperationCanceledException.h"
+#include "Services/Async/OperationCanceledError.h"
 #include "Services/Backend/TarnwickApiClient.h"
 #include "Services/Backend/UploadReportQueue.h"
-#include "Services/Json/JsonException.h"
+#include "Services/Json/JsonError.h"
 #include "Support/BackendStandIn.h"
 #include "Support/MemorySessionStore.h"
 #include "Support/TaskWaiter.h"
@@ -379,8 +379,8 @@ private slots:
         CancellationTokenSource caller;
         caller.CancelAfter(500ms);
 
-        QVERIFY_THROWS_EXCEPTION(OperationCanceledException, TaskWaiter::Wait(queue_->EnqueueAndFlushAsync(
-                                                                 Email, MacOf(1), version_, caller.Token())));
+        QVERIFY_THROWS_EXCEPTION(OperationCanceledError, TaskWaiter::Wait(queue_->EnqueueAndFlushAsync(
+                                                             Email, MacOf(1), version_, caller.Token())));
 
         QCOMPARE(MacsOf(QueuedReports(queue_->QueueFilePath())), QStringList{MacOf(1)});
     }

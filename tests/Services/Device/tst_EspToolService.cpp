@@ -1,6 +1,6 @@
 #include "Models/ErrorCodes.h"
 #include "Services/Async/CancellationTokenSource.h"
-#include "Services/Async/OperationCanceledException.h"
+#include "Services/Async/OperationCanceledError.h"
 #include "Services/Device/EspToolLocator.h"
 #include "Services/Device/EspToolProcessRunner.h"
 #include "Services/Device/EspToolService.h"
@@ -351,7 +351,7 @@ private slots:
         Fixture fixture;
         CancellationTokenSource source;
         source.Cancel();
-        QVERIFY_THROWS_EXCEPTION(OperationCanceledException,
+        QVERIFY_THROWS_EXCEPTION(OperationCanceledError,
                                  TaskWaiter::Wait(fixture.service->ProbeAsync(fixture.Device().SerialDevice(),
                                                                               nullptr, source.Token())));
         QVERIFY(fixture.Calls().isEmpty());
@@ -503,7 +503,7 @@ private slots:
         std::optional<QString> code;
         try {
             code = RunStalledOperation(fixture, operation, image, guard.Token());
-        } catch (const OperationCanceledException&) {
+        } catch (const OperationCanceledError&) {
             QFAIL("The idle limit did not end the stalled run: the guard cancelled it.");
         }
 

@@ -1,5 +1,5 @@
 #include "Services/Async/CancellationTokenSource.h"
-#include "Services/Async/OperationCanceledException.h"
+#include "Services/Async/OperationCanceledError.h"
 #include "Services/Device/SerialDeviceDiscovery.h"
 #include "Support/ChildProcesses.h"
 #include "Support/SerialPortFixture.h"
@@ -46,7 +46,7 @@ public:
                     break;
                 changes.append(*change);
             }
-        } catch (const OperationCanceledException&) {
+        } catch (const OperationCanceledError&) {
         }
         return changes;
     }
@@ -301,7 +301,7 @@ private slots:
         for (const auto& line : expected)
             existing.append(QStringLiteral("Existing ") + line);
         QCOMPARE(Describe(changes), existing);
-        QVERIFY_THROWS_EXCEPTION(OperationCanceledException, reader.Next());
+        QVERIFY_THROWS_EXCEPTION(OperationCanceledError, reader.Next());
     }
 
     void dumpFailuresLeaveTheFolderPorts_data() {
@@ -351,7 +351,7 @@ private slots:
 
         source.CancelAfter(100ms);
 
-        QVERIFY_THROWS_EXCEPTION(OperationCanceledException, reader.Next());
+        QVERIFY_THROWS_EXCEPTION(OperationCanceledError, reader.Next());
     }
 
     void cancellationWhileTheDumpRunsEndsWithCancelledError() {
@@ -367,7 +367,7 @@ private slots:
 
         source.CancelAfter(100ms);
 
-        QVERIFY_THROWS_EXCEPTION(OperationCanceledException, reader.Next());
+        QVERIFY_THROWS_EXCEPTION(OperationCanceledError, reader.Next());
         // The program runs to its own end, and its handle goes with it.
         QTRY_COMPARE_WITH_TIMEOUT(UnreapedChildren(QStringLiteral("sleep")), 0, 10000);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

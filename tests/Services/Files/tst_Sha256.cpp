@@ -1,5 +1,6 @@
 #include "Services/Async/CancellationTokenSource.h"
-#include "Services/Async/OperationCanceledException.h"
+#include "Services/Async/OperationCanceledError.h"
+#include "Services/Files/IoError.h"
 #include "Services/Files/Sha256.h"
 #include "Support/TaskWaiter.h"
 
@@ -42,8 +43,8 @@ private slots:
 
     void unreadableFileAndCancellationAreErrors() {
         QTemporaryDir folder;
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, TaskWaiter::Wait(Sha256::HashFileAsync(
-                                                         folder.filePath(QStringLiteral("absent")), {})));
+        QVERIFY_THROWS_EXCEPTION(
+            IoError, TaskWaiter::Wait(Sha256::HashFileAsync(folder.filePath(QStringLiteral("absent")), {})));
         const QString path = folder.filePath(QStringLiteral("content.bin"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -51,7 +52,7 @@ private slots:
         file.close();
         CancellationTokenSource cancelled;
         cancelled.Cancel();
-        QVERIFY_THROWS_EXCEPTION(OperationCanceledException,
+        QVERIFY_THROWS_EXCEPTION(OperationCanceledError,
                                  TaskWaiter::Wait(Sha256::HashFileAsync(path, cancelled.Token())));
     }
 

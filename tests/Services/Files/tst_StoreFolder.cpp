@@ -1,5 +1,5 @@
 #include "Services/Files/StoreFolder.h"
-#include "Services/Files/StoreFolderException.h"
+#include "Services/Files/StoreFolderError.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,7 +84,7 @@ private slots:
         try {
             StoreFolder::Open(base_, QStringLiteral("Firmware/Imports"), create);
             QFAIL("A folder that is no real folder was opened.");
-        } catch (const StoreFolderException& error) {
+        } catch (const StoreFolderError& error) {
             QCOMPARE(error.Folder(), Path(entry));
         }
         QCOMPARE(QDir(outside_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),

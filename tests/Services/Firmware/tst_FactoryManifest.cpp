@@ -1,6 +1,6 @@
 #include "Services/Firmware/FactoryManifest.h"
 #include "Services/Firmware/FactorySupportManifest.h"
-#include "Services/Json/JsonException.h"
+#include "Services/Json/JsonError.h"
 
 #include <QTest>
 
@@ -80,8 +80,8 @@ private slots:
     }
     void unreadableTextIsAnError() {
         QFETCH(QByteArray, json);
-        QVERIFY_THROWS_EXCEPTION(JsonException, FactoryManifest::FromJson(json));
-        QVERIFY_THROWS_EXCEPTION(JsonException, FactorySupportManifest::FromJson(json));
+        QVERIFY_THROWS_EXCEPTION(JsonError, FactoryManifest::FromJson(json));
+        QVERIFY_THROWS_EXCEPTION(JsonError, FactorySupportManifest::FromJson(json));
     }
 
     void imageListsCompareByIdentity() {

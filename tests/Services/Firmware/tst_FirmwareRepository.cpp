@@ -1,10 +1,10 @@
 #include "Services/Async/CancellationTokenSource.h"
-#include "Services/Async/OperationCanceledException.h"
+#include "Services/Async/OperationCanceledError.h"
 #include "Services/Files/FileAccess.h"
-#include "Services/Files/IoException.h"
+#include "Services/Files/IoError.h"
 #include "Services/Files/Sha256.h"
 #include "Services/Files/StoreFolder.h"
-#include "Services/Files/StoreFolderException.h"
+#include "Services/Files/StoreFolderError.h"
 #include "Services/Firmware/FirmwareRepository.h"
 #include "Services/Firmware/PackageFolderReader.h"
 #include "Services/Firmware/RemoteFirmwareService.h"
@@ -467,7 +467,7 @@ private slots:
         source.Cancel();
         auto repository = Repository();
         const FirmwarePackage package = Package(WriteImages({0}), false, true);
-        QVERIFY_THROWS_EXCEPTION(OperationCanceledException,
+        QVERIFY_THROWS_EXCEPTION(OperationCanceledError,
                                  TaskWaiter::Wait(repository.ValidateAsync(package, source.Token())));
     }
 
@@ -476,7 +476,7 @@ private slots:
         CancellationTokenSource source;
         source.Cancel();
         auto repository = Repository();
-        QVERIFY_THROWS_EXCEPTION(OperationCanceledException,
+        QVERIFY_THROWS_EXCEPTION(OperationCanceledError,
                                  TaskWaiter::Wait(repository.ListAsync(source.Token())));
     }
 
@@ -713,8 +713,7 @@ private slots:
 
         {
             const FileSizeLimit limit(100000);
-            QVERIFY_THROWS_EXCEPTION(IoException,
-                                     TaskWaiter::Wait(repository.ImportCandidateAsync(source, {})));
+            QVERIFY_THROWS_EXCEPTION(IoError, TaskWaiter::Wait(repository.ImportCandidateAsync(source, {})));
         }
 
         QCOMPARE(QDir(repository.ImportsFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
@@ -979,7 +978,7 @@ private slots:
             QCOMPARE(result.ErrorCode(), QStringLiteral("store_folder_invalid"));
             QCOMPARE(result.Diagnostic(), storeFolder);
         } else if (kind == QStringLiteral("new backup")) {
-            QVERIFY_THROWS_EXCEPTION(StoreFolderException, repository.CreatePartialBackupPath(device, time));
+            QVERIFY_THROWS_EXCEPTION(StoreFolderError, repository.CreatePartialBackupPath(device, time));
         } else {
             QTest::ignoreMessage(QtWarningMsg,
                                  QRegularExpression(QStringLiteral("partial backup .* is left")));
@@ -996,7 +995,7 @@ private slots:
         auto repository = Repository();
         const FirmwarePackage backup = Package({FirmwareImage(path, 0, 4, {})}, false, true);
 
-        QVERIFY_THROWS_EXCEPTION(OperationCanceledException,
+        QVERIFY_THROWS_EXCEPTION(OperationCanceledError,
                                  TaskWaiter::Wait(repository.DeleteAsync(backup, source.Token())));
         QVERIFY(QFileInfo::exists(path));
     }

@@ -1,5 +1,5 @@
 #include "Services/Async/CancellationTokenSource.h"
-#include "Services/Async/OperationCanceledException.h"
+#include "Services/Async/OperationCanceledError.h"
 #include "Services/Files/Sha256.h"
 #include "Services/Firmware/FactoryManifest.h"
 #include "Services/Firmware/FlashLayout.h"
@@ -214,8 +214,8 @@ private slots:
         ExpectFailureLeavingNothing(Download(), code, diagnostic);
     }
 
-    // Depending on when Qt's HTTP stack notices the drop, the break surfaces as a broken body (IoException),
-    // as a failed request (HttpRequestException), or, when it silently resends the idempotent GET, as the
+    // Depending on when Qt's HTTP stack notices the drop, the break surfaces as a broken body (IoError),
+    // as a failed request (HttpRequestError), or, when it silently resends the idempotent GET, as the
     // bytes of a second attempt after those of the first, which fail the length or digest check. Every way
     // the attempt fails and nothing is kept.
     void imageBreakingOffFailsLeavingNothing() {
@@ -225,8 +225,8 @@ private slots:
         const auto result = Download();
 
         const bool inputOutputError = result.ErrorCode() == QStringLiteral("network_error") &&
-                                      (result.Diagnostic() == QStringLiteral("IoException") ||
-                                       result.Diagnostic() == QStringLiteral("HttpRequestException"));
+                                      (result.Diagnostic() == QStringLiteral("IoError") ||
+                                       result.Diagnostic() == QStringLiteral("HttpRequestError"));
         const bool resentAndRefused = result.ErrorCode() == QStringLiteral("firmware_integrity_failed");
         QVERIFY2(inputOutputError || resentAndRefused, qPrintable(result.ToString()));
         QCOMPARE(QDir(Downloads()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
@@ -242,7 +242,7 @@ private slots:
         const auto result = Download(std::make_shared<HttpClient>(address));
 
         QCOMPARE(result.ErrorCode(), QStringLiteral("network_error"));
-        QCOMPARE(result.Diagnostic(), QStringLiteral("HttpRequestException"));
+        QCOMPARE(result.Diagnostic(), QStringLiteral("HttpRequestError"));
     }
 
     // What a download cut off by a crash left behind is cleared before the next one, so that one succeeds.
@@ -349,7 +349,7 @@ private slots:
         Publish(Release("r2", "2.0", image_), image_);
         const FileSizeLimit limit(image_.size() / 2);
 
-        ExpectFailureLeavingNothing(Download(), "storage_error", "StorageException");
+        ExpectFailureLeavingNothing(Download(), "storage_error", "LocalStorageError");
     }
 
     void stalledCheckTimesOut() {
@@ -375,7 +375,7 @@ private slots:
         poll.start(10);
         caller.CancelAfter(30s);
 
-        QVERIFY_THROWS_EXCEPTION(OperationCanceledException,
+        QVERIFY_THROWS_EXCEPTION(OperationCanceledError,
                                  TaskWaiter::Wait(service.DownloadLatestAsync(caller.Token())));
         QVERIFY(caller.IsCancellationRequested());
         QCOMPARE(QDir(Downloads()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),

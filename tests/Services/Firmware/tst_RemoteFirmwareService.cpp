@@ -1,5 +1,5 @@
 #include "Services/Files/Sha256.h"
-#include "Services/Files/SizeOverflowException.h"
+#include "Services/Files/SizeOverflowError.h"
 #include "Services/Firmware/FactoryManifest.h"
 #include "Services/Firmware/FlashLayout.h"
 #include "Services/Firmware/PackageFolderReader.h"
@@ -378,7 +378,7 @@ private slots:
             TaskWaiter::Wait(Service::CopyBoundedAsync(&source, &destination, maximum, {}));
         };
         if (overflows)
-            QVERIFY_THROWS_EXCEPTION(SizeOverflowException, copy());
+            QVERIFY_THROWS_EXCEPTION(SizeOverflowError, copy());
         else
             copy();
 

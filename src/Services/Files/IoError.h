@@ -8,13 +8,13 @@ namespace Tarnwick::Services {
 
 // An input/output failure: a file that cannot be created, read, written, moved or deleted, or a response
 // body whose transfer breaks off.
-class IoException : public std::runtime_error {
+class IoError : public std::runtime_error {
 public:
-    explicit IoException(const QString& message)
+    explicit IoError(const QString& message)
         : std::runtime_error(message.toStdString()) {}
 
     // The short class name callers hand out as a diagnostic.
-    static QString ClassName() { return QStringLiteral("IoException"); }
+    static QString ClassName() { return QStringLiteral("IoError"); }
 };
 
 } // namespace Tarnwick::Services

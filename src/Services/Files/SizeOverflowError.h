@@ -5,9 +5,9 @@
 namespace Tarnwick::Services {
 
 // A bounded copy met more bytes than it may write.
-class SizeOverflowException : public std::runtime_error {
+class SizeOverflowError : public std::runtime_error {
 public:
-    SizeOverflowException()
+    SizeOverflowError()
         : std::runtime_error("The source holds more bytes than allowed.") {}
 };
 

@@ -8,13 +8,13 @@ namespace Tarnwick::Services {
 
 // A failure of an HTTP request itself: name resolution, connection, secure channel, protocol or a
 // refused redirect. A status outside the success range is an answer, not this error.
-class HttpRequestException : public std::runtime_error {
+class HttpRequestError : public std::runtime_error {
 public:
-    explicit HttpRequestException(const QString& message)
+    explicit HttpRequestError(const QString& message)
         : std::runtime_error(message.toStdString()) {}
 
     // The short class name callers hand out as a diagnostic.
-    static QString ClassName() { return QStringLiteral("HttpRequestException"); }
+    static QString ClassName() { return QStringLiteral("HttpRequestError"); }
 };
 
 } // namespace Tarnwick::Services

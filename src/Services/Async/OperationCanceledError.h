@@ -5,7 +5,7 @@
 namespace Tarnwick::Services {
 
 // Raised where an operation ends because its caller cancelled it.
-class OperationCanceledException : public std::exception {
+class OperationCanceledError : public std::exception {
 public:
     const char* what() const noexcept override { return "The operation was cancelled."; }
 };
