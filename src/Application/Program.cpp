@@ -1,6 +1,7 @@
 #include "Application/Program.h"
 
 #include "Application/App.h"
+#include "Application/DesktopFileChooser.h"
 #include "Services/Device/ToolDescendants.h"
 
 #include <QGuiApplication>
@@ -21,6 +22,9 @@ int Program::Main(int argc, char* argv[]) {
     App::SetApplicationIdentity();
     // Processes the flashing tool leaves behind become ours, to be ended and reaped when its run ends.
     Services::ToolDescendants::BecomeSubreaper();
+    // The desktop's own file chooser, where its portal offers one; it is part of the platform theme, which
+    // the application object chooses as it starts.
+    DesktopFileChooser::ChooseBeforeStart();
     // The web engine shares the GUI's graphics context, so it is set up before the application object;
     // it loads nothing until a page shows a web view.
     QtWebEngineQuick::initialize();

@@ -11,13 +11,14 @@ struct NamedColor {
     ThemeColor color;
 };
 
-// The platform's named colours dodgerblue, darkorange, seagreen and white.
+// The platform's named colours dodgerblue, darkorange, seagreen and black (white on seagreen reads at only
+// 4.25:1).
 const std::array<NamedColor, 5>& PageColorTable() {
     static const std::array<NamedColor, 5> table{{
         {"StatusAccent", ThemeColor::FromRgb(30, 144, 255)},
         {"WorkIndicator", ThemeColor::FromRgb(255, 140, 0)},
         {"RescanButton", ThemeColor::FromRgb(46, 139, 87)},
-        {"RescanButtonText", ThemeColor::White()},
+        {"RescanButtonText", ThemeColor::Black()},
         {"ActivationCodeHint", ThemeColor::FromRgb(30, 144, 255)},
     }};
     return table;

@@ -10,7 +10,8 @@ namespace Tarnwick::Theme {
 
 // The colours pages use beside the palette, by what they colour: the workflow page's status texts, its work
 // indicators and its rescan button, and the registration page's activation-code hint. Each has one value for
-// both appearances.
+// both appearances; a page pairs one with a palette colour where it does not read on both pages' surfaces
+// (the blue texts show BrandBlue on the light surface).
 class PageColors final {
 public:
     PageColors() = delete;

@@ -75,6 +75,11 @@ VisualState Base() {
     return VisualState(BaseState, {});
 }
 
+// Greyed and secondary texts: the nearest greys that still read at 4.5:1 on the page (Grey110 on PureWhite,
+// Grey145 on NearBlack); the lighter greys of the line and disabled pairs do not.
+const QString ReadableGreyLight = QStringLiteral("Grey110");
+const QString ReadableGreyDark = QStringLiteral("Grey145");
+
 // The minimum touch size, 44 by 44: two setters.
 void AddMinimumSize(Style& style) {
     style.Add(Constant(QStringLiteral("MinimumHeightRequest"), 44.0));
@@ -160,12 +165,18 @@ ThemeStyles::ThemeStyles(const ResourceDictionary& applicationResources) {
         AddMinimumSize(*s);
         return s;
     };
+    // A disabled button is hollow: the page's surface with readable grey text (its outline is drawn by the
+    // control in the text colour), unlike any enabled button in either appearance.
+    const auto disabledButton = [&] {
+        return VisualState(DisabledState,
+                           {make.Pair(text, ReadableGreyLight, ReadableGreyDark),
+                            make.Pair(background, QStringLiteral("PureWhite"), QStringLiteral("NearBlack"))});
+    };
     {
         auto s = button(std::nullopt, QStringLiteral("PureWhite"), QStringLiteral("BrandNavy"));
         s->Add(CommonStates({
             Base(),
-            VisualState(DisabledState, {make.Palette(text, QStringLiteral("Grey145")),
-                                        make.Palette(background, QStringLiteral("Grey200"))}),
+            disabledButton(),
             VisualState(HoverState, {make.Palette(background, QStringLiteral("BrandBlue"))}),
             VisualState(PressedState, {make.Palette(background, QStringLiteral("BrandBlue"))}),
         }));
@@ -190,6 +201,7 @@ ThemeStyles::ThemeStyles(const ResourceDictionary& applicationResources) {
             button(QStringLiteral("NeutralButtonStyle"), QStringLiteral("Grey64"), QStringLiteral("Grey200"));
         s->Add(CommonStates({
             Base(),
+            disabledButton(),
             VisualState(HoverState, {make.Palette(background, QStringLiteral("Grey172"))}),
             VisualState(PressedState, {make.Palette(background, QStringLiteral("Grey145")),
                                        make.Palette(text, QStringLiteral("PureBlack"))}),
@@ -218,13 +230,11 @@ ThemeStyles::ThemeStyles(const ResourceDictionary& applicationResources) {
         s->Add(Background(TransparentColor));
         s->Add(BodyFont());
         s->Add(FontSize(14.0));
-        s->Add(make.Pair(QStringLiteral("PlaceholderColor"), QStringLiteral("Grey200"),
-                         QStringLiteral("Grey110")));
+        s->Add(make.Pair(QStringLiteral("PlaceholderColor"), ReadableGreyLight, ReadableGreyDark));
         AddMinimumSize(*s);
         s->Add(CommonStates({
             Base(),
-            VisualState(DisabledState,
-                        {make.Pair(text, QStringLiteral("Grey172"), QStringLiteral("Grey64"))}),
+            VisualState(DisabledState, {make.Pair(text, ReadableGreyLight, ReadableGreyDark)}),
         }));
         registerStyle(s);
     }
@@ -266,15 +276,14 @@ ThemeStyles::ThemeStyles(const ResourceDictionary& applicationResources) {
         s->Add(FontSize(14.0));
         s->Add(CommonStates({
             Base(),
-            VisualState(DisabledState,
-                        {make.Pair(text, QStringLiteral("Grey172"), QStringLiteral("Grey64"))}),
+            VisualState(DisabledState, {make.Pair(text, ReadableGreyLight, ReadableGreyDark)}),
         }));
         registerStyle(s);
     }
     // Secondary label text.
     {
         auto s = style(QStringLiteral("Label"), QStringLiteral("MutedLabelStyle"));
-        s->Add(make.Pair(text, QStringLiteral("Grey145"), QStringLiteral("Grey64")));
+        s->Add(make.Pair(text, ReadableGreyLight, ReadableGreyDark));
         s->Add(Constant(QStringLiteral("HorizontalOptions"), Center));
         s->Add(Constant(QStringLiteral("VerticalOptions"), Center));
         s->Add(Background(TransparentColor));
@@ -327,8 +336,7 @@ ThemeStyles::ThemeStyles(const ResourceDictionary& applicationResources) {
         registerStyle(s);
     }
     // Picker: its disabled state greys the title as well.
-    registerStyle(
-        pickerStyle(QStringLiteral("Picker"), QStringLiteral("Grey172"), QStringLiteral("Grey64"), true));
+    registerStyle(pickerStyle(QStringLiteral("Picker"), ReadableGreyLight, ReadableGreyDark, true));
     // Progress bar: amber fill on a track that follows the appearance.
     {
         auto s = style(QStringLiteral("ProgressBar"));

@@ -10,7 +10,8 @@ import Tarnwick.Theme
 Page {
     id: page
 
-    readonly property color statusAccentColor: Theme.color("StatusAccent")
+    // The blue status texts: dodgerblue reads on the dark surface only, BrandBlue on the light one.
+    readonly property color statusAccentColor: Theme.pair("BrandBlue", "StatusAccent")
     readonly property color workIndicatorColor: Theme.color("WorkIndicator")
     readonly property color rescanButtonColor: Theme.color("RescanButton")
     readonly property color rescanButtonTextColor: Theme.color("RescanButtonText")
@@ -176,11 +177,12 @@ Page {
                 Accessible.name: text
                 onClicked: code.OnRetryScanClicked()
 
-                // Its own colours: the rescan colour with white text, whatever the theme gives buttons.
+                // Its own colours: the rescan colour with its own text colour, whatever the theme gives
+                // buttons; disabled, it takes the hollow grey look of every disabled button.
                 contentItem: Label {
                     text: parent.text
                     font: parent.font
-                    color: page.rescanButtonTextColor
+                    color: parent.enabled ? page.rescanButtonTextColor : parent.Theme.textColor
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     elide: Text.ElideRight
@@ -189,11 +191,12 @@ Page {
                 background: Rectangle {
                     implicitHeight: 40
                     radius: 6
-                    color: parent.down ? Qt.darker(page.rescanButtonColor, 1.2)
-                                       : parent.hovered ? Qt.lighter(page.rescanButtonColor, 1.1)
-                                                        : page.rescanButtonColor
-                    border.width: parent.visualFocus ? 2 : 0
-                    border.color: page.rescanButtonTextColor
+                    color: !parent.enabled ? parent.Theme.backgroundColor
+                                           : parent.down ? Qt.darker(page.rescanButtonColor, 1.2)
+                                                         : parent.hovered ? Qt.lighter(page.rescanButtonColor, 1.1)
+                                                                          : page.rescanButtonColor
+                    border.width: parent.enabled ? 0 : 1
+                    border.color: parent.Theme.textColor
                 }
             }
             StepRow {

@@ -94,11 +94,12 @@ Page {
                         anchors.centerIn: parent
                         text: entry.modelData.name
                         Theme.style: "MutedLabelStyle"
-                        // The two data triggers: the picked entry bold in 24, the others in 18 and muted.
+                        // The two data triggers: the picked entry bold in 24, the others in 18 and muted, in
+                        // the dimmest greys that still read at 4.5:1.
                         font.pixelSize: entry.modelData.isSelected ? 24 : 18
                         font.bold: entry.modelData.isSelected
                         color: entry.modelData.isSelected ? Theme.pair("PureBlack", "PureWhite")
-                                                          : Theme.pair("Grey145", "Grey64")
+                                                          : Theme.pair("Grey110", "Grey145")
                         Accessible.ignored: true
 
                         HoverHandler {

@@ -10,7 +10,8 @@ import Tarnwick.Theme
 Page {
     id: page
 
-    readonly property color activationCodeColor: Theme.color("ActivationCodeHint")
+    // Dodgerblue reads on the dark surface only, BrandBlue on the light one.
+    readonly property color activationCodeColor: Theme.pair("BrandBlue", "ActivationCodeHint")
 
     objectName: "RegistrationPage"
     title: code.pageTitle

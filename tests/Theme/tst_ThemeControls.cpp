@@ -197,9 +197,9 @@ void ThemeControlsTest::controlsShowResolvedColours_data() {
     both("neutralButton", "text", "Grey64", "Grey64");
     both("titleLabel", "text", "NightIndigo", "PureWhite");
     both("plainLabel", "text", "PureBlack", "PureWhite");
-    both("mutedLabel", "text", "Grey145", "Grey64");
+    both("mutedLabel", "text", "Grey110", "Grey145");
     both("filledEntry", "text", "PureBlack", "PureWhite");
-    both("entry", "placeholder", "Grey200", "Grey110");
+    both("entry", "placeholder", "Grey110", "Grey145");
     both("checkBox", "box", "BrandNavy", "PureWhite");
     both("picker", "text", "Grey33", "PureWhite");
     both("titledPicker", "text", "Grey33", "Grey200");
@@ -241,26 +241,26 @@ void ThemeControlsTest::conditionLooks_data() {
         QTest::addRow("%s %s %s dark", control, condition, probe)
             << control << condition << probe << true << dark;
     };
-    row("button", "disabled", "background", "Grey200", "Grey200");
-    row("button", "disabled", "text", "Grey145", "Grey145");
+    row("button", "disabled", "background", "PureWhite", "NearBlack");
+    row("button", "disabled", "text", "Grey110", "Grey145");
     row("button", "hovered", "background", "BrandBlue", "BrandBlue");
     row("button", "pressed", "background", "BrandBlue", "BrandBlue");
     row("button", "pressed", "text", "PureWhite", "PureWhite");
-    row("neutralButton", "disabled", "background", "Grey200", "Grey200");
-    row("neutralButton", "disabled", "text", "Grey64", "Grey64");
+    row("neutralButton", "disabled", "background", "PureWhite", "NearBlack");
+    row("neutralButton", "disabled", "text", "Grey110", "Grey145");
     row("neutralButton", "hovered", "background", "Grey172", "Grey172");
     row("neutralButton", "pressed", "background", "Grey145", "Grey145");
     row("neutralButton", "pressed", "text", "PureBlack", "PureBlack");
     row("highlightButton", "pressed", "background", "Amber", "Amber");
     row("titleLabel", "disabled", "text", "NightIndigo", "PureWhite");
-    row("plainLabel", "disabled", "text", "Grey172", "Grey64");
-    row("filledEntry", "disabled", "text", "Grey172", "Grey64");
-    row("entry", "disabled", "placeholder", "Grey200", "Grey110");
+    row("plainLabel", "disabled", "text", "Grey110", "Grey145");
+    row("filledEntry", "disabled", "text", "Grey110", "Grey145");
+    row("entry", "disabled", "placeholder", "Grey110", "Grey145");
     row("filledEntry", "hovered", "text", "PureBlack", "PureWhite");
     row("checkBox", "disabled", "box", "Grey172", "Grey64");
     row("checkBox", "hovered", "box", "BrandNavy", "PureWhite");
-    row("picker", "disabled", "text", "Grey172", "Grey64");
-    row("titledPicker", "disabled", "text", "Grey172", "Grey64");
+    row("picker", "disabled", "text", "Grey110", "Grey145");
+    row("titledPicker", "disabled", "text", "Grey110", "Grey145");
     row("progressBar", "disabled", "fill", "Grey145", "Grey110");
     row("progressBar", "disabled", "track", "Grey172", "Grey33");
 }
@@ -299,7 +299,7 @@ void ThemeControlsTest::disabledButtonNeverShowsPressedColours() {
     QTest::mouseMove(window_, centre);
     QTest::mousePress(window_, Qt::LeftButton, {}, centre);
     QCOMPARE(ThemeOf(button)->visualState(), QStringLiteral("DisabledState"));
-    QVERIFY(SameColour(Probe(button, QStringLiteral("background")), Palette(QStringLiteral("Grey200"))));
+    QVERIFY(SameColour(Probe(button, QStringLiteral("background")), Palette(QStringLiteral("PureWhite"))));
     QTest::mouseRelease(window_, Qt::LeftButton, {}, centre);
 }
 
@@ -416,7 +416,7 @@ void ThemeControlsTest::pageColoursByName_data() {
     QTest::addRow("status texts") << "StatusAccent" << QColor(QStringLiteral("dodgerblue"));
     QTest::addRow("work indicators") << "WorkIndicator" << QColor(QStringLiteral("darkorange"));
     QTest::addRow("rescan button") << "RescanButton" << QColor(QStringLiteral("seagreen"));
-    QTest::addRow("rescan button text") << "RescanButtonText" << QColor(QStringLiteral("white"));
+    QTest::addRow("rescan button text") << "RescanButtonText" << QColor(QStringLiteral("black"));
     QTest::addRow("activation code hint") << "ActivationCodeHint" << QColor(QStringLiteral("dodgerblue"));
     QTest::addRow("palette colour") << "BrandNavy" << Palette(QStringLiteral("BrandNavy"));
 }

@@ -134,13 +134,14 @@ void tst_ThemeStyles::stylesAsTheTablesGiveThem_data() {
                            minWidth,
                            groups};
     };
+    // Disabled buttons are hollow, with greys that read at 4.5:1 on the surface.
+    const QString hollowDisabled = QStringLiteral(
+        "DisabledState>TextColor|pair|Grey110|Grey145;BackgroundColor|pair|PureWhite|NearBlack");
     QTest::addRow("Button") << 5 << "Button"
                             << "" << false << button("PureWhite", "BrandNavy")
-                            << QStringList{
-                                   base,
-                                   "DisabledState>TextColor|palette|Grey145;BackgroundColor|palette|Grey200",
-                                   "HoverState>BackgroundColor|palette|BrandBlue",
-                                   "PressedState>BackgroundColor|palette|BrandBlue"};
+                            << QStringList{base, hollowDisabled,
+                                           "HoverState>BackgroundColor|palette|BrandBlue",
+                                           "PressedState>BackgroundColor|palette|BrandBlue"};
     QTest::addRow("HighlightButtonStyle")
         << 6 << "Button"
         << "HighlightButtonStyle" << false << button("PureWhite", "BrandBlue")
@@ -151,7 +152,7 @@ void tst_ThemeStyles::stylesAsTheTablesGiveThem_data() {
     QTest::addRow("NeutralButtonStyle")
         << 7 << "Button"
         << "NeutralButtonStyle" << false << button("Grey64", "Grey200")
-        << QStringList{base, "HoverState>BackgroundColor|palette|Grey172",
+        << QStringList{base, hollowDisabled, "HoverState>BackgroundColor|palette|Grey172",
                        "PressedState>BackgroundColor|palette|Grey145;TextColor|palette|PureBlack"};
     QTest::addRow("CheckBox") << 8 << "CheckBox"
                               << "" << false
@@ -167,8 +168,8 @@ void tst_ThemeStyles::stylesAsTheTablesGiveThem_data() {
     for (const auto& [position, type] : {std::pair{10, "Editor"}, std::pair{11, "Entry"}}) {
         QTest::addRow("%s", type) << position << type << "" << false
                                   << textControl("PureBlack", "PureWhite",
-                                                 {"PlaceholderColor|pair|Grey200|Grey110"}, true)
-                                  << QStringList{base, disabledText("Grey172", "Grey64")};
+                                                 {"PlaceholderColor|pair|Grey110|Grey145"}, true)
+                                  << QStringList{base, disabledText("Grey110", "Grey145")};
     }
     QTest::addRow("Frame")
         << 12 << "Frame"
@@ -191,10 +192,10 @@ void tst_ThemeStyles::stylesAsTheTablesGiveThem_data() {
                                                 "HoverState>"};
     QTest::addRow("Label") << 14 << "Label"
                            << "" << false << textControl("PureBlack", "PureWhite", {}, false)
-                           << QStringList{base, disabledText("Grey172", "Grey64")};
+                           << QStringList{base, disabledText("Grey110", "Grey145")};
     QTest::addRow("MutedLabelStyle") << 15 << "Label"
                                      << "MutedLabelStyle" << false
-                                     << QStringList{"TextColor|pair|Grey145|Grey64",
+                                     << QStringList{"TextColor|pair|Grey110|Grey145",
                                                     "HorizontalOptions|constant|Center",
                                                     "VerticalOptions|constant|Center", transparentBackground}
                                      << QStringList{};
@@ -239,8 +240,8 @@ void tst_ThemeStyles::stylesAsTheTablesGiveThem_data() {
                                            minHeight,
                                            minWidth,
                                            groups}
-                            << QStringList{base, "DisabledState>TextColor|pair|Grey172|Grey64;"
-                                                 "TitleColor|pair|Grey172|Grey64"};
+                            << QStringList{base, "DisabledState>TextColor|pair|Grey110|Grey145;"
+                                                 "TitleColor|pair|Grey110|Grey145"};
     QTest::addRow("ProgressBar") << 22 << "ProgressBar"
                                  << "" << false
                                  << QStringList{"HeightRequest|constant|8 (double)",
@@ -395,13 +396,13 @@ void tst_ThemeStyles::totalsOfTheDictionary() {
         }
     }
     QCOMPARE(resources.Styles().Styles().size(), 35);
-    QCOMPARE(styleSetters + stateSetters, 216);
+    QCOMPARE(styleSetters + stateSetters, 218);
     QCOMPARE(styleSetters, 177);
-    QCOMPARE(stateSetters, 39);
-    QCOMPARE(pairs, 78);
-    QCOMPARE(lookups, 178);
+    QCOMPARE(stateSetters, 41);
+    QCOMPARE(pairs, 82);
+    QCOMPARE(lookups, 184);
     QCOMPARE(groups, 18);
-    QCOMPARE(states, 45);
+    QCOMPARE(states, 46);
 }
 
 void tst_ThemeStyles::registersImplicitStylesByTypeAndKeyedStylesByKey() {
@@ -429,9 +430,9 @@ void tst_ThemeStyles::paletteLookupsPerColour_data() {
     QTest::addColumn<int>("lookups");
     const std::pair<const char*, int> table[] = {
         {"BrandNavy", 8},   {"BrandBlue", 3}, {"Charcoal", 0},   {"LavenderMist", 1}, {"Lavender", 2},
-        {"Indigo", 0},      {"Amber", 3},     {"PureWhite", 38}, {"PureBlack", 11},   {"Fuchsia", 3},
-        {"NightIndigo", 2}, {"NearBlack", 6}, {"Grey225", 2},    {"Grey200", 24},     {"Grey172", 20},
-        {"Grey145", 5},     {"Grey110", 12},  {"Grey64", 21},    {"Grey33", 10},      {"Grey20", 7},
+        {"Indigo", 0},      {"Amber", 3},     {"PureWhite", 40}, {"PureBlack", 11},   {"Fuchsia", 3},
+        {"NightIndigo", 2}, {"NearBlack", 8}, {"Grey225", 2},    {"Grey200", 21},     {"Grey172", 15},
+        {"Grey145", 13},    {"Grey110", 20},  {"Grey64", 15},    {"Grey33", 10},      {"Grey20", 7},
     };
     for (const auto& [name, lookups] : table)
         QTest::addRow("%s", name) << QString::fromLatin1(name) << lookups;

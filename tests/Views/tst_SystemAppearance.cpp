@@ -1,3 +1,4 @@
+#include "Support/PrivateSessionBus.h"
 #include "Views/SystemAppearance.h"
 
 #include <QDBusConnection>
@@ -5,30 +6,17 @@
 #include <QDBusVariant>
 #include <QGuiApplication>
 #include <QPalette>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
 #include <atomic>
 #include <optional>
 
+using Tarnwick::Tests::PrivateSessionBus;
 using Tarnwick::Views::SystemAppearance;
 
 namespace {
-
-// A private session bus that starts no services of its own.
-const QString BusConfig = QStringLiteral("<busconfig>\n"
-                                         "  <type>session</type>\n"
-                                         "  <listen>unix:dir=%1</listen>\n"
-                                         "  <auth>EXTERNAL</auth>\n"
-                                         "  <policy context='default'>\n"
-                                         "    <allow send_destination='*' eavesdrop='true'/>\n"
-                                         "    <allow eavesdrop='true'/>\n"
-                                         "    <allow own='*'/>\n"
-                                         "  </policy>\n"
-                                         "</busconfig>\n");
 
 // A desktop portal that answers only the appearance's colour scheme, as the real one does (the value nested
 // in two variants). It runs in a thread of its own, so the appearance's blocking read gets its answer.
@@ -67,27 +55,14 @@ private:
     void EmitSettingChanged(const QString& key, uint colorScheme);
     QDBusConnection Bus() const { return QDBusConnection(QStringLiteral("appearance-test")); }
 
-    QTemporaryDir folder_;
-    QProcess daemon_;
-    QString address_;
+    PrivateSessionBus bus_;
     QThread portalThread_;
     FakePortal* portal_ = nullptr;
 };
 
 void tst_SystemAppearance::initTestCase() {
-    QVERIFY(folder_.isValid());
-    const QString configPath = folder_.filePath(QStringLiteral("bus.conf"));
-    QFile config(configPath);
-    QVERIFY(config.open(QIODevice::WriteOnly));
-    config.write(BusConfig.arg(folder_.path()).toUtf8());
-    config.close();
-    daemon_.start(QStringLiteral("dbus-daemon"),
-                  {QStringLiteral("--config-file=") + configPath, QStringLiteral("--nofork"),
-                   QStringLiteral("--print-address=1")});
-    QVERIFY(daemon_.waitForStarted());
-    QTRY_VERIFY(daemon_.canReadLine());
-    address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-    QVERIFY(QDBusConnection::connectToBus(address_, QStringLiteral("appearance-test")).isConnected());
+    QVERIFY(bus_.Start());
+    QVERIFY(QDBusConnection::connectToBus(bus_.Address(), QStringLiteral("appearance-test")).isConnected());
     portalThread_.start();
 }
 
@@ -95,8 +70,6 @@ void tst_SystemAppearance::cleanupTestCase() {
     portalThread_.quit();
     portalThread_.wait();
     QDBusConnection::disconnectFromBus(QStringLiteral("appearance-test"));
-    daemon_.terminate();
-    daemon_.waitForFinished();
 }
 
 void tst_SystemAppearance::init() {
@@ -110,7 +83,7 @@ void tst_SystemAppearance::cleanup() {
 
 void tst_SystemAppearance::StartPortal(uint colorScheme) {
     const QString name = QStringLiteral("fake-portal");
-    QDBusConnection portalBus = QDBusConnection::connectToBus(address_, name);
+    QDBusConnection portalBus = QDBusConnection::connectToBus(bus_.Address(), name);
     QVERIFY(portalBus.isConnected());
     portal_ = new FakePortal;
     portal_->colorScheme = colorScheme;

@@ -67,7 +67,7 @@ QColor ThemeFunctions::namedColor(const QString& name) const {
 }
 
 QColor ThemeFunctions::pairColor(const QString& lightName, const QString& darkName) const {
-    return paletteColor(LiveAppearance::Instance().IsDark() ? darkName : lightName);
+    return namedColor(LiveAppearance::Instance().IsDark() ? darkName : lightName);
 }
 
 QVariant ThemeFunctions::styleValue(const QString& typeName, const QString& styleKey,

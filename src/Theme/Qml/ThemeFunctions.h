@@ -20,7 +20,7 @@ class ThemeFunctions : public QObject {
 public:
     static ThemeFunctions& Instance();
 
-    // function(light, dark): the palette colour of the current appearance's side.
+    // function(light, dark): the palette or page colour (PageColors) of the current appearance's side.
     QJSValue PairFunction(QJSEngine& engine);
     // function(typeName, styleKey, propertyName[, stateName]): the style value of a property for an element
     // of that type naming that keyed style ("" for none), in that visual state (BaseState when left out),

@@ -71,11 +71,9 @@ T.CheckBox {
         }
     }
 
-    background: Rectangle {
-        color: "transparent"
-        radius: 4
-        border.width: control.visualFocus ? 2 : 0
-        border.color: control.Theme.foregroundColor
+    FocusRing {
+        shown: control.visualFocus
+        controlRadius: 4
     }
 
     contentItem: Text {

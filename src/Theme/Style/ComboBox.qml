@@ -112,8 +112,13 @@ T.ComboBox {
         implicitWidth: 160
         color: control.Theme.backgroundColor
         radius: 4
-        border.width: control.visualFocus ? 2 : 1
-        border.color: control.visualFocus ? control.Theme.textColor : control.Theme.value("Border", "", "Stroke")
+        border.width: 1
+        border.color: control.Theme.value("Border", "", "Stroke")
+    }
+
+    FocusRing {
+        shown: control.visualFocus
+        controlRadius: 4
     }
 
     popup: T.Popup {

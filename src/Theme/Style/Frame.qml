@@ -35,5 +35,11 @@ T.Frame {
         radius: control.Theme.cornerRadius
         border.width: 1
         border.color: control.Theme.borderColor
+
+        // Inside the background: a frame's own children are its content. Focusable frames are list entries.
+        FocusRing {
+            shown: control.visualFocus
+            controlRadius: control.Theme.cornerRadius
+        }
     }
 }

@@ -47,6 +47,11 @@ T.RadioButton {
         color: control.Theme.backgroundColor
     }
 
+    FocusRing {
+        shown: control.visualFocus
+        controlRadius: 4
+    }
+
     contentItem: Text {
         leftPadding: control.indicator && !control.mirrored ? control.indicator.width + control.spacing : 0
         rightPadding: control.indicator && control.mirrored ? control.indicator.width + control.spacing : 0

@@ -24,7 +24,7 @@ T.TextArea {
     font.pixelSize: control.Theme.fontSize
     color: control.Theme.textColor
     placeholderTextColor: control.Theme.placeholderColor
-    selectionColor: control.Theme.placeholderColor
+    selectionColor: control.Theme.value("ListView", "", "SeparatorColor")
     selectedTextColor: control.Theme.textColor
 
     PlaceholderText {
@@ -51,5 +51,10 @@ T.TextArea {
         border.width: control.activeFocus ? 2 : 1
         border.color: control.activeFocus ? control.Theme.textColor : control.Theme.placeholderColor
         radius: 4
+    }
+
+    FocusRing {
+        shown: control.activeFocus
+        controlRadius: 4
     }
 }

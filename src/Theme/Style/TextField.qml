@@ -28,7 +28,8 @@ T.TextField {
     font.pixelSize: control.Theme.fontSize
     color: control.Theme.textColor
     placeholderTextColor: control.Theme.placeholderColor
-    selectionColor: control.Theme.placeholderColor
+    // Selected text on the line pair reads at 4.5:1 or more; on the placeholder grey it would not.
+    selectionColor: control.Theme.value("ListView", "", "SeparatorColor")
     selectedTextColor: control.Theme.textColor
 
     PlaceholderText {
@@ -60,5 +61,10 @@ T.TextField {
             height: control.activeFocus ? 2 : 1
             color: control.activeFocus ? control.Theme.textColor : control.Theme.placeholderColor
         }
+    }
+
+    // A field shows the mark whenever it has the keyboard, as it also shows its cursor then.
+    FocusRing {
+        shown: control.activeFocus
     }
 }

@@ -24,7 +24,30 @@ T.ToolButton {
     icon.height: 24
     icon.color: control.enabled ? control.Theme.shellForegroundColor : control.Theme.shellDisabledColor
 
+    property bool heldByKey: false
+
+    down: control.pressed || control.heldByKey
+
     Accessible.onPressAction: if (control.enabled) control.clicked()
+
+    // Enter and Return press it as Space does (see Button).
+    Keys.onPressed: event => {
+        if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
+            return
+        event.accepted = true
+        if (!event.isAutoRepeat)
+            control.heldByKey = true
+    }
+    Keys.onReleased: event => {
+        if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
+            return
+        event.accepted = true
+        if (event.isAutoRepeat || !control.heldByKey)
+            return
+        control.heldByKey = false
+        control.clicked()
+    }
+    onActiveFocusChanged: if (!activeFocus) control.heldByKey = false
 
     contentItem: IconLabel {
         spacing: control.spacing
@@ -40,7 +63,10 @@ T.ToolButton {
         radius: 8
         readonly property color shade: control.Theme.shellUnselectedColor
         color: Qt.rgba(shade.r, shade.g, shade.b, control.down ? 0.6 : control.hovered ? 0.3 : 0)
-        border.width: control.visualFocus ? 2 : 0
-        border.color: control.Theme.shellForegroundColor
+    }
+
+    FocusRing {
+        shown: control.visualFocus
+        controlRadius: 8
     }
 }
