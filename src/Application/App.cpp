@@ -3,9 +3,11 @@
 #include "Application/AccessibleEnabledState.h"
 #include "Application/AppFonts.h"
 #include "Application/CompositionRoot.h"
+#include "Resources/Strings/Lang.h"
 #include "Services/Async/BackgroundWork.h"
 #include "Services/Async/DetachedTask.h"
 #include "Services/Diagnostics.h"
+#include "Services/Files/FolderWritability.h"
 #include "Services/Firmware/FirmwareRepository.h"
 #include "Services/Hosting/ApplicationIdentity.h"
 #include "Services/InvalidOperationError.h"
@@ -13,6 +15,7 @@
 #include "Theme/Qml/StyleCatalog.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QGuiApplication>
@@ -103,6 +106,30 @@ void App::ChooseControlsStyle() {
     QQuickStyle::setStyle(ControlsStyle);
 }
 
+void App::ShowMessageWindow(const QString& message, const QString& buttonText) {
+    // Without the fonts the window still shows the message in a fallback font.
+    if (const std::optional<QString> resourceFolder = Services::ApplicationIdentity::ResourceFolder()) {
+        try {
+            AppFonts::Register(*resourceFolder);
+        } catch (const std::exception& failure) {
+            qCWarning(lcApplication, "%s", failure.what());
+        }
+    }
+    Views::SystemAppearance appearance;
+    Theme::LiveAppearance::Instance().SetDark(appearance.IsDark());
+    QQmlApplicationEngine engine;
+    InitializeComponent(engine);
+    engine.setInitialProperties(
+        {{QStringLiteral("message"), message}, {QStringLiteral("buttonText"), buttonText}});
+    engine.load(MessageWindowUrl);
+    auto* window =
+        engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    if (window == nullptr)
+        return;
+    ReportFirstFrame(window);
+    QGuiApplication::exec();
+}
+
 void App::CreateWindow() {
     QStringList problems;
     QObject::connect(engine_.get(), &QQmlEngine::warnings, this,
@@ -121,14 +148,42 @@ void App::CreateWindow() {
         throw Services::InvalidOperationError(QStringLiteral("The window could not be built.\n") +
                                               problems.join(QLatin1Char('\n')));
     window_ = window;
-    if (qEnvironmentVariableIsSet(FirstFrameReportVariable.toUtf8().constData()))
-        ReportFirstFrame();
+    ReportFirstFrame(window_);
     window_->show();
+    WarnIfDataFolderUnwritable();
 }
 
-void App::ReportFirstFrame() {
+// Backups, downloads, imports and the flash reports all live in the data folder: without it they fail one by
+// one later, so the user hears at once which folder it is and what will not work.
+void App::WarnIfDataFolderUnwritable() {
+    const QString folder = QDir::toNativeSeparators(Services::ApplicationIdentity::DataFolder());
+    if (Services::FolderWritability::CanWrite(folder))
+        return;
+    qCWarning(lcApplication, "The data folder %s cannot be written.", qPrintable(folder));
+    using Resources::Strings::Lang;
+    Services::DetachedTask::Start(
+        shell_.ShowAlertAsync(Lang::WarningTitle(), Lang::DataFolderUnwritableTemplate().arg(folder),
+                              Lang::OK()),
+        [](const QString& message) {
+            qCWarning(lcApplication, "The alert of an unwritable data folder failed: %s",
+                      qPrintable(message));
+        });
+}
+
+void App::BringWindowToFront() {
+    if (window_ == nullptr)
+        return;
+    window_->setWindowStates(window_->windowStates() & ~Qt::WindowMinimized);
+    window_->show();
+    window_->raise();
+    window_->requestActivate();
+}
+
+void App::ReportFirstFrame(QQuickWindow* window) {
+    if (!qEnvironmentVariableIsSet(FirstFrameReportVariable.toUtf8().constData()))
+        return;
     QObject::connect(
-        window_, &QQuickWindow::frameSwapped, this,
+        window, &QQuickWindow::frameSwapped, window,
         [] {
             std::fputs("first-frame\n", stdout);
             std::fflush(stdout);

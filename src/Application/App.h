@@ -24,8 +24,11 @@ class App final : public QObject {
 public:
     static inline const QString ControlsStyle = QStringLiteral("TarnwickStyle");
     static inline const QUrl ShellUrl = QUrl(QStringLiteral("qrc:/qt/qml/Tarnwick/AppShell.qml"));
+    static inline const QUrl MessageWindowUrl =
+        QUrl(QStringLiteral("qrc:/qt/qml/Tarnwick/MessageWindow.qml"));
     static inline const QString QmlImportPath = QStringLiteral("qrc:/qt/qml");
-    // Set (to any value) to print "first-frame" on stdout when the window's first frame is on screen.
+    // Set (to any value) to print "first-frame" on stdout when the first frame of the window a start shows
+    // (the application's window or a message window) is on screen.
     static inline const QString FirstFrameReportVariable = QStringLiteral("TARNWICK_REPORT_FIRST_FRAME");
 
     // Organisation and application name, read by QSettings and the per-user data folder.
@@ -47,6 +50,10 @@ public:
     // nothing is shown then.
     void CreateWindow();
 
+    // Shows the window in front of the others and asks for the keyboard focus, for a later start of the
+    // application.
+    void BringWindowToFront();
+
     QQuickWindow* Window() const { return window_; }
     AppShell& Shell() { return shell_; }
 
@@ -56,9 +63,16 @@ public:
     // The application's own Controls style, chosen once per process.
     static void ChooseControlsStyle();
 
+    // A window of its own with the message and one button, in the application's style and the desktop's
+    // appearance, for a start that opens no application window; returns when the user has closed it.
+    static void ShowMessageWindow(const QString& message, const QString& buttonText);
+
 private:
     static void ClearAbandonedFiles();
     void ReportFirstFrame();
+    // Prints "first-frame" once the window's first frame is on screen, when FirstFrameReportVariable is set.
+    static void ReportFirstFrame(QQuickWindow* window);
+    void WarnIfDataFolderUnwritable();
 
     std::unique_ptr<Services::ServiceContainer> services_;
     Views::SystemAppearance appearance_;

@@ -33,7 +33,7 @@ std::unique_ptr<Services::ServiceContainer> CompositionRoot::ComposeServices() {
 
 void CompositionRoot::RegisterServices(Services::ServiceContainer& services,
                                        const std::optional<QString>& resourceFolder,
-                                       const QUrl& backendBaseAddress) {
+                                       const QUrl& backendBaseAddress, ResourceBundle bundle) {
     const QString resources = RequireResourceFolder(resourceFolder);
 
     services.AddSingleton<ISerialDeviceDiscovery>([resources](Services::ServiceContainer&) {
@@ -42,7 +42,11 @@ void CompositionRoot::RegisterServices(Services::ServiceContainer& services,
     services.AddSingleton<IProcessRunner, EspToolProcessRunner>();
     services.AddSingleton<IEspToolLocator>(
         [resources](Services::ServiceContainer&) { return std::make_shared<EspToolLocator>(resources); });
-    services.AddSingleton<IEspToolService, EspToolService, IEspToolLocator, IProcessRunner>();
+    services.AddSingleton<IEspToolService>([resources, bundle](Services::ServiceContainer& container) {
+        return std::make_shared<EspToolService>(
+            container.GetRequiredService<IEspToolLocator>(), container.GetRequiredService<IProcessRunner>(),
+            EspToolRunTimeouts{}, EspToolService::PortExists, BundledDemonstration(resources, bundle));
+    });
     services.AddSingleton<IFirmwareRepository>([resources](Services::ServiceContainer&) {
         return std::make_shared<FirmwareRepository>(FactoryFolder(resources),
                                                     ApplicationIdentity::DataFolder());
@@ -81,6 +85,13 @@ QString CompositionRoot::RequireResourceFolder(const std::optional<QString>& res
     if (!resourceFolder)
         throw InvalidOperationError(ResourcePathMissingMessage);
     return *resourceFolder;
+}
+
+Services::DemonstrationFirmware CompositionRoot::BundledDemonstration(const QString& resourceFolder,
+                                                                      ResourceBundle bundle) {
+    if (!bundle.demonstrationFirmware)
+        return {};
+    return Services::DemonstrationFirmware(FactoryFolder(resourceFolder), bundle.simulatorInToolSlot);
 }
 
 QString CompositionRoot::FactoryFolder(const QString& resourceFolder) {

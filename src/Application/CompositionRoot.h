@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Services/Device/SerialDeviceDiscovery.h"
+#include "Services/Firmware/DemonstrationFirmware.h"
 #include "Services/Hosting/ServiceContainer.h"
 
 #include <QString>
@@ -11,6 +12,13 @@
 #include <optional>
 
 namespace Tarnwick {
+
+// What the build put in the resource folder (tools/ sets both): the demonstration package in the factory
+// folder or the maker's, the esptool simulator in the tool slot or a real esptool.
+struct ResourceBundle {
+    bool demonstrationFirmware = TARNWICK_DEMONSTRATION_FIRMWARE;
+    bool simulatorInToolSlot = TARNWICK_TOOL_SLOT_HOLDS_SIMULATOR;
+};
 
 // The service half of start-up: finds the application's resource folder and registers the ten services
 // of the flashing engine, the port watch, the firmware store and the backend, each once, as a single
@@ -30,11 +38,16 @@ public:
     // InvalidOperationError with ResourcePathMissingMessage when the resource folder is missing.
     static std::unique_ptr<Services::ServiceContainer> ComposeServices();
 
-    // Registers the services with a resource folder (none when it is missing) and the backend's base address.
-    // Nothing is registered when the resource folder is missing.
+    // Registers the services with a resource folder (none when it is missing), the backend's base address and
+    // what the resource folder holds. Nothing is registered when the resource folder is missing.
     static void RegisterServices(Services::ServiceContainer& services,
-                                 const std::optional<QString>& resourceFolder,
-                                 const QUrl& backendBaseAddress);
+                                 const std::optional<QString>& resourceFolder, const QUrl& backendBaseAddress,
+                                 ResourceBundle bundle = ResourceBundle());
+
+    // The demonstration package the flashing engine refuses to write to real hardware; none when the bundle
+    // holds the maker's package.
+    static Services::DemonstrationFirmware BundledDemonstration(const QString& resourceFolder,
+                                                                ResourceBundle bundle);
 
     // The folder of the factory package inside the resource folder.
     static QString FactoryFolder(const QString& resourceFolder);

@@ -2,7 +2,12 @@
 
 #include "Application/App.h"
 #include "Application/DesktopFileChooser.h"
+#include "Application/SingleInstance.h"
+#include "Resources/Strings/InterfaceLanguage.h"
+#include "Resources/Strings/Lang.h"
 #include "Services/Device/ToolDescendants.h"
+#include "Services/Hosting/ApplicationIdentity.h"
+#include "Services/Settings/AppPreferences.h"
 
 #include <QGuiApplication>
 #include <QtQml/qqmlextensionplugin.h>
@@ -27,14 +32,30 @@ int Program::Main(int argc, char* argv[]) {
     // The web engine loads nothing until a page shows a web view.
     App::PrepareWebEngine();
     QGuiApplication application(argc, argv);
+    SingleInstance instance(Services::ApplicationIdentity::DataFolder());
+    if (!instance.Claim())
+        return HandOverToRunningInstance(instance);
     try {
         auto app = App::Compose();
+        QObject::connect(&instance, &SingleInstance::showRequested, app.get(), &App::BringWindowToFront);
         app->CreateWindow();
         return QGuiApplication::exec();
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "tarnwick-updater: %s\n", failure.what());
         return 1;
     }
+}
+
+int Program::HandOverToRunningInstance(const SingleInstance& instance) {
+    if (instance.AskRunningToShow())
+        return 0;
+    using Resources::Strings::InterfaceLanguage;
+    InterfaceLanguage::Switch(Services::AppPreferences::Get(Services::AppPreferences::AppLanguageKey,
+                                                            Services::AppPreferences::EnglishLanguageCode));
+    using Resources::Strings::Lang;
+    std::fprintf(stderr, "tarnwick-updater: %s\n", qPrintable(Lang::AlreadyRunning()));
+    App::ShowMessageWindow(Lang::AlreadyRunning(), Lang::OK());
+    return 1;
 }
 
 } // namespace Tarnwick

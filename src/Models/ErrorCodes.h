@@ -38,6 +38,8 @@ inline const QString FlashIdUnparsed = QStringLiteral("flash_id_unparsed");
 inline const QString UnsupportedChip = QStringLiteral("unsupported_chip");
 inline const QString FlashSizeUnparsed = QStringLiteral("flash_size_unparsed");
 inline const QString MacUnparsed = QStringLiteral("mac_unparsed");
+// The package holds demonstration firmware and the tool would write it to real hardware.
+inline const QString DemonstrationFirmwareRefused = QStringLiteral("demonstration_firmware_refused");
 
 // Firmware packages and the store.
 inline const QString PackageEmpty = QStringLiteral("package_empty");

@@ -7,6 +7,7 @@
 #include "Services/Async/OwnerDestroyedError.h"
 #include "Services/Async/ResumeWhileAlive.h"
 #include "Services/Diagnostics.h"
+#include "Services/Files/LocalStorageError.h"
 #include "Services/Files/StoreFolderError.h"
 #include "ViewModels/UiThreadProgressSink.h"
 #include "ViewModels/WorkflowItems.h"
@@ -178,6 +179,8 @@ ConnectingViewModel::RaisedError ConnectingViewModel::DescribeRaisedError(std::e
         raised = {Models::ErrorCodes::Cancelled, QString()};
     } catch (const Services::StoreFolderError& exception) {
         raised = {Models::ErrorCodes::StoreFolderInvalid, exception.Folder()};
+    } catch (const Services::LocalStorageError& exception) {
+        raised = {Models::ErrorCodes::StorageError, QString::fromUtf8(exception.what())};
     } catch (const std::exception& exception) {
         raised.diagnostic = QString::fromUtf8(exception.what());
     } catch (...) {
@@ -470,10 +473,13 @@ QCoro::Task<OperationResult<>> ConnectingViewModel::FlashCoreAsync(Models::Devic
 }
 
 void ConnectingViewModel::QueueFlashReport(const QString& macAddress, const QString& firmwareVersion) {
+    const QPointer<ConnectingViewModel> self(this);
     Services::DetachedTask::Start(
         EnqueueReportAsync(uploadReportQueue_, reportEmail_, macAddress, firmwareVersion),
-        [](const QString& message) {
+        [self](const QString& message) {
             qCWarning(lcWorkflow, "The flash report could not be queued: %s", qPrintable(message));
+            if (self)
+                emit self->flashReportNotQueued();
         });
 }
 

@@ -183,6 +183,8 @@ signals:
     void incompleteWriteChanged();
     // The running device operation or download has ended, its wind-down (partial files removed) included.
     void operationEnded();
+    // The report of a finished write could not be stored for sending: it is lost unless the user is told.
+    void flashReportNotQueued();
 
 private:
     class ActiveOperationScope;

@@ -102,6 +102,9 @@ ConnectingPage::ConnectingPage(const QString& email, QObject* parent)
     connect(viewModel_, &ConnectingViewModel::PropertyChanged, this, &ConnectingPage::OnViewModelChanged);
     connect(viewModel_, &ConnectingViewModel::stateChanged, this, &ConnectingPage::leavingRulesChanged);
     connect(viewModel_, &ConnectingViewModel::operationEnded, this, &ConnectingPage::leavingRulesChanged);
+    connect(viewModel_, &ConnectingViewModel::flashReportNotQueued, this, [this] {
+        StartFlow(ui_.ShowAlertAsync(Lang::WarningTitle(), Lang::FlashReportNotQueued(), Lang::OK()));
+    });
 
     progressRefresh_.setSingleShot(true);
     connect(&progressRefresh_, &QTimer::timeout, this, &ConnectingPage::RefreshState);
@@ -308,6 +311,7 @@ QString ConnectingPage::ErrorText(const std::optional<QString>& code) {
         {Models::ErrorCodes::ImportInvalid, &Lang::ImportInvalidError},
         {Models::ErrorCodes::UnsupportedChip, &Lang::UnsupportedChipError},
         {Models::ErrorCodes::StoreFolderInvalid, &Lang::StoreFolderInvalid},
+        {Models::ErrorCodes::DemonstrationFirmwareRefused, &Lang::DemonstrationFirmwareRefused},
     };
     for (const auto& [knownCode, text] : translatedTexts)
         if (*code == knownCode)

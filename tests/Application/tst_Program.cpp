@@ -1,5 +1,6 @@
 #include "Application/App.h"
 #include "Application/CompositionRoot.h"
+#include "Resources/Strings/Lang.h"
 #include "Services/Backend/BackendAddress.h"
 #include "Services/Hosting/ApplicationIdentity.h"
 #include "Support/BackendStandIn.h"
@@ -8,12 +9,14 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <xcb/xcb.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -76,6 +79,41 @@ public:
         return view.copy();
     }
 
+    // A plain window over the given one, as a window opened later would be; it goes with the connection.
+    xcb_window_t Cover(xcb_window_t window) {
+        std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr), &std::free);
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        const xcb_window_t cover = xcb_generate_id(connection_);
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, cover, screen->root, geometry ? geometry->x : 0,
+                          geometry ? geometry->y : 0, geometry ? geometry->width : 640,
+                          geometry ? geometry->height : 480, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen->root_visual, 0, nullptr);
+        xcb_map_window(connection_, cover);
+        xcb_flush(connection_);
+        return cover;
+    }
+
+    // Whether the first window stands above the second among the top-level windows.
+    bool IsAbove(xcb_window_t upper, xcb_window_t lower) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root), nullptr), &std::free);
+        if (!tree)
+            return false;
+        // Children come bottom first.
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        int upperIndex = -1;
+        int lowerIndex = -1;
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+            if (children[i] == upper)
+                upperIndex = i;
+            if (children[i] == lower)
+                lowerIndex = i;
+        }
+        return upperIndex >= 0 && lowerIndex >= 0 && upperIndex > lowerIndex;
+    }
+
     // WM_DELETE_WINDOW, the close button of a window manager.
     void Close(xcb_window_t window) {
         xcb_client_message_event_t message{};
@@ -131,9 +169,16 @@ private slots:
     void opensTheWindowAndExitsCleanlyWhenItIsClosed();
     void failedStartSaysWhyAndShowsNoWindow_data();
     void failedStartSaysWhyAndShowsNoWindow();
+    void secondStartBringsTheRunningWindowToTheFront_data();
+    void secondStartBringsTheRunningWindowToTheFront();
+    void secondStartSaysSoWhenTheRunningInstanceDoesNotAnswer_data();
+    void secondStartSaysSoWhenTheRunningInstanceDoesNotAnswer();
 
 private:
     QProcessEnvironment Environment(const QString& home) const;
+    // Starts the application with the environment and waits for its first frame.
+    static bool StartUntilFirstFrame(QProcess& app, const QProcessEnvironment& environment,
+                                     QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel);
     // Installs the build into the prefix as a packager does; the installed executable, or empty after failing
     // the test.
     static QString Install(const QTemporaryDir& prefix);
@@ -267,6 +312,118 @@ void tst_Program::failedStartSaysWhyAndShowsNoWindow() {
     QCOMPARE(app.exitCode(), 1);
     QVERIFY2(QString::fromUtf8(app.readAllStandardError()).contains(reason), qPrintable(reason));
     QVERIFY(!app.readAllStandardOutput().contains("first-frame"));
+}
+
+bool tst_Program::StartUntilFirstFrame(QProcess& app, const QProcessEnvironment& environment,
+                                       QProcess::ProcessChannelMode channels) {
+    app.setProcessEnvironment(environment);
+    app.setProcessChannelMode(channels);
+    app.start(QStringLiteral(TARNWICK_APP_EXECUTABLE), {});
+    if (!app.waitForStarted())
+        return false;
+    QByteArray output;
+    QTest::qWaitFor(
+        [&] {
+            return (output += app.readAllStandardOutput()).contains("first-frame") ||
+                   app.state() != QProcess::Running;
+        },
+        20000);
+    return output.contains("first-frame") && app.state() == QProcess::Running;
+}
+
+void tst_Program::secondStartBringsTheRunningWindowToTheFront_data() {
+    QTest::addColumn<bool>("sameDataFolder");
+    QTest::newRow("same data folder") << true;
+    QTest::newRow("another data folder") << false;
+}
+
+// One instance per user's data folder: a second start for the same folder brings the running window to the
+// front and ends at once; a start for another folder (another user, an isolated test) runs beside it.
+void tst_Program::secondStartBringsTheRunningWindowToTheFront() {
+    QFETCH(bool, sameDataFolder);
+    QTemporaryDir home;
+    QTemporaryDir otherHome;
+    QVERIFY(home.isValid() && otherHome.isValid());
+    XDisplay display;
+    QVERIFY(display.IsConnected());
+
+    QProcess first;
+    QVERIFY(StartUntilFirstFrame(first, Environment(home.path())));
+    std::optional<xcb_window_t> window;
+    QTRY_VERIFY((window = display.WindowOf(first.processId())).has_value());
+    const xcb_window_t cover = display.Cover(*window);
+    QTRY_VERIFY(display.IsAbove(cover, *window));
+
+    QProcess second;
+    if (sameDataFolder) {
+        second.setProcessEnvironment(Environment(home.path()));
+        second.start(QStringLiteral(TARNWICK_APP_EXECUTABLE), {});
+        QVERIFY(second.waitForFinished(30000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY(!second.readAllStandardOutput().contains("first-frame"));
+        QTRY_VERIFY(display.IsAbove(*window, cover));
+    } else {
+        QVERIFY(StartUntilFirstFrame(second, Environment(otherHome.path())));
+        std::optional<xcb_window_t> secondWindow;
+        QTRY_VERIFY((secondWindow = display.WindowOf(second.processId())).has_value());
+        QVERIFY(display.IsAbove(cover, *window));
+        display.Close(*secondWindow);
+        QVERIFY(second.waitForFinished(30000));
+        QCOMPARE(second.exitCode(), 0);
+    }
+    QCOMPARE(first.state(), QProcess::Running);
+    display.Close(*window);
+    QVERIFY(first.waitForFinished(30000));
+    QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(first.exitCode(), 0);
+}
+
+void tst_Program::secondStartSaysSoWhenTheRunningInstanceDoesNotAnswer_data() {
+    QTest::addColumn<QString>("appearance");
+    QTest::newRow("light") << QStringLiteral("light");
+    QTest::newRow("dark") << QStringLiteral("dark");
+}
+
+// The running instance is frozen (stopped) and never answers: the later start says in a window of its own
+// that the application runs, and ends when that window is closed.
+void tst_Program::secondStartSaysSoWhenTheRunningInstanceDoesNotAnswer() {
+    QFETCH(QString, appearance);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    XDisplay display;
+    QVERIFY(display.IsConnected());
+    QProcess first;
+    QVERIFY(StartUntilFirstFrame(first, Environment(home.path())));
+    QCOMPARE(::kill(pid_t(first.processId()), SIGSTOP), 0);
+    const auto resume = qScopeGuard([&] { ::kill(pid_t(first.processId()), SIGCONT); });
+
+    QProcess second;
+    QProcessEnvironment environment = Environment(home.path());
+    environment.insert(QStringLiteral("TARNWICK_APPEARANCE"), appearance);
+    QVERIFY(StartUntilFirstFrame(second, environment, QProcess::SeparateChannels));
+    std::optional<xcb_window_t> window;
+    QTRY_VERIFY((window = display.WindowOf(second.processId())).has_value());
+    QCOMPARE(display.Title(*window), ApplicationIdentity::Title);
+    const QImage screenshot = display.Grab(*window);
+    QVERIFY(!screenshot.isNull());
+    QDir().mkpath(QStringLiteral(TARNWICK_SCREENSHOT_DIR));
+    QVERIFY(
+        screenshot.save(QStringLiteral(TARNWICK_SCREENSHOT_DIR "/already-running-%1.png").arg(appearance)));
+
+    display.Close(*window);
+    QVERIFY(second.waitForFinished(30000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 1);
+    QVERIFY(QString::fromUtf8(second.readAllStandardError())
+                .contains(Tarnwick::Resources::Strings::Lang::AlreadyRunning()));
+
+    ::kill(pid_t(first.processId()), SIGCONT);
+    std::optional<xcb_window_t> firstWindow;
+    QTRY_VERIFY((firstWindow = display.WindowOf(first.processId())).has_value());
+    display.Close(*firstWindow);
+    QVERIFY(first.waitForFinished(30000));
+    QCOMPARE(first.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_Program)

@@ -4,7 +4,6 @@
 #include <QCoroTimer>
 #include <QObject>
 #include <QTest>
-#include <QTimer>
 
 #include <chrono>
 #include <stdexcept>
@@ -25,9 +24,15 @@ QCoro::Task<void> FailAfter(std::chrono::milliseconds delay) {
     throw std::logic_error("broken");
 }
 
-// Finishes only when the timer, started by the test, runs out.
-QCoro::Task<int> UntilTimeout(QTimer* timer, bool& finished) {
-    co_await qCoro(timer, &QTimer::timeout);
+// Opened by the test, never by itself.
+class Gate : public QObject {
+    Q_OBJECT
+signals:
+    void opened();
+};
+
+QCoro::Task<int> UntilOpened(Gate* gate, bool& finished) {
+    co_await qCoro(gate, &Gate::opened);
     finished = true;
     co_return 0;
 }
@@ -47,13 +52,12 @@ private slots:
     // A hung task ends the wait at the watchdog and fails the test there; the task, still running, finishes
     // later without touching the wait that gave up on it.
     void hungTaskEndsAtTheWatchdog() {
-        QTimer timer;
-        timer.setSingleShot(true);
+        Gate gate;
         bool finished = false;
         QEXPECT_FAIL("", "The watchdog fails the test that waits for a hung task.", Continue);
-        QVERIFY_THROWS_EXCEPTION(TaskTimeoutError, TaskWaiter::Wait(UntilTimeout(&timer, finished), 50ms));
+        QVERIFY_THROWS_EXCEPTION(TaskTimeoutError, TaskWaiter::Wait(UntilOpened(&gate, finished), 50ms));
         QVERIFY(!finished);
-        timer.start(0);
+        emit gate.opened();
         QTRY_VERIFY(finished);
     }
 };

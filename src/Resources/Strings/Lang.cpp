@@ -933,6 +933,47 @@ QString Lang::RequestBusyName() {
     return TextOrFallback(qtTrId("RequestBusyName"), "RequestBusyName", u"Sending the request");
 }
 
+QString Lang::WarningTitle() {
+    //% "Warning"
+    return TextOrFallback(qtTrId("WarningTitle"), "WarningTitle", u"Warning");
+}
+
+QString Lang::AlreadyRunning() {
+    //% "Tarnwick Updater is already running for this user. Switch to its window."
+    return TextOrFallback(qtTrId("AlreadyRunning"), "AlreadyRunning",
+                          u"Tarnwick Updater is already running for this user. Switch to its window.");
+}
+
+QString Lang::DataFolderUnwritableTemplate() {
+    //% "The application's data folder %1 cannot be written. Backups of the thermometer's firmware, downloaded and imported firmware cannot be saved, and reports of written firmware cannot be kept for sending. Firmware already in the list can still be written. Make the folder writable or free some space, then start the application again."
+    return TextOrFallback(
+        qtTrId("DataFolderUnwritableTemplate"), "DataFolderUnwritableTemplate",
+        u"The application's data folder %1 cannot be written. Backups of the thermometer's "
+        u"firmware, downloaded and imported firmware cannot be saved, and reports of written "
+        u"firmware cannot be kept for sending. Firmware already in the list can still be written. "
+        u"Make the folder writable or free some space, then start the application again.");
+}
+
+QString Lang::FlashReportNotQueued() {
+    //% "The firmware was written, but the report of this write could not be saved for sending to Tarnwick, so it will not be reported. A file in the application's data folder could not be written."
+    return TextOrFallback(
+        qtTrId("FlashReportNotQueued"), "FlashReportNotQueued",
+        u"The firmware was written, but the report of this write could not be saved for sending to "
+        u"Tarnwick, so it will not be reported. A file in the application's data folder could not "
+        u"be written.");
+}
+
+QString Lang::DemonstrationFirmwareRefused() {
+    //% "This firmware, or a part of it, comes from the demonstration package for the simulated thermometer, so it was not written to this device. To update a real thermometer, build the application with the CMake settings TARNWICK_ESPTOOL (a real esptool) and TARNWICK_FACTORY_PACKAGE_DIR (the maker's factory package), as the README describes."
+    return TextOrFallback(
+        qtTrId("DemonstrationFirmwareRefused"), "DemonstrationFirmwareRefused",
+        u"This firmware, or a part of it, comes from the demonstration package for the "
+        u"simulated thermometer, so it was not written to this device. To update a real "
+        u"thermometer, build the application with the CMake settings TARNWICK_ESPTOOL (a real "
+        u"esptool) and TARNWICK_FACTORY_PACKAGE_DIR (the maker's factory package), as the "
+        u"README describes.");
+}
+
 QString Lang::LeaveDuringWriteTitle() {
     //% "Stop the write?"
     return TextOrFallback(qtTrId("LeaveDuringWriteTitle"), "LeaveDuringWriteTitle", u"Stop the write?");

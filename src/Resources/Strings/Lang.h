@@ -171,6 +171,11 @@ public:
     static QString KeyStoreUnavailableError();
     static QString ResendCountdownTemplate();
     static QString RequestBusyName();
+    static QString WarningTitle();
+    static QString AlreadyRunning();
+    static QString DataFolderUnwritableTemplate();
+    static QString FlashReportNotQueued();
+    static QString DemonstrationFirmwareRefused();
     static QString LeaveDuringWriteTitle();
     static QString LeaveDuringWriteMessage();
     static QString KeepWriting();

@@ -651,6 +651,26 @@
         <source>Sending the request</source>
         <translation>Anfrage wird gesendet</translation>
     </message>
+    <message id="WarningTitle">
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message id="AlreadyRunning">
+        <source>Tarnwick Updater is already running for this user. Switch to its window.</source>
+        <translation>Tarnwick Updater läuft für diesen Benutzer bereits. Wechseln Sie zu seinem Fenster.</translation>
+    </message>
+    <message id="DataFolderUnwritableTemplate">
+        <source>The application&apos;s data folder %1 cannot be written. Backups of the thermometer&apos;s firmware, downloaded and imported firmware cannot be saved, and reports of written firmware cannot be kept for sending. Firmware already in the list can still be written. Make the folder writable or free some space, then start the application again.</source>
+        <translation>In den Datenordner der Anwendung %1 kann nicht geschrieben werden. Sicherungen der Thermometer-Firmware sowie heruntergeladene und importierte Firmware können nicht gespeichert werden, und Berichte über geschriebene Firmware können nicht zum Senden aufbewahrt werden. Firmware, die bereits in der Liste steht, lässt sich weiterhin schreiben. Machen Sie den Ordner beschreibbar oder schaffen Sie Speicherplatz und starten Sie die Anwendung dann neu.</translation>
+    </message>
+    <message id="FlashReportNotQueued">
+        <source>The firmware was written, but the report of this write could not be saved for sending to Tarnwick, so it will not be reported. A file in the application&apos;s data folder could not be written.</source>
+        <translation>Die Firmware wurde geschrieben, aber der Bericht über diesen Schreibvorgang konnte nicht zum Senden an Tarnwick gespeichert werden und wird daher nicht gemeldet. Eine Datei im Datenordner der Anwendung konnte nicht geschrieben werden.</translation>
+    </message>
+    <message id="DemonstrationFirmwareRefused">
+        <source>This firmware, or a part of it, comes from the demonstration package for the simulated thermometer, so it was not written to this device. To update a real thermometer, build the application with the CMake settings TARNWICK_ESPTOOL (a real esptool) and TARNWICK_FACTORY_PACKAGE_DIR (the maker&apos;s factory package), as the README describes.</source>
+        <translation>Diese Firmware oder ein Teil davon stammt aus dem Demonstrationspaket für das simulierte Thermometer und wurde daher nicht auf dieses Gerät geschrieben. Um ein echtes Thermometer zu aktualisieren, bauen Sie die Anwendung mit den CMake-Einstellungen TARNWICK_ESPTOOL (ein echtes esptool) und TARNWICK_FACTORY_PACKAGE_DIR (das Werkspaket des Herstellers), wie in der README beschrieben.</translation>
+    </message>
     <message id="LeaveDuringWriteTitle">
         <source>Stop the write?</source>
         <translation>Schreibvorgang abbrechen?</translation>

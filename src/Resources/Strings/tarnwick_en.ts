@@ -651,6 +651,26 @@
         <source>Sending the request</source>
         <translation>Sending the request</translation>
     </message>
+    <message id="WarningTitle">
+        <source>Warning</source>
+        <translation>Warning</translation>
+    </message>
+    <message id="AlreadyRunning">
+        <source>Tarnwick Updater is already running for this user. Switch to its window.</source>
+        <translation>Tarnwick Updater is already running for this user. Switch to its window.</translation>
+    </message>
+    <message id="DataFolderUnwritableTemplate">
+        <source>The application&apos;s data folder %1 cannot be written. Backups of the thermometer&apos;s firmware, downloaded and imported firmware cannot be saved, and reports of written firmware cannot be kept for sending. Firmware already in the list can still be written. Make the folder writable or free some space, then start the application again.</source>
+        <translation>The application&apos;s data folder %1 cannot be written. Backups of the thermometer&apos;s firmware, downloaded and imported firmware cannot be saved, and reports of written firmware cannot be kept for sending. Firmware already in the list can still be written. Make the folder writable or free some space, then start the application again.</translation>
+    </message>
+    <message id="FlashReportNotQueued">
+        <source>The firmware was written, but the report of this write could not be saved for sending to Tarnwick, so it will not be reported. A file in the application&apos;s data folder could not be written.</source>
+        <translation>The firmware was written, but the report of this write could not be saved for sending to Tarnwick, so it will not be reported. A file in the application&apos;s data folder could not be written.</translation>
+    </message>
+    <message id="DemonstrationFirmwareRefused">
+        <source>This firmware, or a part of it, comes from the demonstration package for the simulated thermometer, so it was not written to this device. To update a real thermometer, build the application with the CMake settings TARNWICK_ESPTOOL (a real esptool) and TARNWICK_FACTORY_PACKAGE_DIR (the maker&apos;s factory package), as the README describes.</source>
+        <translation>This firmware, or a part of it, comes from the demonstration package for the simulated thermometer, so it was not written to this device. To update a real thermometer, build the application with the CMake settings TARNWICK_ESPTOOL (a real esptool) and TARNWICK_FACTORY_PACKAGE_DIR (the maker&apos;s factory package), as the README describes.</translation>
+    </message>
     <message id="LeaveDuringWriteTitle">
         <source>Stop the write?</source>
         <translation>Stop the write?</translation>

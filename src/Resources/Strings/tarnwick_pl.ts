@@ -651,6 +651,26 @@
         <source>Sending the request</source>
         <translation>Wysyłanie żądania</translation>
     </message>
+    <message id="WarningTitle">
+        <source>Warning</source>
+        <translation>Ostrzeżenie</translation>
+    </message>
+    <message id="AlreadyRunning">
+        <source>Tarnwick Updater is already running for this user. Switch to its window.</source>
+        <translation>Tarnwick Updater jest już uruchomiony dla tego użytkownika. Przejdź do jego okna.</translation>
+    </message>
+    <message id="DataFolderUnwritableTemplate">
+        <source>The application&apos;s data folder %1 cannot be written. Backups of the thermometer&apos;s firmware, downloaded and imported firmware cannot be saved, and reports of written firmware cannot be kept for sending. Firmware already in the list can still be written. Make the folder writable or free some space, then start the application again.</source>
+        <translation>Nie można zapisywać w folderze danych aplikacji %1. Nie da się zapisać kopii zapasowych oprogramowania termometru ani pobranego i zaimportowanego oprogramowania, a raportów o zapisanym oprogramowaniu nie można zachować do wysłania. Oprogramowanie, które jest już na liście, nadal można zapisać. Umożliw zapis w tym folderze lub zwolnij miejsce, a następnie uruchom aplikację ponownie.</translation>
+    </message>
+    <message id="FlashReportNotQueued">
+        <source>The firmware was written, but the report of this write could not be saved for sending to Tarnwick, so it will not be reported. A file in the application&apos;s data folder could not be written.</source>
+        <translation>Oprogramowanie zostało zapisane, ale raportu z tego zapisu nie udało się zachować do wysłania do Tarnwick, więc nie zostanie on zgłoszony. Nie udało się zapisać pliku w folderze danych aplikacji.</translation>
+    </message>
+    <message id="DemonstrationFirmwareRefused">
+        <source>This firmware, or a part of it, comes from the demonstration package for the simulated thermometer, so it was not written to this device. To update a real thermometer, build the application with the CMake settings TARNWICK_ESPTOOL (a real esptool) and TARNWICK_FACTORY_PACKAGE_DIR (the maker&apos;s factory package), as the README describes.</source>
+        <translation>To oprogramowanie lub jego część pochodzi z pakietu demonstracyjnego dla symulowanego termometru, dlatego nie zostało zapisane na tym urządzeniu. Aby zaktualizować prawdziwy termometr, zbuduj aplikację z ustawieniami CMake TARNWICK_ESPTOOL (prawdziwy esptool) i TARNWICK_FACTORY_PACKAGE_DIR (pakiet fabryczny producenta), jak opisano w pliku README.</translation>
+    </message>
     <message id="LeaveDuringWriteTitle">
         <source>Stop the write?</source>
         <translation>Przerwać wgrywanie?</translation>

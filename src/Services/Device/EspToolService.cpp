@@ -50,11 +50,12 @@ void ThrowIfCancelled(const CancellationToken& token) {
 
 EspToolService::EspToolService(std::shared_ptr<IEspToolLocator> locator,
                                std::shared_ptr<IProcessRunner> runner, EspToolRunTimeouts timeouts,
-                               PortPresence portExists)
+                               PortPresence portExists, DemonstrationFirmware demonstration)
     : locator_(std::move(locator))
     , runner_(std::move(runner))
     , timeouts_(timeouts)
-    , portExists_(std::move(portExists)) {}
+    , portExists_(std::move(portExists))
+    , demonstration_(std::move(demonstration)) {}
 
 bool EspToolService::PortExists(const QString& portName) {
     return QFileInfo::exists(portName);
@@ -147,6 +148,9 @@ QCoro::Task<OperationResult<>> EspToolService::ReadFlashAsync(DeviceInfo device,
 QCoro::Task<OperationResult<>> EspToolService::WriteFirmwareAsync(DeviceInfo device, FirmwarePackage package,
                                                                   IProgressSink* progress,
                                                                   CancellationToken token) {
+    if (demonstration_.Refuses(package))
+        co_return OperationResult<>::Failure(Models::ErrorCodes::DemonstrationFirmwareRefused,
+                                             DemonstrationRefusedMessage);
     const auto& images = package.Images();
     if (images && images->size() == 1 && (images->front().Offset() != 0 || !package.IsConfirmedFullImage()))
         co_return OperationResult<>::Failure(Models::ErrorCodes::UnconfirmedFullImage,

@@ -3,6 +3,7 @@
 #include "Services/Device/IEspToolLocator.h"
 #include "Services/Device/IEspToolService.h"
 #include "Services/Device/IProcessRunner.h"
+#include "Services/Firmware/DemonstrationFirmware.h"
 
 #include <QList>
 #include <QString>
@@ -67,9 +68,13 @@ public:
                        "flash image.");
     static inline const QString WriteCompletedMessage = QStringLiteral("Firmware written and verified.");
     static inline const QString PortMissingMessage = QStringLiteral("The port %1 does not exist.");
+    static inline const QString DemonstrationRefusedMessage = QStringLiteral(
+        "Demonstration firmware is written only by the esptool simulator, never to a real device.");
 
+    // A package that demonstration refuses is never handed to the tool.
     EspToolService(std::shared_ptr<IEspToolLocator> locator, std::shared_ptr<IProcessRunner> runner,
-                   EspToolRunTimeouts timeouts = {}, PortPresence portExists = PortExists);
+                   EspToolRunTimeouts timeouts = {}, PortPresence portExists = PortExists,
+                   DemonstrationFirmware demonstration = {});
 
     // True when the port's device entry is there (a character device, or whatever the name leads to).
     static bool PortExists(const QString& portName);
@@ -110,6 +115,7 @@ private:
     std::shared_ptr<IProcessRunner> runner_;
     EspToolRunTimeouts timeouts_;
     PortPresence portExists_;
+    DemonstrationFirmware demonstration_;
 };
 
 } // namespace Tarnwick::Services

@@ -6,6 +6,7 @@
 #include "Services/NotSupportedError.h"
 
 #include <QFile>
+#include <QScopeGuard>
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -58,6 +59,9 @@ QString Sha256::HashOpenFile(QFile& file, const QString& path, const Cancellatio
 QCoro::Task<QString> Sha256::HashFileAsync(QString path, CancellationToken token) {
     // A named lambda: GCC 12 destroys a lambda temporary inside a co_await expression twice.
     auto hash = [path, token] {
+        // OpenSSL keeps per-thread state that it frees only when told; a pool thread may end after
+        // OpenSSL's own clean-up at exit, which would leave that state behind.
+        const auto releaseThreadState = qScopeGuard([] { OPENSSL_thread_stop(); });
         return HashFile(path, token);
     };
     co_return co_await BackgroundWork::RunAsync(std::move(hash));

@@ -188,6 +188,11 @@ const KeyRead Keys[] = {
     {"KeyStoreUnavailableError", &Lang::KeyStoreUnavailableError},
     {"ResendCountdownTemplate", &Lang::ResendCountdownTemplate},
     {"RequestBusyName", &Lang::RequestBusyName},
+    {"WarningTitle", &Lang::WarningTitle},
+    {"AlreadyRunning", &Lang::AlreadyRunning},
+    {"DataFolderUnwritableTemplate", &Lang::DataFolderUnwritableTemplate},
+    {"FlashReportNotQueued", &Lang::FlashReportNotQueued},
+    {"DemonstrationFirmwareRefused", &Lang::DemonstrationFirmwareRefused},
     {"LeaveDuringWriteTitle", &Lang::LeaveDuringWriteTitle},
     {"LeaveDuringWriteMessage", &Lang::LeaveDuringWriteMessage},
     {"KeepWriting", &Lang::KeepWriting},
@@ -390,7 +395,7 @@ private slots:
         QStringList expected;
         for (const KeyRead& entry : Keys)
             expected.append(QString::fromLatin1(entry.key));
-        QCOMPARE(expected.size(), 169);
+        QCOMPARE(expected.size(), 174);
         QCOMPARE(declared, expected);
     }
 

@@ -5,6 +5,7 @@
 #include "Services/Device/EspToolProcessRunner.h"
 #include "Services/Device/EspToolService.h"
 #include "Services/Files/FileNotFoundError.h"
+#include "Services/Firmware/DemonstrationFirmware.h"
 #include "Support/FileSizeLimit.h"
 #include "Support/SimulatedPorts.h"
 #include "Support/TaskWaiter.h"
@@ -576,6 +577,44 @@ private slots:
         QCOMPARE(result.ErrorCode(), expectedCode);
         QVERIFY(!sink.Has(FlashStage::Completed));
         VerifyRedacted(result.Diagnostic());
+    }
+
+    void demonstrationFirmwareGoesOnlyToTheSimulator_data() {
+        QTest::addColumn<QString>("supportFolder");
+        QTest::addColumn<bool>("toolIsSimulator");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("demonstration support image, simulator") << "factory" << true << true;
+        QTest::newRow("demonstration support image, another tool") << "factory" << false << false;
+        QTest::newRow("demonstration support image through a link, another tool") << "link" << false << false;
+        QTest::newRow("own images, another tool") << "downloads" << false << true;
+    }
+    // The demonstration package's images, and releases that take support images from it, go only to the
+    // simulator; with any other tool the package is refused before the tool runs.
+    void demonstrationFirmwareGoesOnlyToTheSimulator() {
+        QFETCH(QString, supportFolder);
+        QFETCH(bool, toolIsSimulator);
+        QFETCH(bool, written);
+        Fixture fixture;
+        QDir folder(fixture.Path(QString()));
+        QVERIFY(folder.mkpath(QStringLiteral("factory")) && folder.mkpath(QStringLiteral("downloads")));
+        QVERIFY(QFile::link(fixture.Path(QStringLiteral("factory")), fixture.Path(QStringLiteral("link"))));
+        const auto support =
+            WriteImage(fixture, supportFolder + QStringLiteral("/boot.bin"), 0x1000, RandomBytes(4096));
+        const auto application =
+            WriteImage(fixture, QStringLiteral("downloads/application.bin"), 0x10000, RandomBytes(8192));
+        EspToolService service(
+            std::make_shared<EspToolLocator>(fixture.ResourceRoot()),
+            std::make_shared<EspToolProcessRunner>(), EspToolRunTimeouts{},
+            Tarnwick::Tests::SimulatedPortExists,
+            DemonstrationFirmware(fixture.Path(QStringLiteral("factory")), toolIsSimulator));
+
+        const auto result = TaskWaiter::Wait(
+            service.WriteFirmwareAsync(fixture.Device(), Package({support, application}), nullptr, {}));
+
+        QCOMPARE(result.IsSuccess(), written);
+        QCOMPARE(fixture.Calls().size(), written ? 1 : 0);
+        if (!written)
+            QCOMPARE(result.ErrorCode(), Tarnwick::Models::ErrorCodes::DemonstrationFirmwareRefused);
     }
 
     void singleImageGuard_data() {
