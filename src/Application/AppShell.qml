@@ -166,6 +166,17 @@ ApplicationWindow {
             focus: true
             closePolicy: Popup.NoAutoClose
 
+            // The title in the style's own label, whose colour follows a change of appearance while the
+            // dialog is open (Basic's title keeps the palette it was shown with).
+            header: Label {
+                objectName: "MessageDialogTitle"
+                text: dialog.title
+                visible: text.length > 0
+                elide: Label.ElideRight
+                font.bold: true
+                padding: 12
+            }
+
             contentItem: Label {
                 objectName: "MessageDialogText"
                 focus: true

@@ -6,6 +6,8 @@
 #include "Support/GuiDriver.h"
 #include "Support/QmlPageHarness.h"
 
+#include "LiveAppearance.h"
+
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QCoroTask>
@@ -71,6 +73,7 @@ private slots:
     void keyThatClosesAnAlertEndsInIt();
     void dialogScreenshotsInBothAppearances_data();
     void dialogScreenshotsInBothAppearances();
+    void dialogTitleFollowsAChangeOfAppearance();
     void appearanceOverrideReachesTheWindow_data();
     void appearanceOverrideReachesTheWindow();
 
@@ -485,6 +488,33 @@ void tst_App::dialogScreenshotsInBothAppearances() {
     QVERIFY(!gui.SaveScreenshot(QStringLiteral("dialog-share") + suffix).isEmpty());
     QTest::keyClick(window, Qt::Key_Escape);
     QTRY_VERIFY(shared);
+}
+
+// The desktop may turn dark while a question is open: its title must change with its text.
+void tst_App::dialogTitleFollowsAChangeOfAppearance() {
+    GuiDriver gui;
+    QVERIFY(gui.Start());
+    Tarnwick::Theme::LiveAppearance::Instance().SetDark(false);
+    Outcome<bool> confirmed;
+    auto confirming =
+        Keep(gui.Application().Shell().ShowConfirmationAsync(
+                 QStringLiteral("Delete the backup?"), QStringLiteral("The file cannot be restored."),
+                 QStringLiteral("Delete"), QStringLiteral("Keep")),
+             confirmed);
+    QTRY_VERIFY(gui.OpenDialog(QStringLiteral("MessageDialog")));
+    QObject* dialog = gui.OpenDialog(QStringLiteral("MessageDialog"));
+    auto* title = dialog->property("header").value<QQuickItem*>();
+    auto* text = dialog->findChild<QQuickItem*>(QStringLiteral("MessageDialogText"));
+    QVERIFY(title && text);
+    const QColor lightInk = text->property("color").value<QColor>();
+    QCOMPARE(title->property("color").value<QColor>(), lightInk);
+
+    Tarnwick::Theme::LiveAppearance::Instance().SetDark(true);
+    QTRY_VERIFY(text->property("color").value<QColor>() != lightInk);
+    QCOMPARE(title->property("color").value<QColor>(), text->property("color").value<QColor>());
+    Tarnwick::Theme::LiveAppearance::Instance().SetDark(false);
+    QTest::keyClick(gui.Window(), Qt::Key_Escape);
+    QTRY_VERIFY(confirmed.value.has_value());
 }
 
 void tst_App::appearanceOverrideReachesTheWindow_data() {
