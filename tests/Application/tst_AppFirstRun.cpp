@@ -86,9 +86,7 @@ class tst_AppFirstRun : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(home_.isValid());
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.filePath(QStringLiteral("config"))));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(home_.filePath(QStringLiteral("data"))));
-        qputenv("XDG_CACHE_HOME", QFile::encodeName(home_.filePath(QStringLiteral("cache"))));
+        GuiDriver::IsolateHome(home_.path());
         App::SetApplicationIdentity();
         QVERIFY2(standIn_.Start(), qPrintable(standIn_.ErrorString()));
         qputenv(Services::BackendAddress::OverrideVariable, standIn_.BaseUrl().toString().toUtf8());

@@ -97,9 +97,7 @@ void tst_AppSafeguards::initTestCase() {
     tool.start(Simulator, {QStringLiteral("sim-create"), port_, QStringLiteral("flash_size=4MB"),
                            QStringLiteral("speedup=20")});
     QVERIFY(tool.waitForFinished(30000) && tool.exitCode() == 0);
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.filePath(QStringLiteral("config"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home_.filePath(QStringLiteral("data"))));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(home_.filePath(QStringLiteral("cache"))));
+    GuiDriver::IsolateHome(home_.path());
     qputenv(CompositionRoot::SysfsRootVariable.toUtf8().constData(), ports_.SysfsRoot().toUtf8());
     QVERIFY2(backend_.Start(), qPrintable(backend_.ErrorString()));
     qputenv("TARNWICK_BACKEND_URL", backend_.BaseUrl().toString().toUtf8());

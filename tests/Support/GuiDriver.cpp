@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -110,6 +111,12 @@ GuiDriver::GuiDriver(QQuickWindow* window)
 
 GuiDriver::~GuiDriver() {
     Stop();
+}
+
+void GuiDriver::IsolateHome(const QString& folder) {
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(QDir(folder).filePath(QStringLiteral("config"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(QDir(folder).filePath(QStringLiteral("data"))));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(QDir(folder).filePath(QStringLiteral("cache"))));
 }
 
 bool GuiDriver::Start() {

@@ -35,6 +35,10 @@ public:
     // How long one step waits for the window before it fails.
     static constexpr int StepTimeout = 20000;
 
+    // Points the application's configuration, data and cache folders (XDG_CONFIG_HOME, XDG_DATA_HOME,
+    // XDG_CACHE_HOME) into the test's own folder, so that no run meets another's preferences or store.
+    static void IsolateHome(const QString& folder);
+
     GuiDriver() = default;
     // Drives a window made elsewhere (a page harness, an application the test composed itself).
     explicit GuiDriver(QQuickWindow* window);

@@ -160,8 +160,7 @@ void tst_UnfinishedWrite::initTestCase() {
     port_ = QDir(devices).filePath(PortName);
     if (ToolInSlot().isEmpty())
         QSKIP("The tool slot holds a real esptool: there is no simulated device to write.");
-    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-        qputenv(variable, QFile::encodeName(QDir(home_).filePath(QString::fromLatin1(variable))));
+    Tests::GuiDriver::IsolateHome(home_);
     qputenv(CompositionRoot::SysfsRootVariable.toUtf8().constData(), ports_.SysfsRoot().toUtf8());
     // A child talks to its parent's backend: a stand-in of its own would outlive its kill.
     if (!IsChild()) {

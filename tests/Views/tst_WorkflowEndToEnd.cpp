@@ -86,9 +86,7 @@ void tst_WorkflowEndToEnd::initTestCase() {
         !RunTool({QStringLiteral("sim-create"), port_, QStringLiteral("flash_size=4MB"),
                   QStringLiteral("speedup=20"), QStringLiteral("mac=24:6f:28:aa:bb:cc")}))
         QSKIP("The tool slot holds a real esptool: there is no simulated device to write.");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.filePath(QStringLiteral("config"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home_.filePath(QStringLiteral("data"))));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(home_.filePath(QStringLiteral("cache"))));
+    GuiDriver::IsolateHome(home_.path());
     qputenv(CompositionRoot::SysfsRootVariable.toUtf8().constData(), ports_.SysfsRoot().toUtf8());
     QVERIFY2(backend_.Start(), qPrintable(backend_.ErrorString()));
     qputenv("TARNWICK_BACKEND_URL", backend_.BaseUrl().toString().toUtf8());
