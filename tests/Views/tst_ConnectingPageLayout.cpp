@@ -13,6 +13,10 @@
 #include <QSet>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Tarnwick;
 using Tarnwick::Tests::QmlPageHarness;
 using Tarnwick::Tests::WorkflowPageHarness;
@@ -182,6 +186,10 @@ void tst_ConnectingPageLayout::namedControlsHaveUniqueAccessibleNames() {
 
 void tst_ConnectingPageLayout::startStateBeforeTheFirstRefresh() {
     WorkflowPageHarness services(false);
+    // The port watch's first listing waits on a pipe that nobody writes, so no refresh can come before the
+    // start state is read, however slow the machine.
+    const QByteArray dump = QFile::encodeName(services.Path(QStringLiteral("dump.txt")));
+    QVERIFY(QFile::remove(QString::fromLocal8Bit(dump)) && ::mkfifo(dump.constData(), 0600) == 0);
     QmlPageHarness harness;
     QVERIFY(harness.Load(QStringLiteral("ConnectingPage")));
     const auto property = [&](const char* name, const char* what) {
@@ -195,6 +203,10 @@ void tst_ConnectingPageLayout::startStateBeforeTheFirstRefresh() {
                                "BusyIndicator", "CancelButton", "CopyDiagnosticButton", "SuccessLabel"})
         QVERIFY2(!property(hidden, "visible"), hidden);
     QCOMPARE(harness.Find<QObject>("ConnectionStatusLabel")->property("text").toString(), QString());
+    // Once the watch reads the pipe, an empty listing lets it go on.
+    int pipe = -1;
+    QTRY_VERIFY_WITH_TIMEOUT((pipe = ::open(dump.constData(), O_WRONLY | O_NONBLOCK)) >= 0, WaitTimeout);
+    QCOMPARE(::close(pipe), 0);
     QVERIFY(FirstRefreshDone(harness));
 }
 
