@@ -1,6 +1,7 @@
 #include "Views/ConnectingPage.h"
 
 #include "Models/ErrorCodes.h"
+#include "Resources/Strings/InterfaceLanguage.h"
 #include "Resources/Strings/Lang.h"
 #include "Services/Async/DetachedTask.h"
 #include "Services/Async/OperationCanceledError.h"
@@ -274,7 +275,27 @@ void ConnectingPage::RefreshProgress() {
         flashProgressBar_->SetValue(*unshownFraction_);
         unshownFraction_.reset();
     }
-    progressMessageLabel_->SetText(progress ? progress->Message() : QString());
+    progressMessageLabel_->SetText(progress ? ProgressText(*progress) : QString());
+}
+
+QString ConnectingPage::ProgressText(const Models::FlashProgress& progress) {
+    const QString language = Resources::Strings::InterfaceLanguage::Current();
+    if (language.isEmpty() || language == Services::AppPreferences::EnglishLanguageCode)
+        return progress.Message();
+    static const QHash<Models::FlashStage, QString (*)()> stageTexts{
+        {Models::FlashStage::Connecting, &Lang::ProgressConnecting},
+        {Models::FlashStage::Probing, &Lang::ProgressProbing},
+        {Models::FlashStage::Reading, &Lang::ProgressReading},
+        {Models::FlashStage::Erasing, &Lang::ProgressErasing},
+        {Models::FlashStage::Writing, &Lang::ProgressWriting},
+        {Models::FlashStage::Verifying, &Lang::ProgressVerifying},
+        {Models::FlashStage::Resetting, &Lang::ProgressResetting},
+        {Models::FlashStage::Completed, &Lang::ProgressCompleted},
+    };
+    QString text = stageTexts.value(progress.Stage(), &Lang::ProgressConnecting)();
+    if (progress.Fraction() && progress.Stage() != Models::FlashStage::Completed)
+        text += ValueSeparator + QLocale().toString(qRound(*progress.Fraction() * 100)) + PercentSuffix;
+    return text;
 }
 
 // The tool reports progress far more often than a screen can show it: the controls follow at most

@@ -92,6 +92,7 @@ public:
     static inline const QString Step3Text = QStringLiteral("3");
 
     static inline const QString ValueSeparator = QStringLiteral(" ");
+    static inline const QString PercentSuffix = QStringLiteral("\u00a0%");
     static inline const QString MacLabelPrefix = QStringLiteral("MAC: ");
     static inline const QString FlashSizeUnitSuffix = QStringLiteral(" MB");
     static inline const QString PortEntryPlaceholderSuffix = QStringLiteral(" (/dev/ttyUSB0)");
@@ -157,6 +158,9 @@ public:
 
     // The user text of an error code; none gives the default text without a code.
     static QString ErrorText(const std::optional<QString>& code);
+    // The progress line: the tool's own line in English; under another interface language the stage and
+    // the percentage in that language, since the tool speaks only English.
+    static QString ProgressText(const Models::FlashProgress& progress);
 
     bool AsksBeforeLeaving() const { return viewModel_->IsWriting(); }
     bool HoldsClose() const { return viewModel_->IsOperationRunning(); }

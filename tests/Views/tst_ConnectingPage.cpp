@@ -99,6 +99,8 @@ private slots:
     void backupFailureShowsWhatToDo_data();
     void backupFailureShowsWhatToDo();
     void absentTypedPortIsToldAsMissing();
+    void progressLineSpeaksTheInterfaceLanguage_data();
+    void progressLineSpeaksTheInterfaceLanguage();
     void errorTexts_data();
     void errorTexts();
     void hardeningCodesHaveTextsInEveryLanguage();
@@ -480,6 +482,40 @@ void tst_ConnectingPage::errorTexts() {
     QFETCH(std::optional<QString>, code);
     QFETCH(QString, text);
     QCOMPARE(ConnectingPage::ErrorText(code), text);
+}
+
+// The tool prints English only: its lines are shown as they are in English, and as the stage in the
+// interface language otherwise.
+void tst_ConnectingPage::progressLineSpeaksTheInterfaceLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("stage");
+    QTest::addColumn<std::optional<double>>("fraction");
+    QTest::addColumn<QString>("expected");
+    const QString toolLine = QStringLiteral("Writing at 0x00001000... (50 %)");
+    QTest::newRow("English keeps the tool's line")
+        << "en" << int(Models::FlashStage::Writing) << std::optional<double>(0.5) << toolLine;
+    QTest::newRow("German write with its share")
+        << "de" << int(Models::FlashStage::Writing) << std::optional<double>(0.5)
+        << QString::fromUtf8("Firmware wird aufgespielt\u2026 50\u00a0%");
+    QTest::newRow("Polish restart without a share")
+        << "pl" << int(Models::FlashStage::Resetting) << std::optional<double>()
+        << QString::fromUtf8("Ponowne uruchamianie termometru\u2026");
+    QTest::newRow("German completion without its share")
+        << "de" << int(Models::FlashStage::Completed) << std::optional<double>(1.0)
+        << QStringLiteral("Fertig.");
+}
+
+void tst_ConnectingPage::progressLineSpeaksTheInterfaceLanguage() {
+    QFETCH(QString, language);
+    QFETCH(int, stage);
+    QFETCH(std::optional<double>, fraction);
+    QFETCH(QString, expected);
+    Resources::Strings::InterfaceLanguage::Switch(language);
+    const Models::FlashProgress progress(Models::FlashStage(stage), fraction,
+                                         QStringLiteral("Writing at 0x00001000... (50 %)"));
+    const QString line = ConnectingPage::ProgressText(progress);
+    Resources::Strings::InterfaceLanguage::Switch(Services::AppPreferences::EnglishLanguageCode);
+    QCOMPARE(line, expected);
 }
 
 // Each of these codes has a text of its own in each interface language, never the code itself.

@@ -1022,4 +1022,49 @@ QString Lang::UnfinishedWriteTemplate() {
         u"incomplete: write it again before you unplug the thermometer.");
 }
 
+QString Lang::ProgressConnecting() {
+    //% "Connecting to the thermometer…"
+    return TextOrFallback(qtTrId("ProgressConnecting"), "ProgressConnecting",
+                          u"Connecting to the thermometer\u2026");
+}
+
+QString Lang::ProgressProbing() {
+    //% "Checking the thermometer…"
+    return TextOrFallback(qtTrId("ProgressProbing"), "ProgressProbing", u"Checking the thermometer\u2026");
+}
+
+QString Lang::ProgressReading() {
+    //% "Reading the thermometer's firmware…"
+    return TextOrFallback(qtTrId("ProgressReading"), "ProgressReading",
+                          u"Reading the thermometer's firmware\u2026");
+}
+
+QString Lang::ProgressErasing() {
+    //% "Erasing the thermometer's memory…"
+    return TextOrFallback(qtTrId("ProgressErasing"), "ProgressErasing",
+                          u"Erasing the thermometer's memory\u2026");
+}
+
+QString Lang::ProgressWriting() {
+    //% "Writing the firmware…"
+    return TextOrFallback(qtTrId("ProgressWriting"), "ProgressWriting", u"Writing the firmware\u2026");
+}
+
+QString Lang::ProgressVerifying() {
+    //% "Verifying the written firmware…"
+    return TextOrFallback(qtTrId("ProgressVerifying"), "ProgressVerifying",
+                          u"Verifying the written firmware\u2026");
+}
+
+QString Lang::ProgressResetting() {
+    //% "Restarting the thermometer…"
+    return TextOrFallback(qtTrId("ProgressResetting"), "ProgressResetting",
+                          u"Restarting the thermometer\u2026");
+}
+
+QString Lang::ProgressCompleted() {
+    //% "Done."
+    return TextOrFallback(qtTrId("ProgressCompleted"), "ProgressCompleted", u"Done.");
+}
+
 } // namespace Tarnwick::Resources::Strings

@@ -183,6 +183,14 @@ public:
     static QString FirmwareIncomplete();
     static QString DeviceDisappeared();
     static QString UnfinishedWriteTemplate();
+    static QString ProgressConnecting();
+    static QString ProgressProbing();
+    static QString ProgressReading();
+    static QString ProgressErasing();
+    static QString ProgressWriting();
+    static QString ProgressVerifying();
+    static QString ProgressResetting();
+    static QString ProgressCompleted();
 
 private:
     Lang() = delete;

@@ -699,5 +699,37 @@
         <source>The last write to this thermometer did not finish (%1, started %2). Its firmware is incomplete: write it again before you unplug the thermometer.</source>
         <translation>Der letzte Schreibvorgang auf dieses Thermometer wurde nicht abgeschlossen (%1, begonnen %2). Seine Firmware ist unvollständig: Schreiben Sie sie erneut, bevor Sie das Thermometer abstecken.</translation>
     </message>
+    <message id="ProgressConnecting">
+        <source>Connecting to the thermometer…</source>
+        <translation>Verbindung zum Thermometer wird hergestellt…</translation>
+    </message>
+    <message id="ProgressProbing">
+        <source>Checking the thermometer…</source>
+        <translation>Thermometer wird geprüft…</translation>
+    </message>
+    <message id="ProgressReading">
+        <source>Reading the thermometer&apos;s firmware…</source>
+        <translation>Firmware des Thermometers wird gelesen…</translation>
+    </message>
+    <message id="ProgressErasing">
+        <source>Erasing the thermometer&apos;s memory…</source>
+        <translation>Speicher des Thermometers wird gelöscht…</translation>
+    </message>
+    <message id="ProgressWriting">
+        <source>Writing the firmware…</source>
+        <translation>Firmware wird aufgespielt…</translation>
+    </message>
+    <message id="ProgressVerifying">
+        <source>Verifying the written firmware…</source>
+        <translation>Aufgespielte Firmware wird geprüft…</translation>
+    </message>
+    <message id="ProgressResetting">
+        <source>Restarting the thermometer…</source>
+        <translation>Thermometer wird neu gestartet…</translation>
+    </message>
+    <message id="ProgressCompleted">
+        <source>Done.</source>
+        <translation>Fertig.</translation>
+    </message>
 </context>
 </TS>

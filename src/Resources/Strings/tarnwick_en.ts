@@ -699,5 +699,37 @@
         <source>The last write to this thermometer did not finish (%1, started %2). Its firmware is incomplete: write it again before you unplug the thermometer.</source>
         <translation>The last write to this thermometer did not finish (%1, started %2). Its firmware is incomplete: write it again before you unplug the thermometer.</translation>
     </message>
+    <message id="ProgressConnecting">
+        <source>Connecting to the thermometer…</source>
+        <translation>Connecting to the thermometer…</translation>
+    </message>
+    <message id="ProgressProbing">
+        <source>Checking the thermometer…</source>
+        <translation>Checking the thermometer…</translation>
+    </message>
+    <message id="ProgressReading">
+        <source>Reading the thermometer&apos;s firmware…</source>
+        <translation>Reading the thermometer&apos;s firmware…</translation>
+    </message>
+    <message id="ProgressErasing">
+        <source>Erasing the thermometer&apos;s memory…</source>
+        <translation>Erasing the thermometer&apos;s memory…</translation>
+    </message>
+    <message id="ProgressWriting">
+        <source>Writing the firmware…</source>
+        <translation>Writing the firmware…</translation>
+    </message>
+    <message id="ProgressVerifying">
+        <source>Verifying the written firmware…</source>
+        <translation>Verifying the written firmware…</translation>
+    </message>
+    <message id="ProgressResetting">
+        <source>Restarting the thermometer…</source>
+        <translation>Restarting the thermometer…</translation>
+    </message>
+    <message id="ProgressCompleted">
+        <source>Done.</source>
+        <translation>Done.</translation>
+    </message>
 </context>
 </TS>

@@ -699,5 +699,37 @@
         <source>The last write to this thermometer did not finish (%1, started %2). Its firmware is incomplete: write it again before you unplug the thermometer.</source>
         <translation>Ostatnie wgrywanie do tego termometru nie zostało dokończone (%1, rozpoczęte %2). Jego oprogramowanie jest niekompletne: wgraj je ponownie, zanim odłączysz termometr.</translation>
     </message>
+    <message id="ProgressConnecting">
+        <source>Connecting to the thermometer…</source>
+        <translation>Łączenie z termometrem…</translation>
+    </message>
+    <message id="ProgressProbing">
+        <source>Checking the thermometer…</source>
+        <translation>Sprawdzanie termometru…</translation>
+    </message>
+    <message id="ProgressReading">
+        <source>Reading the thermometer&apos;s firmware…</source>
+        <translation>Odczytywanie oprogramowania termometru…</translation>
+    </message>
+    <message id="ProgressErasing">
+        <source>Erasing the thermometer&apos;s memory…</source>
+        <translation>Kasowanie pamięci termometru…</translation>
+    </message>
+    <message id="ProgressWriting">
+        <source>Writing the firmware…</source>
+        <translation>Wgrywanie oprogramowania…</translation>
+    </message>
+    <message id="ProgressVerifying">
+        <source>Verifying the written firmware…</source>
+        <translation>Weryfikacja wgranego oprogramowania…</translation>
+    </message>
+    <message id="ProgressResetting">
+        <source>Restarting the thermometer…</source>
+        <translation>Ponowne uruchamianie termometru…</translation>
+    </message>
+    <message id="ProgressCompleted">
+        <source>Done.</source>
+        <translation>Gotowe.</translation>
+    </message>
 </context>
 </TS>

@@ -200,6 +200,14 @@ const KeyRead Keys[] = {
     {"FirmwareIncomplete", &Lang::FirmwareIncomplete},
     {"DeviceDisappeared", &Lang::DeviceDisappeared},
     {"UnfinishedWriteTemplate", &Lang::UnfinishedWriteTemplate},
+    {"ProgressConnecting", &Lang::ProgressConnecting},
+    {"ProgressProbing", &Lang::ProgressProbing},
+    {"ProgressReading", &Lang::ProgressReading},
+    {"ProgressErasing", &Lang::ProgressErasing},
+    {"ProgressWriting", &Lang::ProgressWriting},
+    {"ProgressVerifying", &Lang::ProgressVerifying},
+    {"ProgressResetting", &Lang::ProgressResetting},
+    {"ProgressCompleted", &Lang::ProgressCompleted},
 };
 
 const QStringList Languages{QStringLiteral("pl"), QStringLiteral("en"), QStringLiteral("de")};
@@ -395,7 +403,7 @@ private slots:
         QStringList expected;
         for (const KeyRead& entry : Keys)
             expected.append(QString::fromLatin1(entry.key));
-        QCOMPARE(expected.size(), 174);
+        QCOMPARE(expected.size(), 182);
         QCOMPARE(declared, expected);
     }
 
