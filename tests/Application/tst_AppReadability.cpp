@@ -1,12 +1,13 @@
 // The real window read and reached as a user does, in both appearances: every text on the pages and in the
 // dialogs (Qt Quick's own file dialogs included) reads against what is painted behind it, the control that
 // Tab reaches shows its focus mark, and Enter or Return press the focused button. Screenshots of the file
-// dialogs and the focus marks go to build/screenshots.
+// dialogs, the grey buttons and the focus marks go to build/screenshots.
 
 #include "Application/App.h"
 #include "Application/AppShell.h"
 #include "Services/Hosting/IUiServices.h"
 #include "Support/ContrastRatio.h"
+#include "Support/GuiDriver.h"
 #include "Support/QmlPageHarness.h"
 #include "Views/ConnectingPage.h"
 
@@ -26,19 +27,11 @@
 using Tarnwick::App;
 using Tarnwick::Services::PageKind;
 using Tarnwick::Tests::ContrastRatio;
-using Tarnwick::Tests::QmlPageHarness;
+using Tarnwick::Tests::GuiDriver;
 using Tarnwick::Tests::RequiredContrast;
 using Tarnwick::Tests::Rgb;
 
 namespace {
-
-// The open dialog of that objectName, if one is open.
-QObject* OpenDialog(QQuickWindow* window, const QString& objectName) {
-    for (QObject* dialog : window->findChildren<QObject*>(objectName))
-        if (dialog->property("opened").toBool())
-            return dialog;
-    return nullptr;
-}
 
 // The opaque colour painted under an item: the first opaque background of a control or opaque rectangle
 // among the item and its ancestors, else the window's own colour.
@@ -58,19 +51,6 @@ QColor PaintedBehind(QQuickItem* item, QQuickWindow* window) {
             return *colour;
     }
     return window->color();
-}
-
-// The item of that objectName under root in the visual tree (list entries are no QObject children of their
-// list), or nullptr.
-QQuickItem* FindItem(QQuickItem* root, const QString& objectName) {
-    QList<QQuickItem*> pending{root};
-    while (!pending.isEmpty()) {
-        QQuickItem* item = pending.takeFirst();
-        if (item->objectName() == objectName)
-            return item;
-        pending.append(item->childItems());
-    }
-    return nullptr;
 }
 
 bool IsTextItem(const QQuickItem* item) {
@@ -146,11 +126,13 @@ private slots:
     void enterOnADialogButtonPressesThatButton();
 
 private:
-    std::unique_ptr<App> StartApp(const QByteArray& appearance);
-    // Presses Tab until the named control has the keyboard focus; false when it is never reached.
-    bool TabTo(QQuickWindow* window, const QString& objectName);
+    // Starts the application in that appearance with the page on top; false after failing the test.
+    bool StartOn(const QByteArray& appearance, PageKind page);
+    // Presses Tab until the control has the keyboard focus; false when it is never reached.
+    bool TabTo(QQuickItem* control);
 
     QTemporaryDir home_;
+    GuiDriver gui_;
 };
 
 void tst_AppReadability::initTestCase() {
@@ -159,32 +141,35 @@ void tst_AppReadability::initTestCase() {
     qputenv("XDG_DATA_HOME", QFile::encodeName(home_.filePath(QStringLiteral("data"))));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(home_.filePath(QStringLiteral("cache"))));
     App::SetApplicationIdentity();
-    QDir().mkpath(QStringLiteral(TARNWICK_SCREENSHOT_DIR));
 }
 
 void tst_AppReadability::init() {
     QSettings().clear();
 }
 
-std::unique_ptr<App> tst_AppReadability::StartApp(const QByteArray& appearance) {
+bool tst_AppReadability::StartOn(const QByteArray& appearance, PageKind page) {
     qputenv("TARNWICK_APPEARANCE", appearance);
-    auto app = App::Compose();
-    app->CreateWindow();
-    app->Window()->requestActivate();
-    if (!QTest::qWaitForWindowActive(app->Window()))
-        return nullptr;
-    return app;
+    if (!gui_.Start())
+        return false;
+    if (page != PageKind::Main)
+        gui_.Application().Shell().PushPage(page);
+    const int depth = page == PageKind::Main ? 1 : 2;
+    if (!QTest::qWaitFor([&] { return gui_.Depth() == depth && !gui_.TopPageName().isEmpty(); },
+                         GuiDriver::StepTimeout)) {
+        QTest::qFail("The page never came up.", __FILE__, __LINE__);
+        return false;
+    }
+    return gui_.WaitUntilAtRest(gui_.TopPage());
 }
 
-bool tst_AppReadability::TabTo(QQuickWindow* window, const QString& objectName) {
-    auto* target = FindItem(window->contentItem(), objectName);
-    if (target == nullptr || !QmlPageHarness::WaitUntilSettled(window, target))
+bool tst_AppReadability::TabTo(QQuickItem* control) {
+    if (control == nullptr || !gui_.WaitUntilAtRest(control))
         return false;
-    for (int press = 0; press < 40 && !target->hasActiveFocus(); ++press) {
-        QTest::keyClick(window, Qt::Key_Tab);
+    for (int press = 0; press < 40 && !control->hasActiveFocus(); ++press) {
+        QTest::keyClick(gui_.Window(), Qt::Key_Tab);
         QCoreApplication::processEvents();
     }
-    return target->hasActiveFocus();
+    return control->hasActiveFocus();
 }
 
 void tst_AppReadability::pageTextsRead_data() {
@@ -204,36 +189,24 @@ void tst_AppReadability::pageTextsRead_data() {
 void tst_AppReadability::pageTextsRead() {
     QFETCH(QByteArray, appearance);
     QFETCH(int, page);
-    auto app = StartApp(appearance);
-    QVERIFY(app);
-    QQuickWindow* window = app->Window();
-    if (page != int(PageKind::Main)) {
-        app->Shell().PushPage(PageKind(page));
-        QTRY_COMPARE(window->findChild<QObject*>(QStringLiteral("PageStack"))->property("depth").toInt(), 2);
-        QTRY_VERIFY(!window->findChild<QObject*>(QStringLiteral("PageStack"))->property("busy").toBool());
-    }
-    auto* stack = window->findChild<QQuickItem*>(QStringLiteral("PageStack"));
-    auto* top = stack->property("currentItem").value<QQuickItem*>();
-    QVERIFY(top);
-    QVERIFY(QmlPageHarness::WaitUntilSettled(window, top));
+    QVERIFY(StartOn(appearance, PageKind(page)));
+    QQuickWindow* window = gui_.Window();
     const QStringList faults = UnreadableTexts(window->contentItem(), window);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     if (page != int(PageKind::Connecting))
         return;
     // The package buttons and the grey write button below them, in view for the screenshot.
-    auto* remove = window->findChild<QQuickItem*>(QStringLiteral("DeleteButton"));
-    auto* flickable = window->findChild<QQuickItem*>(QStringLiteral("ConnectingPageScroll"))
-                          ->property("contentItem")
-                          .value<QQuickItem*>();
-    QVERIFY(remove && flickable);
-    QVERIFY(!window->findChild<QQuickItem*>(QStringLiteral("UploadButton"))->isEnabled());
-    flickable->setProperty(
-        "contentY",
-        remove->mapToItem(flickable->property("contentItem").value<QQuickItem*>(), QPointF(0, 0)).y() -
-            flickable->height() / 2);
-    QVERIFY(QmlPageHarness::WaitUntilSettled(window, remove));
-    QVERIFY(window->grabWindow().save(QStringLiteral(TARNWICK_SCREENSHOT_DIR "/disabled-buttons-%1.png")
-                                          .arg(QString::fromLatin1(appearance))));
+    auto* remove = gui_.Find(QStringLiteral("DeleteButton"));
+    auto* scroll = gui_.Find(QStringLiteral("ConnectingPageScroll"));
+    QVERIFY(remove && scroll);
+    QVERIFY(!gui_.Find(QStringLiteral("UploadButton"))->isEnabled());
+    auto* flickable = scroll->property("contentItem").value<QQuickItem*>();
+    auto* content = flickable->property("contentItem").value<QQuickItem*>();
+    flickable->setProperty("contentY",
+                           remove->mapToItem(content, QPointF(0, 0)).y() - flickable->height() / 2);
+    QVERIFY(gui_.WaitUntilAtRest(remove));
+    QVERIFY(!gui_.SaveScreenshot(QStringLiteral("disabled-buttons-") + QString::fromLatin1(appearance))
+                 .isEmpty());
 }
 
 void tst_AppReadability::fileDialogsRead_data() {
@@ -246,7 +219,7 @@ void tst_AppReadability::fileDialogsRead_data() {
 }
 
 // The import dialog and the save-a-copy dialog are Qt Quick's own file dialog drawn with the style and the
-// window's palette: its title, list rows, file name, filter and buttons read in both appearances.
+// window's palette: its title, folder bar, list rows, file name, filter and buttons read in both appearances.
 void tst_AppReadability::fileDialogsRead() {
     QFETCH(QByteArray, appearance);
     QFETCH(bool, save);
@@ -257,23 +230,19 @@ void tst_AppReadability::fileDialogsRead() {
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("image");
     }
-    auto app = StartApp(appearance);
-    QVERIFY(app);
-    QQuickWindow* window = app->Window();
+    QVERIFY(StartOn(appearance, PageKind::Main));
+    QQuickWindow* window = gui_.Window();
+    Tarnwick::AppShell& shell = gui_.Application().Shell();
 
     std::optional<QCoro::Task<void>> running;
     if (save) {
-        running = Forget(app->Shell().ShareFileAsync(QStringLiteral("Backup"),
-                                                     QDir(folder).filePath(QStringLiteral("backup.bin"))));
-        QTRY_VERIFY(OpenDialog(window, QStringLiteral("ShareDialog")));
-        auto* saveCopy = OpenDialog(window, QStringLiteral("ShareDialog"))
-                             ->findChild<QQuickItem*>(QStringLiteral("ShareSaveCopyButton"));
-        QVERIFY(QmlPageHarness::WaitUntilSettled(window, saveCopy));
-        const QPointF centre = saveCopy->mapToScene(QPointF(saveCopy->width() / 2, saveCopy->height() / 2));
-        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        running = Forget(shell.ShareFileAsync(QStringLiteral("Backup"),
+                                              QDir(folder).filePath(QStringLiteral("backup.bin"))));
+        QTRY_VERIFY(gui_.OpenDialog(QStringLiteral("ShareDialog")));
+        QVERIFY(gui_.Click(QStringLiteral("ShareSaveCopyButton")));
     } else {
-        running = Forget(app->Shell().PickFileAsync(QStringLiteral("Import firmware"),
-                                                    Tarnwick::Views::ConnectingPage::ImportFileTypes));
+        running = Forget(shell.PickFileAsync(QStringLiteral("Import firmware"),
+                                             Tarnwick::Views::ConnectingPage::ImportFileTypes));
     }
     QQuickItem* dialog = nullptr;
     QTRY_VERIFY((dialog = FileDialogItem(window)) != nullptr);
@@ -293,12 +262,12 @@ void tst_AppReadability::fileDialogsRead() {
         QVERIFY(name && name->isVisible());
         name->setProperty("text", QStringLiteral("thermometer-copy.bin"));
     }
-    QVERIFY(QmlPageHarness::WaitUntilSettled(window, list));
+    QVERIFY(gui_.WaitUntilAtRest(list));
 
-    const QString shot =
-        QStringLiteral(TARNWICK_SCREENSHOT_DIR "/file-dialog-%1-%2.png")
-            .arg(save ? QStringLiteral("save") : QStringLiteral("import"), QString::fromLatin1(appearance));
-    QVERIFY(window->grabWindow().save(shot));
+    QVERIFY(!gui_.SaveScreenshot(QStringLiteral("file-dialog-%1-%2")
+                                     .arg(save ? QStringLiteral("save") : QStringLiteral("import"),
+                                          QString::fromLatin1(appearance)))
+                 .isEmpty());
     const QStringList faults = UnreadableTexts(dialog, window);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 
@@ -306,7 +275,7 @@ void tst_AppReadability::fileDialogsRead() {
     QTRY_VERIFY(FileDialogItem(window) == nullptr);
     if (save) {
         QTest::keyClick(window, Qt::Key_Escape);
-        QTRY_VERIFY(!OpenDialog(window, QStringLiteral("ShareDialog")));
+        QTRY_VERIFY(!gui_.OpenDialog(QStringLiteral("ShareDialog")));
     }
 }
 
@@ -334,18 +303,11 @@ void tst_AppReadability::tabShowsTheFocusMark() {
     QFETCH(QByteArray, appearance);
     QFETCH(int, page);
     QFETCH(QString, control);
-    auto app = StartApp(appearance);
-    QVERIFY(app);
-    QQuickWindow* window = app->Window();
-    if (page != int(PageKind::Main)) {
-        app->Shell().PushPage(PageKind(page));
-        QTRY_COMPARE(window->findChild<QObject*>(QStringLiteral("PageStack"))->property("depth").toInt(), 2);
-        QTRY_VERIFY(!window->findChild<QObject*>(QStringLiteral("PageStack"))->property("busy").toBool());
-    }
+    QVERIFY(StartOn(appearance, PageKind(page)));
+    QQuickWindow* window = gui_.Window();
     QQuickItem* target = nullptr;
-    QTRY_VERIFY((target = FindItem(window->contentItem(), control)) != nullptr);
-    QTRY_VERIFY(target->isEnabled() && target->isVisible());
-    QQuickItem* mark = FindItem(target, QStringLiteral("FocusRing"));
+    QTRY_VERIFY((target = gui_.Find(control)) != nullptr && target->isEnabled() && target->isVisible());
+    auto* mark = target->findChild<QQuickItem*>(QStringLiteral("FocusRing"));
     QVERIFY2(mark, "the control has no focus mark");
     QVERIFY(!mark->isVisible());
 
@@ -354,16 +316,17 @@ void tst_AppReadability::tabShowsTheFocusMark() {
         const QPointF atTop = mark->mapToScene(QPointF(mark->width() / 2, 1)) * window->devicePixelRatio();
         return shot.pixelColor(atTop.toPoint());
     };
-    QVERIFY(TabTo(window, control));
-    QVERIFY(QmlPageHarness::WaitUntilSettled(window, target));
+    QVERIFY(TabTo(target));
+    QVERIFY(gui_.WaitUntilAtRest(target));
     QTRY_VERIFY(mark->isVisible());
     const QColor markColour = mark->property("border").value<QObject*>()->property("color").value<QColor>();
     QVERIFY2(ContrastRatio(ToRgb(markColour), ToRgb(window->color())) >= 3.0,
              qPrintable(markColour.name() + QStringLiteral(" on ") + window->color().name()));
     QTRY_VERIFY2(markPixel() == markColour,
                  qPrintable(QStringLiteral("%1 where the mark should be").arg(markPixel().name())));
-    QVERIFY(window->grabWindow().save(QStringLiteral(TARNWICK_SCREENSHOT_DIR "/focus-mark-%1-%2.png")
-                                          .arg(control, QString::fromLatin1(appearance))));
+    QVERIFY(
+        !gui_.SaveScreenshot(QStringLiteral("focus-mark-%1-%2").arg(control, QString::fromLatin1(appearance)))
+             .isEmpty());
 
     // Focus taken away by the mouse: the mark goes, and the page's colour is back where it was.
     target->setFocus(false);
@@ -391,17 +354,11 @@ void tst_AppReadability::enterPressesTheFocusedButton() {
     QFETCH(int, key);
     QFETCH(int, page);
     QFETCH(QString, control);
-    auto app = StartApp("light");
-    QVERIFY(app);
-    QQuickWindow* window = app->Window();
-    if (page != int(PageKind::Main)) {
-        app->Shell().PushPage(PageKind(page));
-        QTRY_COMPARE(window->findChild<QObject*>(QStringLiteral("PageStack"))->property("depth").toInt(), 2);
-        QTRY_VERIFY(!window->findChild<QObject*>(QStringLiteral("PageStack"))->property("busy").toBool());
-    }
-    QQuickItem* button = FindItem(window->contentItem(), control);
+    QVERIFY(StartOn("light", PageKind(page)));
+    QQuickWindow* window = gui_.Window();
+    QQuickItem* button = gui_.Find(control);
     QVERIFY(button);
-    QVERIFY(TabTo(window, control));
+    QVERIFY(TabTo(button));
     QSignalSpy clicked(button, SIGNAL(clicked()));
 
     QTest::keyPress(window, Qt::Key(key));
@@ -416,19 +373,17 @@ void tst_AppReadability::enterPressesTheFocusedButton() {
 
 // In a dialog the focused button answers Enter, not the dialog's own Enter: Tab to Keep, Return keeps.
 void tst_AppReadability::enterOnADialogButtonPressesThatButton() {
-    auto app = StartApp("light");
-    QVERIFY(app);
-    QQuickWindow* window = app->Window();
+    QVERIFY(StartOn("light", PageKind::Main));
     std::optional<bool> answer;
     const auto ask = [&]() -> QCoro::Task<void> {
-        answer = co_await app->Shell().ShowConfirmationAsync(
+        answer = co_await gui_.Application().Shell().ShowConfirmationAsync(
             QStringLiteral("Delete the backup?"), QStringLiteral("The file cannot be restored."),
             QStringLiteral("Delete"), QStringLiteral("Keep"));
     };
     auto asking = ask();
-    QTRY_VERIFY(OpenDialog(window, QStringLiteral("MessageDialog")));
-    QVERIFY(TabTo(window, QStringLiteral("MessageDialogCancelButton")));
-    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_VERIFY(gui_.OpenDialog());
+    QVERIFY(TabTo(gui_.OpenDialog()->findChild<QQuickItem*>(QStringLiteral("MessageDialogCancelButton"))));
+    QTest::keyClick(gui_.Window(), Qt::Key_Return);
     QTRY_VERIFY(answer.has_value());
     QCOMPARE(*answer, false);
 }
