@@ -341,11 +341,15 @@ ConnectingViewModel::RestoreWriteMarkAsync(QString macAddress,
 }
 
 bool ConnectingViewModel::LeftFlashUntouched(const std::optional<QString>& code) {
-    static const QStringList beforeTheFlash{
-        Models::ErrorCodes::PortMissing,          Models::ErrorCodes::PortBusy,
-        Models::ErrorCodes::PortPermissionDenied, Models::ErrorCodes::ConnectionFailed,
-        Models::ErrorCodes::UnsupportedChip,      Models::ErrorCodes::UnconfirmedFullImage,
-        Models::ErrorCodes::ImageBeyondFlash,     Models::ErrorCodes::ImagesOverlap};
+    static const QStringList beforeTheFlash{Models::ErrorCodes::PortMissing,
+                                            Models::ErrorCodes::PortBusy,
+                                            Models::ErrorCodes::PortPermissionDenied,
+                                            Models::ErrorCodes::ConnectionFailed,
+                                            Models::ErrorCodes::UnsupportedChip,
+                                            Models::ErrorCodes::UnconfirmedFullImage,
+                                            Models::ErrorCodes::ImageBeyondFlash,
+                                            Models::ErrorCodes::ImagesOverlap,
+                                            Models::ErrorCodes::DemonstrationFirmwareRefused};
     return code && beforeTheFlash.contains(*code);
 }
 
