@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
@@ -111,6 +112,18 @@ GuiDriver::GuiDriver(QQuickWindow* window)
 
 GuiDriver::~GuiDriver() {
     Stop();
+}
+
+QString GuiDriver::ToolInSlot() {
+    const QString toolFolder = QStringLiteral(TARNWICK_RESOURCE_DIR "/tools/esptool/linux");
+    const QStringList tools = QDir(toolFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return tools.isEmpty() ? QString() : toolFolder + u'/' + tools.front() + QStringLiteral("/esptool");
+}
+
+bool GuiDriver::RunToolInSlot(const QStringList& arguments) {
+    QProcess tool;
+    tool.start(ToolInSlot(), arguments);
+    return tool.waitForFinished(30000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
 }
 
 void GuiDriver::IsolateHome(const QString& folder) {

@@ -7,6 +7,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -38,6 +39,12 @@ public:
     // Points the application's configuration, data and cache folders (XDG_CONFIG_HOME, XDG_DATA_HOME,
     // XDG_CACHE_HOME) into the test's own folder, so that no run meets another's preferences or store.
     static void IsolateHome(const QString& folder);
+
+    // The flashing tool in the application's own tool slot: the simulator unless a real esptool was bundled
+    // (then empty).
+    static QString ToolInSlot();
+    // Runs that tool to its end; true when it ended by itself with exit code 0.
+    static bool RunToolInSlot(const QStringList& arguments);
 
     GuiDriver() = default;
     // Drives a window made elsewhere (a page harness, an application the test composed itself).

@@ -34,7 +34,6 @@ namespace {
 
 constexpr int WaitTimeout = 60000;
 const QString Email = QStringLiteral("anna@example.com");
-const QString ResourceFolder = QStringLiteral(TARNWICK_RESOURCE_DIR);
 const QString PortName = QStringLiteral("ttySIM3");
 const QString Mac = QStringLiteral("24:6f:28:aa:bb:cc");
 // Set for a copy of this test that runs one operation in the real application until it is killed: the
@@ -42,21 +41,6 @@ const QString Mac = QStringLiteral("24:6f:28:aa:bb:cc");
 const char* const ChildHomeVariable = "TARNWICK_TEST_CHILD_HOME";
 const char* const ChildOperationVariable = "TARNWICK_TEST_CHILD_OPERATION";
 const QByteArray OperatingLine = "operating";
-
-// The flashing tool in the application's own tool slot: the simulator unless a real esptool was bundled.
-QString ToolInSlot() {
-    const QStringList tools = QDir(ResourceFolder + QStringLiteral("/tools/esptool/linux"))
-                                  .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    return tools.isEmpty() ? QString()
-                           : ResourceFolder + QStringLiteral("/tools/esptool/linux/") + tools.front() +
-                                 QStringLiteral("/esptool");
-}
-
-bool RunTool(const QStringList& arguments) {
-    QProcess tool;
-    tool.start(ToolInSlot(), arguments);
-    return tool.waitForFinished(30000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-}
 
 // Tools orphaned by a killed application that still work on a port below folder: those of any parent but
 // the living ones.
@@ -158,7 +142,7 @@ void tst_UnfinishedWrite::initTestCase() {
     qputenv("TARNWICK_ESPTOOL_SIM_DIR", QFile::encodeName(devices));
     qputenv(CompositionRoot::DeviceFolderVariable.toUtf8().constData(), QFile::encodeName(devices));
     port_ = QDir(devices).filePath(PortName);
-    if (ToolInSlot().isEmpty())
+    if (Tests::GuiDriver::ToolInSlot().isEmpty())
         QSKIP("The tool slot holds a real esptool: there is no simulated device to write.");
     Tests::GuiDriver::IsolateHome(home_);
     qputenv(CompositionRoot::SysfsRootVariable.toUtf8().constData(), ports_.SysfsRoot().toUtf8());
@@ -175,8 +159,9 @@ void tst_UnfinishedWrite::initTestCase() {
 // backs up in about half a minute. A child works on the parent's device as it is.
 void tst_UnfinishedWrite::init() {
     if (!IsChild()) {
-        QVERIFY(RunTool({QStringLiteral("sim-create"), port_, QStringLiteral("flash_size=4MB"),
-                         QStringLiteral("speedup=4"), QStringLiteral("mac=") + Mac}));
+        QVERIFY(Tests::GuiDriver::RunToolInSlot({QStringLiteral("sim-create"), port_,
+                                                 QStringLiteral("flash_size=4MB"),
+                                                 QStringLiteral("speedup=4"), QStringLiteral("mac=") + Mac}));
         QDir(Services::ApplicationIdentity::DataFolder()).removeRecursively();
     }
     Plug();
@@ -226,7 +211,8 @@ void tst_UnfinishedWrite::Probe() {
 // The write of the factory package, after its warning, at a pace at which it lasts about half a minute,
 // until its progress shows.
 void tst_UnfinishedWrite::StartWrite() {
-    QVERIFY(RunTool({QStringLiteral("sim-set"), port_, QStringLiteral("speedup=0.2")}));
+    QVERIFY(
+        Tests::GuiDriver::RunToolInSlot({QStringLiteral("sim-set"), port_, QStringLiteral("speedup=0.2")}));
     Click("UploadButton");
     Accept();
     QTRY_VERIFY_WITH_TIMEOUT(Visible("FlashProgressBar") && Value("FlashProgressBar") > 0.02, WaitTimeout);
@@ -346,8 +332,8 @@ void tst_UnfinishedWrite::unfinishedWriteIsToldAsSuch() {
     const bool unplug = interruption == QStringLiteral("unplug");
     const bool verification = interruption == QStringLiteral("md5_mismatch");
     if (verification)
-        QVERIFY(
-            RunTool({QStringLiteral("sim-set"), port_, QStringLiteral("fault.write_flash=md5_mismatch")}));
+        QVERIFY(Tests::GuiDriver::RunToolInSlot(
+            {QStringLiteral("sim-set"), port_, QStringLiteral("fault.write_flash=md5_mismatch")}));
     StartApp();
     Probe();
     if (verification) {
@@ -425,7 +411,8 @@ void tst_UnfinishedWrite::killedWriteIsToldAtTheNextProbe() {
     QTRY_VERIFY_WITH_TIMEOUT(Find("UploadButton")->isEnabled(), WaitTimeout);
 
     // A verified write ends the record.
-    QVERIFY(RunTool({QStringLiteral("sim-set"), port_, QStringLiteral("speedup=40")}));
+    QVERIFY(
+        Tests::GuiDriver::RunToolInSlot({QStringLiteral("sim-set"), port_, QStringLiteral("speedup=40")}));
     Click("UploadButton");
     Accept();
     QTRY_VERIFY_WITH_TIMEOUT(Visible("SuccessLabel"), WaitTimeout);

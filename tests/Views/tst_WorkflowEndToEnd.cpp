@@ -31,22 +31,6 @@ namespace {
 
 constexpr int WaitTimeout = 60000;
 const QString Email = QStringLiteral("anna@example.com");
-const QString ResourceFolder = QStringLiteral(TARNWICK_RESOURCE_DIR);
-
-// The flashing tool in the application's own tool slot: the simulator unless a real esptool was bundled.
-QString ToolInSlot() {
-    const QStringList tools = QDir(ResourceFolder + QStringLiteral("/tools/esptool/linux"))
-                                  .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    return tools.isEmpty() ? QString()
-                           : ResourceFolder + QStringLiteral("/tools/esptool/linux/") + tools.front() +
-                                 QStringLiteral("/esptool");
-}
-
-bool RunTool(const QStringList& arguments) {
-    QProcess tool;
-    tool.start(ToolInSlot(), arguments);
-    return tool.waitForFinished(30000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-}
 
 } // namespace
 
@@ -82,9 +66,9 @@ void tst_WorkflowEndToEnd::initTestCase() {
             QFile::encodeName(home_.filePath(QStringLiteral("devices"))));
     port_ = home_.filePath(QStringLiteral("devices/ttySIM3"));
     // A 4 MiB device at twenty times the real pace: progress is there to be seen, the test stays short.
-    if (ToolInSlot().isEmpty() ||
-        !RunTool({QStringLiteral("sim-create"), port_, QStringLiteral("flash_size=4MB"),
-                  QStringLiteral("speedup=20"), QStringLiteral("mac=24:6f:28:aa:bb:cc")}))
+    if (GuiDriver::ToolInSlot().isEmpty() ||
+        !GuiDriver::RunToolInSlot({QStringLiteral("sim-create"), port_, QStringLiteral("flash_size=4MB"),
+                                   QStringLiteral("speedup=20"), QStringLiteral("mac=24:6f:28:aa:bb:cc")}))
         QSKIP("The tool slot holds a real esptool: there is no simulated device to write.");
     GuiDriver::IsolateHome(home_.path());
     qputenv(CompositionRoot::SysfsRootVariable.toUtf8().constData(), ports_.SysfsRoot().toUtf8());
