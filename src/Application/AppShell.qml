@@ -314,6 +314,8 @@ ApplicationWindow {
                 id: saveCopyDialog
                 fileMode: FileDialog.SaveFile
                 title: InterfaceTexts.saveCopy
+                // Qt's own dialog names its button "Open" in every mode.
+                acceptLabel: InterfaceTexts.save
                 currentFile: StandardPaths.writableLocation(StandardPaths.DocumentsLocation) + "/" + share.fileName
                 onAccepted: window.shell.saveCopy(share.filePath, selectedFile)
             }

@@ -16,6 +16,7 @@ class InterfaceTexts : public QObject {
     QML_SINGLETON
     Q_PROPERTY(QString back READ BackText NOTIFY languageChanged)
     Q_PROPERTY(QString saveCopy READ SaveCopyText NOTIFY languageChanged)
+    Q_PROPERTY(QString save READ SaveText NOTIFY languageChanged)
     Q_PROPERTY(QString showInFolder READ ShowInFolderText NOTIFY languageChanged)
     Q_PROPERTY(QString close READ CloseText NOTIFY languageChanged)
     Q_PROPERTY(QString toolBar READ ToolBarText NOTIFY languageChanged)
@@ -44,6 +45,7 @@ public:
 
     static QString BackText() { return Lang::BackButtonName(); }
     static QString SaveCopyText() { return Lang::SaveCopyButton(); }
+    static QString SaveText() { return Lang::SaveButton(); }
     static QString ShowInFolderText() { return Lang::ShowInFolderButton(); }
     static QString CloseText() { return Lang::CloseButton(); }
     static QString ToolBarText() { return Lang::ToolBarName(); }

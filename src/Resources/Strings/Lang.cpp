@@ -1067,4 +1067,9 @@ QString Lang::ProgressCompleted() {
     return TextOrFallback(qtTrId("ProgressCompleted"), "ProgressCompleted", u"Done.");
 }
 
+QString Lang::SaveButton() {
+    //% "Save"
+    return TextOrFallback(qtTrId("SaveButton"), "SaveButton", u"Save");
+}
+
 } // namespace Tarnwick::Resources::Strings

@@ -127,6 +127,7 @@ public:
     static QString SaveCopyFailed();
     static QString BackButtonName();
     static QString SaveCopyButton();
+    static QString SaveButton();
     static QString ShowInFolderButton();
     static QString CloseButton();
     static QString ToolBarName();

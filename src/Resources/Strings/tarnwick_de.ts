@@ -731,5 +731,9 @@
         <source>Done.</source>
         <translation>Fertig.</translation>
     </message>
+    <message id="SaveButton">
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
 </context>
 </TS>

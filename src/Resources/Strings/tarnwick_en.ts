@@ -731,5 +731,9 @@
         <source>Done.</source>
         <translation>Done.</translation>
     </message>
+    <message id="SaveButton">
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
 </context>
 </TS>

@@ -731,5 +731,9 @@
         <source>Done.</source>
         <translation>Gotowe.</translation>
     </message>
+    <message id="SaveButton">
+        <source>Save</source>
+        <translation>Zapisz</translation>
+    </message>
 </context>
 </TS>

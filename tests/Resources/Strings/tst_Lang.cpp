@@ -144,6 +144,7 @@ const KeyRead Keys[] = {
     {"SaveCopyFailed", &Lang::SaveCopyFailed},
     {"BackButtonName", &Lang::BackButtonName},
     {"SaveCopyButton", &Lang::SaveCopyButton},
+    {"SaveButton", &Lang::SaveButton},
     {"ShowInFolderButton", &Lang::ShowInFolderButton},
     {"CloseButton", &Lang::CloseButton},
     {"ToolBarName", &Lang::ToolBarName},
@@ -403,7 +404,7 @@ private slots:
         QStringList expected;
         for (const KeyRead& entry : Keys)
             expected.append(QString::fromLatin1(entry.key));
-        QCOMPARE(expected.size(), 182);
+        QCOMPARE(expected.size(), 183);
         QCOMPARE(declared, expected);
     }
 
