@@ -43,4 +43,16 @@ QCoro::Task<std::unique_ptr<FileLock>> FileLock::AcquireAsync(QString path, Canc
     }
 }
 
+std::unique_ptr<FileLock> FileLock::TryAcquire(const QString& path, Mode mode) {
+    // Close-on-exec: the flashing tool started meanwhile must not inherit, and so keep, the lock.
+    const int descriptor = ::open(QFile::encodeName(path).constData(),
+                                  O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        return nullptr;
+    std::unique_ptr<FileLock> lock(new FileLock(descriptor));
+    if (::flock(descriptor, (mode == Mode::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0)
+        return nullptr;
+    return lock;
+}
+
 } // namespace Tarnwick::Services

@@ -222,7 +222,7 @@ void FirmwareRepository::ClearAbandonedBackups(const QString& dataFolder) {
         if (!backups)
             return;
         const auto alone =
-            SharedFileLock::TryAcquire(backups->FilePath(BackupsLockName), SharedFileLock::Mode::Exclusive);
+            FileLock::TryAcquire(backups->FilePath(BackupsLockName), FileLock::Mode::Exclusive);
         if (alone)
             RemovePartialDumps(*backups);
     } catch (const IoError& error) {
@@ -376,7 +376,7 @@ QString FirmwareRepository::CreatePartialBackupPath(const Models::DeviceInfo& de
                                                     const QDateTime& backupTime) {
     const auto backups = OpenStoreFolder(dataFolder_, BackupsFolderName, true);
     const QString path = BackupPath(device, backupTime, PartialSuffix);
-    auto hold = SharedFileLock::TryAcquire(backups->FilePath(BackupsLockName), SharedFileLock::Mode::Shared);
+    auto hold = FileLock::TryAcquire(backups->FilePath(BackupsLockName), FileLock::Mode::Shared);
     if (!hold)
         qCWarning(lcFirmware, "Firmware store: the backups lock could not be held for %s.", qPrintable(path));
     partialLocks_[path] = std::move(hold);

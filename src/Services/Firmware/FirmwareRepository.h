@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Services/Files/SharedFileLock.h"
+#include "Services/Files/FileLock.h"
 #include "Services/Files/StoreFolder.h"
 #include "Services/Firmware/FactoryManifest.h"
 #include "Services/Firmware/FlashLayout.h"
@@ -129,7 +129,7 @@ private:
     QString importsFolder_;
     QString downloadsFolder_;
     // The shared hold on BackupsLockName of each partial dump, by its path; touched on the UI thread only.
-    std::map<QString, std::unique_ptr<SharedFileLock>> partialLocks_;
+    std::map<QString, std::unique_ptr<FileLock>> partialLocks_;
 };
 
 } // namespace Tarnwick::Services
