@@ -69,7 +69,6 @@ public:
 
 private:
     static void ClearAbandonedFiles();
-    void ReportFirstFrame();
     // Prints "first-frame" once the window's first frame is on screen, when FirstFrameReportVariable is set.
     static void ReportFirstFrame(QQuickWindow* window);
     void WarnIfDataFolderUnwritable();

@@ -13,8 +13,8 @@ struct NamedColor {
     ThemeColor color;
 };
 
-const std::array<NamedColor, 20>& PaletteTable() {
-    static const std::array<NamedColor, 20> table{{
+const std::array<NamedColor, 22>& PaletteTable() {
+    static const std::array<NamedColor, 22> table{{
         {"BrandNavy", ThemeColor::FromRgb(5, 53, 125)},
         {"BrandBlue", ThemeColor::FromRgb(7, 69, 163)},
         {"Charcoal", ThemeColor::FromRgb(36, 36, 36)},
@@ -35,6 +35,10 @@ const std::array<NamedColor, 20>& PaletteTable() {
         {"Grey64", ThemeColor::FromRgb(64, 64, 64)},
         {"Grey33", ThemeColor::FromRgb(33, 33, 33)},
         {"Grey20", ThemeColor::FromRgb(20, 20, 20)},
+        // The greys of secondary and greyed text: anti-aliasing thins light glyph strokes, so these are
+        // chosen to read at 4.5:1 as rendered on the page (Grey96 on PureWhite, Grey155 on NearBlack).
+        {"Grey96", ThemeColor::FromRgb(96, 96, 96)},
+        {"Grey155", ThemeColor::FromRgb(155, 155, 155)},
     }};
     return table;
 }

@@ -6,13 +6,13 @@
 
 namespace Tarnwick::Theme {
 
-// The colour palette: twenty named colours and thirteen solid brushes made from them, in registration order.
+// The colour palette: twenty-two named colours and thirteen solid brushes made from them, in registration order.
 // Each entry has one value for both appearances.
 class ThemeColors final : public ResourceDictionary {
 public:
     ThemeColors();
 
-    // The twenty colour keys and the thirteen brush keys, in registration order.
+    // The twenty-two colour keys and the thirteen brush keys, in registration order.
     static const QStringList& ColorNames();
     static const QStringList& BrushNames();
 

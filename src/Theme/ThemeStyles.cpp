@@ -75,10 +75,11 @@ VisualState Base() {
     return VisualState(BaseState, {});
 }
 
-// Greyed and secondary texts: the nearest greys that still read at 4.5:1 on the page (Grey110 on PureWhite,
-// Grey145 on NearBlack); the lighter greys of the line and disabled pairs do not.
-const QString ReadableGreyLight = QStringLiteral("Grey110");
-const QString ReadableGreyDark = QStringLiteral("Grey145");
+// Greyed and secondary texts (placeholders, disabled labels): greys that read at 4.5:1 on the page as
+// rendered, where anti-aliasing lightens thin strokes (Grey96 on PureWhite, Grey155 on NearBlack); the
+// lighter greys of the line and disabled pairs do not.
+const QString ReadableGreyLight = QStringLiteral("Grey96");
+const QString ReadableGreyDark = QStringLiteral("Grey155");
 
 // The minimum touch size, 44 by 44: two setters.
 void AddMinimumSize(Style& style) {

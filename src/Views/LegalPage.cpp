@@ -10,7 +10,6 @@
 #include "Services/Hosting/ApplicationIdentity.h"
 #include "Services/Hosting/RunningApplication.h"
 #include "Services/Settings/AppPreferences.h"
-#include "Views/ConnectingPage.h"
 
 #include <QDateTime>
 #include <QDir>

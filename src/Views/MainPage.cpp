@@ -7,7 +7,6 @@
 #include "Services/Hosting/ApplicationIdentity.h"
 #include "Services/Hosting/RunningApplication.h"
 #include "Services/Settings/AppPreferences.h"
-#include "Views/ConnectingPage.h"
 
 #include <QtDebug>
 

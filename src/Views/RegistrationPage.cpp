@@ -9,7 +9,6 @@
 #include "Services/Hosting/ApplicationIdentity.h"
 #include "Services/Hosting/RunningApplication.h"
 #include "Services/Settings/AppPreferences.h"
-#include "Views/ConnectingPage.h"
 
 #include <QLocale>
 #include <QtDebug>

@@ -1,7 +1,8 @@
 // The real window read and reached as a user does, in both appearances: every text on the pages and in the
-// dialogs (Qt Quick's own file dialogs included) reads against what is painted behind it, the control that
-// Tab reaches shows its focus mark, and Enter or Return press the focused button. Screenshots of the file
-// dialogs, the grey buttons and the focus marks go to build/screenshots.
+// dialogs (Qt Quick's own file dialogs included) reads against what is painted behind it, by its colour and
+// as the window renders it; the control that Tab reaches shows its focus mark, and Enter or Return press
+// the focused button. Screenshots of the file dialogs, the grey buttons and the focus marks go to
+// build/screenshots.
 
 #include "Application/App.h"
 #include "Application/AppShell.h"
@@ -15,6 +16,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QMap>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
@@ -22,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <numeric>
 #include <optional>
 
 using Tarnwick::App;
@@ -89,6 +95,79 @@ QStringList UnreadableTexts(QQuickItem* root, QQuickWindow* window) {
     return faults;
 }
 
+// The contrast a text reaches as drawn in shot within box: the mean over the strongest tenth of its inked
+// pixels against the colour that fills most of the box. Anti-aliasing thins light strokes, so a text can read
+// below the contrast of its own colour. Empty when the box holds too few inked pixels to judge.
+std::optional<double> RenderedContrast(const QImage& shot, const QRect& box) {
+    QHash<QRgb, int> counts;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            ++counts[shot.pixel(x, y)];
+    if (counts.isEmpty())
+        return std::nullopt;
+    const QRgb behind = std::max_element(counts.keyValueBegin(), counts.keyValueEnd(), [](auto a, auto b) {
+                            return a.second < b.second;
+                        })->first;
+    QList<double> inked;
+    for (auto [pixel, count] : counts.asKeyValueRange()) {
+        const double ratio = ContrastRatio(ToRgb(QColor(pixel)), ToRgb(QColor(behind)));
+        if (ratio > 1.1)
+            inked.append(QList<double>(count, ratio));
+    }
+    constexpr qsizetype FewestInkedPixels = 20;
+    if (inked.size() < FewestInkedPixels)
+        return std::nullopt;
+    std::sort(inked.begin(), inked.end(), std::greater<>());
+    const qsizetype strongest = std::max<qsizetype>(1, inked.size() / 10);
+    return std::accumulate(inked.begin(), inked.begin() + strongest, 0.0) / double(strongest);
+}
+
+// The text's box in the window, when the whole of it is in view: inside the window and inside every clipping
+// item above it (a scrolled page's viewport).
+std::optional<QRect> BoxInView(QQuickItem* text, QQuickWindow* window) {
+    const QRectF box = text->mapRectToScene(QRectF(0, 0, text->width(), text->height()));
+    QRectF view(QPointF(0, 0), window->size());
+    for (QQuickItem* at = text->parentItem(); at != nullptr; at = at->parentItem())
+        if (at->clip())
+            view &= at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
+    if (box.isEmpty() || !view.contains(box))
+        return std::nullopt;
+    const qreal ratio = window->devicePixelRatio();
+    return QRectF(box.topLeft() * ratio, box.size() * ratio).toAlignedRect() &
+           QRect(QPoint(0, 0), window->size() * ratio);
+}
+
+// Every visible text under root that reads below what it needs as rendered in shot, keyed by its text.
+QMap<QString, QString> TextsUnreadableAsRendered(QQuickItem* root, QQuickWindow* window, const QImage& shot) {
+    QMap<QString, QString> faults;
+    QList<QQuickItem*> pending{root};
+    while (!pending.isEmpty()) {
+        QQuickItem* item = pending.takeFirst();
+        if (!item->isVisible() || item->opacity() == 0.0)
+            continue;
+        pending.append(item->childItems());
+        const QString text = item->property("text").toString();
+        if (!IsTextItem(item) || text.trimmed().isEmpty())
+            continue;
+        const std::optional<QRect> box = BoxInView(item, window);
+        if (!box)
+            continue;
+        const std::optional<double> ratio = RenderedContrast(shot, *box);
+        if (!ratio)
+            continue;
+        const QFont font = item->property("font").value<QFont>();
+        const double pixelSize = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / 72.0;
+        const double required = RequiredContrast(pixelSize, font.weight() >= QFont::DemiBold);
+        if (*ratio < required)
+            faults.insert(text.left(40),
+                          QStringLiteral("\"%1\" drawn in %2 reads %3:1 as rendered, needs %4:1")
+                              .arg(text.left(40), item->property("color").value<QColor>().name())
+                              .arg(*ratio, 0, 'f', 2)
+                              .arg(required));
+    }
+    return faults;
+}
+
 // The popup item of the open file dialog: the dialog's whole visual tree, header and footer included.
 QQuickItem* FileDialogItem(QQuickWindow* window) {
     for (QObject* candidate : window->findChildren<QObject*>())
@@ -117,6 +196,8 @@ private slots:
     void init();
     void pageTextsRead_data();
     void pageTextsRead();
+    void pageTextsReadAsRendered_data();
+    void pageTextsReadAsRendered();
     void fileDialogsRead_data();
     void fileDialogsRead();
     void tabShowsTheFocusMark_data();
@@ -205,6 +286,43 @@ void tst_AppReadability::pageTextsRead() {
     QVERIFY(gui_.WaitUntilAtRest(remove));
     QVERIFY(!gui_.SaveScreenshot(QStringLiteral("disabled-buttons-") + QString::fromLatin1(appearance))
                  .isEmpty());
+}
+
+void tst_AppReadability::pageTextsReadAsRendered_data() {
+    pageTextsRead_data();
+}
+
+// Every text of the page reads as the window draws it, greyed buttons and placeholders included: the page is
+// scrolled through and each text judged where it is wholly in view.
+void tst_AppReadability::pageTextsReadAsRendered() {
+    QFETCH(QByteArray, appearance);
+    QFETCH(int, page);
+    QVERIFY(StartOn(appearance, PageKind(page)));
+    QQuickWindow* window = gui_.Window();
+    QQuickItem* top = gui_.TopPage();
+    QList<QQuickItem*> flickables;
+    for (QQuickItem* item : top->findChildren<QQuickItem*>())
+        if (item->inherits("QQuickFlickable") && item->isVisible())
+            flickables.append(item);
+
+    QMap<QString, QString> faults;
+    const auto judge = [&] {
+        if (!gui_.WaitUntilAtRest(top))
+            return false;
+        faults.insert(TextsUnreadableAsRendered(window->contentItem(), window, window->grabWindow()));
+        return true;
+    };
+    QVERIFY(judge());
+    for (QQuickItem* flickable : flickables) {
+        const qreal end = flickable->property("contentHeight").toReal() - flickable->height();
+        for (qreal y = flickable->height() / 2; y < end + flickable->height() / 2;
+             y += flickable->height() / 2) {
+            flickable->setProperty("contentY", std::min(y, std::max<qreal>(end, 0)));
+            QVERIFY(judge());
+        }
+        flickable->setProperty("contentY", 0);
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.values().join(QLatin1Char('\n'))));
 }
 
 void tst_AppReadability::fileDialogsRead_data() {

@@ -35,7 +35,8 @@ void tst_ThemeColors::colourValues_data() {
         {"Fuchsia", 214, 0, 170},        {"NightIndigo", 25, 6, 73},   {"NearBlack", 31, 31, 31},
         {"Grey225", 225, 225, 225},      {"Grey200", 200, 200, 200},   {"Grey172", 172, 172, 172},
         {"Grey145", 145, 145, 145},      {"Grey110", 110, 110, 110},   {"Grey64", 64, 64, 64},
-        {"Grey33", 33, 33, 33},          {"Grey20", 20, 20, 20},
+        {"Grey33", 33, 33, 33},          {"Grey20", 20, 20, 20},       {"Grey96", 96, 96, 96},
+        {"Grey155", 155, 155, 155},
     };
     for (const auto& [name, red, green, blue] : table)
         QTest::addRow("%s", name) << QString::fromLatin1(name) << red << green << blue;
@@ -59,25 +60,17 @@ void tst_ThemeColors::colourValues() {
 
 void tst_ThemeColors::registrationOrder() {
     const ThemeColors palette;
-    const QStringList expected{"BrandNavy",      "BrandBlue",
-                               "Charcoal",       "LavenderMist",
-                               "Lavender",       "Indigo",
-                               "Amber",          "PureWhite",
-                               "PureBlack",      "Fuchsia",
-                               "NightIndigo",    "NearBlack",
-                               "Grey225",        "Grey200",
-                               "Grey172",        "Grey145",
-                               "Grey110",        "Grey64",
-                               "Grey33",         "Grey20",
-                               "BrandNavyBrush", "LavenderMistBrush",
-                               "IndigoBrush",    "PureWhiteBrush",
-                               "PureBlackBrush", "Grey225Brush",
-                               "Grey200Brush",   "Grey172Brush",
-                               "Grey145Brush",   "Grey110Brush",
-                               "Grey64Brush",    "Grey33Brush",
-                               "Grey20Brush"};
+    const QStringList expected{"BrandNavy",    "BrandBlue",      "Charcoal",       "LavenderMist",
+                               "Lavender",     "Indigo",         "Amber",          "PureWhite",
+                               "PureBlack",    "Fuchsia",        "NightIndigo",    "NearBlack",
+                               "Grey225",      "Grey200",        "Grey172",        "Grey145",
+                               "Grey110",      "Grey64",         "Grey33",         "Grey20",
+                               "Grey96",       "Grey155",        "BrandNavyBrush", "LavenderMistBrush",
+                               "IndigoBrush",  "PureWhiteBrush", "PureBlackBrush", "Grey225Brush",
+                               "Grey200Brush", "Grey172Brush",   "Grey145Brush",   "Grey110Brush",
+                               "Grey64Brush",  "Grey33Brush",    "Grey20Brush"};
     QCOMPARE(palette.Keys(), expected);
-    QCOMPARE(palette.Count(), 33);
+    QCOMPARE(palette.Count(), 35);
 }
 
 void tst_ThemeColors::brushesPaintTheirColour_data() {

@@ -108,7 +108,7 @@ void tst_ThemeResolver::effectiveValue_data() {
     add("button pressed", type("Button"), "", "", "", none, {"hovered", "pressed"}, "", "BackgroundColor",
         "BrandBlue", "BrandBlue", R::ImplicitState);
     add("button disabled greys its text", type("Button"), "", "", "", none, {"disabled"}, "", "TextColor",
-        "Grey110", "Grey145", R::ImplicitState);
+        "Grey96", "Grey155", R::ImplicitState);
     add("disabled button held down shows no pressed look", type("Button"), "", "", "", none,
         {"disabled", "pressed"}, "", "BackgroundColor", "PureWhite", "NearBlack", R::ImplicitState);
     add("button's own background beats hover", type("Button"), "", "BackgroundColor", "Fuchsia", none,
@@ -118,14 +118,14 @@ void tst_ThemeResolver::effectiveValue_data() {
     add("button's own background beats disabled", type("Button"), "", "BackgroundColor", "Fuchsia", none,
         {"disabled"}, "", "BackgroundColor", "Fuchsia", "Fuchsia", R::ElementValue);
     add("button's own background leaves the disabled text", type("Button"), "", "BackgroundColor", "Fuchsia",
-        none, {"disabled"}, "", "TextColor", "Grey110", "Grey145", R::ImplicitState);
+        none, {"disabled"}, "", "TextColor", "Grey96", "Grey155", R::ImplicitState);
     add("button's padding from the recipe", type("Button"), "", "", "", none, none, "", "Padding",
         "14,10,14,10", "14,10,14,10", R::ImplicitStyle);
 
     add("neutral button disabled is hollow", type("Button"), "NeutralButtonStyle", "", "", none, {"disabled"},
         "", "BackgroundColor", "PureWhite", "NearBlack", R::ElementState);
     add("neutral button disabled greys its text", type("Button"), "NeutralButtonStyle", "", "", none,
-        {"disabled"}, "", "TextColor", "Grey110", "Grey145", R::ElementState);
+        {"disabled"}, "", "TextColor", "Grey96", "Grey155", R::ElementState);
     add("neutral button disabled while hovered turns hollow", type("Button"), "NeutralButtonStyle", "", "",
         none, {"disabled"}, "HoverState", "BackgroundColor", "PureWhite", "NearBlack", R::ElementState);
     add("neutral button pressed", type("Button"), "NeutralButtonStyle", "", "", none, {"hovered", "pressed"},
@@ -141,16 +141,16 @@ void tst_ThemeResolver::effectiveValue_data() {
 
     add("label", type("Label"), "", "", "", none, none, "", "TextColor", "PureBlack", "PureWhite",
         R::ImplicitStyle);
-    add("label disabled", type("Label"), "", "", "", none, {"disabled"}, "", "TextColor", "Grey110",
-        "Grey145", R::ImplicitState);
+    add("label disabled", type("Label"), "", "", "", none, {"disabled"}, "", "TextColor", "Grey96", "Grey155",
+        R::ImplicitState);
     add("muted label takes the body font from the implicit style", type("Label"), "MutedLabelStyle", "", "",
         none, none, "", "FontFamily", "font BodyFont", "font BodyFont", R::ImplicitStyle);
     add("muted label takes size 14 from the implicit style", type("Label"), "MutedLabelStyle", "", "", none,
         none, "", "FontSize", "14 (double)", "14 (double)", R::ImplicitStyle);
-    add("muted label text", type("Label"), "MutedLabelStyle", "", "", none, none, "", "TextColor", "Grey110",
-        "Grey145", R::KeyedStyle);
+    add("muted label text", type("Label"), "MutedLabelStyle", "", "", none, none, "", "TextColor", "Grey96",
+        "Grey155", R::KeyedStyle);
     add("muted label disabled keeps its text colour", type("Label"), "MutedLabelStyle", "", "", none,
-        {"disabled"}, "", "TextColor", "Grey110", "Grey145", R::KeyedStyle);
+        {"disabled"}, "", "TextColor", "Grey96", "Grey155", R::KeyedStyle);
     add("title label with its own size", type("Label"), "TitleLabelStyle", "FontSize", "18", none, none, "",
         "FontSize", "18 (double)", "18 (double)", R::ElementValue);
     add("title label text", type("Label"), "TitleLabelStyle", "FontSize", "18", none, none, "", "TextColor",
@@ -164,7 +164,7 @@ void tst_ThemeResolver::effectiveValue_data() {
     add("list item label's own hover state", type("Label"), "MutedLabelStyle", "FontSize", "18", itemStates,
         {"hovered"}, "", "TextColor", "Fuchsia", "Lavender", R::ElementState);
     add("list item label's own group replaces the implicit disabled state", type("Label"), "MutedLabelStyle",
-        "FontSize", "18", itemStates, {"disabled"}, "", "TextColor", "Grey110", "Grey145", R::KeyedStyle);
+        "FontSize", "18", itemStates, {"disabled"}, "", "TextColor", "Grey96", "Grey155", R::KeyedStyle);
     add("state named in lower case is never entered", type("Label"), "", "", "",
         {"BaseState", "disabledstate"}, {"disabled"}, "", "TextColor", "PureBlack", "PureWhite",
         R::ImplicitStyle);
@@ -190,12 +190,12 @@ void tst_ThemeResolver::effectiveValue_data() {
     add("frame height", type("Frame"), "", "", "", none, none, "", "HeightRequest", "400 (double)",
         "400 (double)", R::ImplicitStyle);
 
-    add("entry disabled", type("Entry"), "", "", "", none, {"disabled"}, "", "TextColor", "Grey110",
-        "Grey145", R::ImplicitState);
+    add("entry disabled", type("Entry"), "", "", "", none, {"disabled"}, "", "TextColor", "Grey96", "Grey155",
+        R::ImplicitState);
     add("entry disabled keeps its placeholder colour", type("Entry"), "", "", "", none, {"disabled"}, "",
-        "PlaceholderColor", "Grey110", "Grey145", R::ImplicitStyle);
+        "PlaceholderColor", "Grey96", "Grey155", R::ImplicitStyle);
     add("entry enabled under the pointer stays disabled", type("Entry"), "", "", "", none, {"hovered"},
-        "DisabledState", "TextColor", "Grey110", "Grey145", R::ImplicitState);
+        "DisabledState", "TextColor", "Grey96", "Grey155", R::ImplicitState);
     add("entry enabled away from the pointer", type("Entry"), "", "", "", none, none, "DisabledState",
         "TextColor", "PureBlack", "PureWhite", R::ImplicitStyle);
     add("image button disabled", type("ImageButton"), "", "", "", none, {"disabled"}, "", "Opacity",
@@ -205,7 +205,7 @@ void tst_ThemeResolver::effectiveValue_data() {
     add("date picker disabled uses the line pair", type("DatePicker"), "", "", "", none, {"disabled"}, "",
         "TextColor", "Grey200", "Grey110", R::ImplicitState);
     add("picker disabled greys its title", type("Picker"), "", "", "", none, {"disabled"}, "", "TitleColor",
-        "Grey110", "Grey145", R::ImplicitState);
+        "Grey96", "Grey155", R::ImplicitState);
     add("progress bar fill", type("ProgressBar"), "", "HeightRequest", "8", none, none, "", "ProgressColor",
         "Amber", "Amber", R::ImplicitStyle);
     add("progress bar disabled track", type("ProgressBar"), "", "", "", none, {"disabled"}, "",

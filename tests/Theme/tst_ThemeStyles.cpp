@@ -136,7 +136,7 @@ void tst_ThemeStyles::stylesAsTheTablesGiveThem_data() {
     };
     // Disabled buttons are hollow, with greys that read at 4.5:1 on the surface.
     const QString hollowDisabled = QStringLiteral(
-        "DisabledState>TextColor|pair|Grey110|Grey145;BackgroundColor|pair|PureWhite|NearBlack");
+        "DisabledState>TextColor|pair|Grey96|Grey155;BackgroundColor|pair|PureWhite|NearBlack");
     QTest::addRow("Button") << 5 << "Button"
                             << "" << false << button("PureWhite", "BrandNavy")
                             << QStringList{base, hollowDisabled,
@@ -168,8 +168,8 @@ void tst_ThemeStyles::stylesAsTheTablesGiveThem_data() {
     for (const auto& [position, type] : {std::pair{10, "Editor"}, std::pair{11, "Entry"}}) {
         QTest::addRow("%s", type) << position << type << "" << false
                                   << textControl("PureBlack", "PureWhite",
-                                                 {"PlaceholderColor|pair|Grey110|Grey145"}, true)
-                                  << QStringList{base, disabledText("Grey110", "Grey145")};
+                                                 {"PlaceholderColor|pair|Grey96|Grey155"}, true)
+                                  << QStringList{base, disabledText("Grey96", "Grey155")};
     }
     QTest::addRow("Frame")
         << 12 << "Frame"
@@ -192,10 +192,10 @@ void tst_ThemeStyles::stylesAsTheTablesGiveThem_data() {
                                                 "HoverState>"};
     QTest::addRow("Label") << 14 << "Label"
                            << "" << false << textControl("PureBlack", "PureWhite", {}, false)
-                           << QStringList{base, disabledText("Grey110", "Grey145")};
+                           << QStringList{base, disabledText("Grey96", "Grey155")};
     QTest::addRow("MutedLabelStyle") << 15 << "Label"
                                      << "MutedLabelStyle" << false
-                                     << QStringList{"TextColor|pair|Grey110|Grey145",
+                                     << QStringList{"TextColor|pair|Grey96|Grey155",
                                                     "HorizontalOptions|constant|Center",
                                                     "VerticalOptions|constant|Center", transparentBackground}
                                      << QStringList{};
@@ -240,8 +240,8 @@ void tst_ThemeStyles::stylesAsTheTablesGiveThem_data() {
                                            minHeight,
                                            minWidth,
                                            groups}
-                            << QStringList{base, "DisabledState>TextColor|pair|Grey110|Grey145;"
-                                                 "TitleColor|pair|Grey110|Grey145"};
+                            << QStringList{base, "DisabledState>TextColor|pair|Grey96|Grey155;"
+                                                 "TitleColor|pair|Grey96|Grey155"};
     QTest::addRow("ProgressBar") << 22 << "ProgressBar"
                                  << "" << false
                                  << QStringList{"HeightRequest|constant|8 (double)",
@@ -432,7 +432,8 @@ void tst_ThemeStyles::paletteLookupsPerColour_data() {
         {"BrandNavy", 8},   {"BrandBlue", 3}, {"Charcoal", 0},   {"LavenderMist", 1}, {"Lavender", 2},
         {"Indigo", 0},      {"Amber", 3},     {"PureWhite", 40}, {"PureBlack", 11},   {"Fuchsia", 3},
         {"NightIndigo", 2}, {"NearBlack", 8}, {"Grey225", 2},    {"Grey200", 21},     {"Grey172", 15},
-        {"Grey145", 13},    {"Grey110", 20},  {"Grey64", 15},    {"Grey33", 10},      {"Grey20", 7},
+        {"Grey145", 3},     {"Grey110", 10},  {"Grey64", 15},    {"Grey33", 10},      {"Grey20", 7},
+        {"Grey96", 10},     {"Grey155", 10},
     };
     for (const auto& [name, lookups] : table)
         QTest::addRow("%s", name) << QString::fromLatin1(name) << lookups;
