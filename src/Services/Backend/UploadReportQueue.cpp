@@ -179,7 +179,7 @@ void RemoveLeftoverTempFiles(const QString& path) {
 }
 
 void OpenTempFile(QFile& temp) {
-    if (!temp.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (!temp.open(QIODevice::WriteOnly | QIODevice::NewOnly, FileAccess::PrivateFilePermissions))
         throw IoError(FileFailureMessage(temp.fileName(), temp.errorString()));
 }
 
@@ -206,7 +206,7 @@ void WriteTempFile(QFile& temp, const QByteArray& content, const CancellationTok
 // failed write.
 void ReplaceFileWith(const QString& path, const std::function<void(QFile&)>& writeTempFile) {
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
+    if (!FileAccess::TryMakeFolder(folder))
         throw IoError(FileFailureMessage(path, QStringLiteral("its folder cannot be created")));
     RemoveLeftoverTempFiles(path);
 
@@ -334,7 +334,9 @@ void AppendToFile(const QString& path, const QList<PendingUpload>& reports, cons
     }
     QFile file(path);
     QByteArray tail;
-    if (info.isFile() && !info.isSymLink() && file.open(QIODevice::ReadWrite) && file.size() >= 2 &&
+    // A file an older version left readable by others becomes the user's alone.
+    if (info.isFile() && !info.isSymLink() && file.open(QIODevice::ReadWrite) &&
+        file.setPermissions(FileAccess::PrivateFilePermissions) && file.size() >= 2 &&
         file.seek(file.size() - 2))
         tail = file.read(2);
     if (tail.size() != 2 || tail[1] != ']') {
