@@ -23,6 +23,21 @@ QString RuntimeFolder() {
     return folder.isEmpty() ? QDir::tempPath() : folder;
 }
 
+// The folder as the file system resolves it, so that every path to one folder (through a symbolic link, with
+// "..") names it alike. Of a folder not created yet, its nearest existing parent is resolved and the rest
+// appended as it is.
+QString CanonicalFolder(const QString& folder) {
+    QString existing = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    QStringList missing;
+    while (!QFileInfo::exists(existing) && !QFileInfo(existing).isRoot()) {
+        missing.prepend(QFileInfo(existing).fileName());
+        existing = QFileInfo(existing).path();
+    }
+    const QString resolved = QFileInfo(existing).canonicalFilePath();
+    missing.prepend(resolved.isEmpty() ? existing : resolved);
+    return QDir::cleanPath(missing.join(QLatin1Char('/')));
+}
+
 } // namespace
 
 SingleInstance::SingleInstance(const QString& dataFolder, QObject* parent)
@@ -42,7 +57,7 @@ SingleInstance::SingleInstance(const QString& dataFolder, QObject* parent)
 SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::BaseName(const QString& dataFolder) {
-    const QByteArray folder = QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath()).toUtf8();
+    const QByteArray folder = CanonicalFolder(dataFolder).toUtf8();
     const QByteArray digest = QCryptographicHash::hash(folder, QCryptographicHash::Sha256).toHex().left(16);
     return QStringLiteral("tarnwick-updater-") + QString::fromLatin1(digest);
 }

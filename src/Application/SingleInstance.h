@@ -15,7 +15,8 @@ namespace Tarnwick {
 // One running application per data folder: two instances on one store would write the same backup file and
 // drive the same device at once. The first start holds a lock file in the user's runtime folder and listens
 // on a local socket beside it; a later start asks it to bring its window to the front and ends. The names
-// carry a digest of the data folder, so instances with folders of their own (tests) never meet.
+// carry a digest of the data folder's canonical path, so instances with folders of their own (tests) never
+// meet, and a start that reaches the same folder through a symbolic link meets the running one.
 class SingleInstance final : public QObject {
     Q_OBJECT
 public:

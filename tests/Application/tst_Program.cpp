@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QScopeGuard>
@@ -333,19 +334,36 @@ bool tst_Program::StartUntilFirstFrame(QProcess& app, const QProcessEnvironment&
 
 void tst_Program::secondStartBringsTheRunningWindowToTheFront_data() {
     QTest::addColumn<bool>("sameDataFolder");
-    QTest::newRow("same data folder") << true;
-    QTest::newRow("another data folder") << false;
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("same data folder") << true << false;
+    QTest::newRow("same data folder through a symbolic link") << true << true;
+    QTest::newRow("another data folder") << false << false;
 }
 
-// One instance per user's data folder: a second start for the same folder brings the running window to the
-// front and ends at once; a start for another folder (another user, an isolated test) runs beside it.
+// One instance per user's data folder: a second start for the same folder, also when it reaches the folder
+// through a symbolic link, brings the running window to the front and ends at once; a start for another
+// folder (another user, an isolated test) runs beside it.
 void tst_Program::secondStartBringsTheRunningWindowToTheFront() {
     QFETCH(bool, sameDataFolder);
+    QFETCH(bool, throughLink);
     QTemporaryDir home;
     QTemporaryDir otherHome;
     QVERIFY(home.isValid() && otherHome.isValid());
     XDisplay display;
     QVERIFY(display.IsConnected());
+    const QString dataFolderPath = QStringLiteral("%1/%2").arg(ApplicationIdentity::OrganizationName,
+                                                               ApplicationIdentity::ApplicationName);
+    const QString dataFolder = home.filePath(QStringLiteral(".local/share/") + dataFolderPath);
+    QVERIFY(QDir().mkpath(dataFolder));
+    QProcessEnvironment secondEnvironment = Environment(home.path());
+    if (throughLink) {
+        // The second start's data folder is a link to the first one's.
+        const QString linkedDataHome = otherHome.filePath(QStringLiteral("share"));
+        const QString link = QDir(linkedDataHome).filePath(dataFolderPath);
+        QVERIFY(QDir().mkpath(QFileInfo(link).path()));
+        QVERIFY(QFile::link(dataFolder, link));
+        secondEnvironment.insert(QStringLiteral("XDG_DATA_HOME"), linkedDataHome);
+    }
 
     QProcess first;
     QVERIFY(StartUntilFirstFrame(first, Environment(home.path())));
@@ -356,7 +374,7 @@ void tst_Program::secondStartBringsTheRunningWindowToTheFront() {
 
     QProcess second;
     if (sameDataFolder) {
-        second.setProcessEnvironment(Environment(home.path()));
+        second.setProcessEnvironment(secondEnvironment);
         second.start(QStringLiteral(TARNWICK_APP_EXECUTABLE), {});
         QVERIFY(second.waitForFinished(30000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);

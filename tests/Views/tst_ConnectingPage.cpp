@@ -10,14 +10,18 @@
 #include "Views/WorkflowPageHarness.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
 #include <optional>
+#include <sys/stat.h>
 
 using namespace Tarnwick;
 using Resources::Strings::Lang;
@@ -72,6 +76,27 @@ QString WriteImageFile(const WorkflowPageHarness& harness, const QString& name) 
     return image.fileName();
 }
 
+// The entries below the folder (and the folder itself) that others than their owner may read or enter: every
+// folder other than 0700 and every file other than 0600, each with its mode.
+QStringList EntriesNotPrivate(const QString& folder) {
+    QStringList exposed;
+    QStringList paths{folder};
+    QDirIterator entries(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext())
+        paths.append(entries.next());
+    for (const QString& path : paths) {
+        struct stat status {};
+        if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+            continue;
+        const mode_t expected = S_ISDIR(status.st_mode) ? 0700 : 0600;
+        if ((status.st_mode & 07777) != expected)
+            exposed.append(
+                QStringLiteral("%1 %2").arg(path).arg(status.st_mode & 07777, 4, 8, QLatin1Char('0')));
+    }
+    return exposed;
+}
+
 QString Filled(const QString& text, const QString& value) {
     return text.arg(value);
 }
@@ -118,6 +143,8 @@ private slots:
     void initialisesOnceAndLeavingCancels();
     void retryScanMovesTheFocusToThePortEntry();
     void copyDiagnosticCopiesTheRedactedOutput();
+    void personalFilesAreTheUsersAlone();
+    void markerThatCannotBeKeptIsLoggedWithTheMacMasked();
 };
 
 void tst_ConnectingPage::startsAsTheLayoutDescribes() {
@@ -826,6 +853,67 @@ void tst_ConnectingPage::copyDiagnosticCopiesTheRedactedOutput() {
     harness.page->OnCopyDiagnosticClicked();
     QCOMPARE(harness.ui.clipboard, QStringList{harness.Workflow().Diagnostic()});
     QVERIFY(!harness.ui.clipboard.front().contains(QStringLiteral("28:aa"), Qt::CaseInsensitive));
+}
+
+// Flash dumps may hold the thermometer's keys, markers and reports its MAC address and the owner's e-mail
+// address: under the usual umask 022 every folder of the data folder is still 0700 and every file 0600,
+// after a backup, an import, a download, a write whose report waits in the queue and a write that leaves
+// its marker.
+void tst_ConnectingPage::personalFilesAreTheUsersAlone() {
+    const mode_t earlierMask = ::umask(022);
+    const auto restoreMask = qScopeGuard([earlierMask] { ::umask(earlierMask); });
+    WorkflowPageHarness harness;
+    // Refused with no later report taken: the report stays queued.
+    harness.standIn.SetFault(QJsonObject{{"route", "reportUpload"}, {"fault", "status"}, {"status", 400}});
+    QVERIFY(harness.MakeReady(Port, {"mac=24:6f:28:aa:bb:cc"}));
+
+    QVERIFY(harness.RunFlow([&] { harness.page->OnDownloadFirmwareClicked(); }));
+    harness.ui.pickerReplies.push_back(WriteImageFile(harness, QStringLiteral("own.bin")));
+    QVERIFY(harness.RunFlow([&] { harness.page->OnImportClicked(); }));
+    harness.PublishRelease(QStringLiteral("r-99"), QStringLiteral("99.0.0"), QByteArray(8192, '\x3C'));
+    QVERIFY(harness.RunFlow([&] { harness.page->OnBackendFirmwareClicked(); }));
+    const auto& packages = harness.Workflow().FirmwarePackages();
+    const auto factory =
+        std::find_if(packages.cbegin(), packages.cend(),
+                     [](const Models::FirmwarePackage& package) { return package.IsFactory(); });
+    harness.page->OnFirmwareSelectedIndexChanged(int(factory - packages.cbegin()));
+    QVERIFY(harness.Workflow().SelectedFirmware()->IsFactory());
+    QVERIFY(harness.RunFlow([&] { harness.page->OnUploadFirmwareClicked(); }));
+    QCOMPARE(harness.Control("SuccessLabel").Visible(), true);
+    const QString queueFile = Services::UploadReportQueue(nullptr, harness.DataFolder()).QueueFilePath();
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(queueFile).size() > 2, WaitTimeout);
+    WorkflowPageHarness::SetDevice(Port, QStringLiteral("fault.write_flash=md5_mismatch"));
+    QVERIFY(harness.RunFlow([&] { harness.page->OnCheckConnectionClicked(); }));
+    QVERIFY(harness.RunFlow([&] { harness.page->OnUploadFirmwareClicked(); }));
+
+    const Services::FirmwareRepository store(WorkflowPageHarness::FactoryFolder(), harness.DataFolder());
+    QCOMPARE(QDir(store.BackupsFolder()).entryList({QStringLiteral("*.bin")}, QDir::Files).size(), 1);
+    QCOMPARE(QDir(store.ImportsFolder()).entryList({QStringLiteral("*.bin")}, QDir::Files).size(), 1);
+    QCOMPARE(QDir(store.DownloadsFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+    QVERIFY(QFileInfo::exists(
+        Services::WriteMarkerStore(harness.DataFolder()).MarkerPath(QStringLiteral("24:6f:28:aa:bb:cc"))));
+    const QStringList exposed = EntriesNotPrivate(harness.DataFolder());
+    QVERIFY2(exposed.isEmpty(), qPrintable(exposed.join(QLatin1Char('\n'))));
+}
+
+// The MAC address is masked wherever the application shows or logs it, also where a marker fails.
+void tst_ConnectingPage::markerThatCannotBeKeptIsLoggedWithTheMacMasked() {
+    WorkflowPageHarness harness;
+    QVERIFY(harness.MakeReady(Port, {"mac=24:6f:28:aa:bb:cc"}));
+    // A file where the markers' folder belongs: no marker can be written.
+    QFile blocker(QDir(harness.DataFolder()).filePath(Services::WriteMarkerStore::FolderName));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString masked = Services::EspToolOutputParser::MaskMac(QStringLiteral("24:6f:28:aa:bb:cc"));
+    QTest::ignoreMessage(
+        QtWarningMsg,
+        QRegularExpression(
+            QStringLiteral("^(?!.*(28:?aa|246f28)).*%1.*$").arg(QRegularExpression::escape(masked)),
+            QRegularExpression::CaseInsensitiveOption));
+
+    QVERIFY(harness.RunFlow([&] { harness.page->OnUploadFirmwareClicked(); }));
+
+    QVERIFY(harness.Control("SuccessLabel").Visible());
 }
 
 QTEST_MAIN(tst_ConnectingPage)

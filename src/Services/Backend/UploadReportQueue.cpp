@@ -6,6 +6,7 @@
 #include "Services/Files/FileAccess.h"
 #include "Services/Files/FileLock.h"
 #include "Services/Files/IoError.h"
+#include "Services/Json/JsonArrayReader.h"
 #include "Services/Json/JsonError.h"
 #include "Services/Json/JsonReading.h"
 #include "Services/Json/JsonWriting.h"
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <unistd.h>
 
 namespace Tarnwick::Services {
@@ -176,27 +178,35 @@ void RemoveLeftoverTempFiles(const QString& path) {
         QFile::remove(file.dir().filePath(leftover));
 }
 
-void WriteTempFile(QFile& temp, const QByteArray& content, const CancellationToken& token) {
-    if (!temp.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+void OpenTempFile(QFile& temp) {
+    if (!temp.open(QIODevice::WriteOnly | QIODevice::NewOnly, FileAccess::PrivateFilePermissions))
         throw IoError(FileFailureMessage(temp.fileName(), temp.errorString()));
+}
+
+void CloseTempFile(QFile& temp) {
+    if (!temp.flush() || ::fsync(temp.handle()) != 0)
+        throw IoError(FileFailureMessage(temp.fileName(), temp.errorString()));
+    temp.close();
+}
+
+void WriteTempFile(QFile& temp, const QByteArray& content, const CancellationToken& token) {
+    OpenTempFile(temp);
     for (qint64 offset = 0; offset < content.size(); offset += FileAccess::BufferSize) {
         token.ThrowIfCancellationRequested();
         const QByteArray chunk = content.mid(offset, FileAccess::BufferSize);
         if (temp.write(chunk) != chunk.size())
             throw IoError(FileFailureMessage(temp.fileName(), temp.errorString()));
     }
-    if (!temp.flush() || ::fsync(temp.handle()) != 0)
-        throw IoError(FileFailureMessage(temp.fileName(), temp.errorString()));
-    temp.close();
+    CloseTempFile(temp);
 }
 
 // The new content goes to a temporary file of this write alone that is flushed to the disk before it
 // replaces the old file in one rename, and the folder is synced so the rename itself survives a crash: a
 // reader sees the old queue or the new one, never a part of either. The temporary file never outlives a
 // failed write.
-void ReplaceFile(const QString& path, const QByteArray& content, const CancellationToken& token) {
+void ReplaceFileWith(const QString& path, const std::function<void(QFile&)>& writeTempFile) {
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
+    if (!FileAccess::TryMakeFolder(folder))
         throw IoError(FileFailureMessage(path, QStringLiteral("its folder cannot be created")));
     RemoveLeftoverTempFiles(path);
 
@@ -204,7 +214,7 @@ void ReplaceFile(const QString& path, const QByteArray& content, const Cancellat
         path + QLatin1Char('.') + QUuid::createUuid().toString(QUuid::Id128) + UploadReportQueue::TempSuffix;
     QFile temp(tempPath);
     try {
-        WriteTempFile(temp, content, token);
+        writeTempFile(temp);
         if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(path).constData()) != 0)
             throw IoError(FileFailureMessage(path, QString::fromLocal8Bit(std::strerror(errno))));
     } catch (...) {
@@ -213,6 +223,31 @@ void ReplaceFile(const QString& path, const QByteArray& content, const Cancellat
         throw;
     }
     SyncFolder(folder);
+}
+
+void ReplaceFile(const QString& path, const QByteArray& content, const CancellationToken& token) {
+    ReplaceFileWith(path, [&content, &token](QFile& temp) { WriteTempFile(temp, content, token); });
+}
+
+// Keeps of a file of reports only those from restOffset on (see JsonArrayReader::RestOffset), copied piece
+// by piece, however many they are.
+void KeepRest(const QString& path, qint64 restOffset, const CancellationToken& token) {
+    QFile source;
+    if (!FileAccess::OpenRegularFile(path, source) || !source.seek(restOffset))
+        throw IoError(FileFailureMessage(path, source.errorString()));
+    ReplaceFileWith(path, [&](QFile& temp) {
+        OpenTempFile(temp);
+        QByteArray piece = QByteArrayLiteral("[");
+        do {
+            token.ThrowIfCancellationRequested();
+            if (temp.write(piece) != piece.size())
+                throw IoError(FileFailureMessage(temp.fileName(), temp.errorString()));
+            piece = source.read(FileAccess::BufferSize);
+        } while (!piece.isEmpty());
+        if (source.error() != QFileDevice::NoError)
+            throw IoError(FileFailureMessage(path, source.errorString()));
+        CloseTempFile(temp);
+    });
 }
 
 // The reports the file holds. A file that cannot be read as a queue is moved aside, kept under a name with
@@ -229,6 +264,65 @@ QList<PendingUpload> ReadOrSetAside(const QString& path, const CancellationToken
     return {};
 }
 
+// The set-aside reports offered again, and where those that stay set aside begin in their file.
+struct SetAsideHead {
+    QList<PendingUpload> offered;
+    qint64 restOffset = 0;
+    // Whether any report was taken from the file (offered, or passed over as queued already).
+    bool passedAny = false;
+    bool restIsEmpty = false;
+};
+
+// Walks the set-aside reports, oldest first, as far as they fit beside the queued ones within the queue's
+// bound, and reads the file no further. Reports the queue holds already (by their id) are passed over.
+SetAsideHead TakeFittingHead(const QString& path, const QList<PendingUpload>& queued,
+                             const CancellationToken& token) {
+    QSet<QUuid> queuedIds;
+    for (const PendingUpload& report : queued)
+        queuedIds.insert(report.Id());
+    qsizetype count = queued.size();
+    qint64 bytes = ToJson(queued).size();
+    JsonArrayReader reader(path);
+    SetAsideHead head;
+    head.restOffset = reader.RestOffset();
+    while (count < UploadReportQueue::MaxPendingReports) {
+        token.ThrowIfCancellationRequested();
+        const std::optional<QByteArray> element = reader.Next(UploadReportQueue::MaxPendingBytes - bytes);
+        if (!element)
+            break;
+        const std::optional<PendingUpload> report = ToPendingUpload(JsonReading::ParseValue(*element));
+        if (!report)
+            throw JsonError(UnreadableMessage(path));
+        if (!queuedIds.contains(report->Id())) {
+            const qint64 size = ToJson(*report).size() + (count > 0 ? 1 : 0);
+            if (bytes + size > UploadReportQueue::MaxPendingBytes)
+                break;
+            head.offered.append(*report);
+            bytes += size;
+            ++count;
+        }
+        head.restOffset = reader.RestOffset();
+        head.passedAny = true;
+    }
+    head.restIsEmpty = reader.AtEnd() && head.restOffset == reader.RestOffset();
+    return head;
+}
+
+// A file of set-aside reports that cannot be read is moved aside, kept under a name with the time, and
+// offers nothing.
+SetAsideHead ReadSetAsideHead(const QString& path, const QList<PendingUpload>& queued,
+                              const CancellationToken& token) {
+    try {
+        return TakeFittingHead(path, queued, token);
+    } catch (const JsonError&) {
+    } catch (const IoError&) {
+    }
+    MoveAsideUnreadable(path);
+    SetAsideHead nothing;
+    nothing.restIsEmpty = true;
+    return nothing;
+}
+
 // Adds reports to the end of a file of reports without rewriting what it holds: its closing bracket gives way
 // to them and a new bracket. A file that does not end in its bracket (an append cut short by a crash, or
 // damage) is moved aside as unreadable and a new one started.
@@ -240,7 +334,9 @@ void AppendToFile(const QString& path, const QList<PendingUpload>& reports, cons
     }
     QFile file(path);
     QByteArray tail;
-    if (info.isFile() && !info.isSymLink() && file.open(QIODevice::ReadWrite) && file.size() >= 2 &&
+    // A file an older version left readable by others becomes the user's alone.
+    if (info.isFile() && !info.isSymLink() && file.open(QIODevice::ReadWrite) &&
+        file.setPermissions(FileAccess::PrivateFilePermissions) && file.size() >= 2 &&
         file.seek(file.size() - 2))
         tail = file.read(2);
     if (tail.size() != 2 || tail[1] != ']') {
@@ -383,8 +479,10 @@ QCoro::Task<void> UploadReportQueue::SetAsideAsync(QList<PendingUpload> refused,
     co_await BackgroundWork::RunAsync(std::move(noteVersion));
 }
 
-// The refused reports go back to the head of the queue (those it holds already by their id are left out),
-// and only then is their file removed: a crash in between offers them again, never loses them.
+// The refused reports go back to the head of the queue as far as its bound leaves room, and only then leave
+// their file: a crash in between offers them again, never loses them. The rest stay set aside, unread, under
+// this version's name, to be offered once more after the next change of version. With no room at all
+// nothing changes, and the next flush tries again.
 QCoro::Task<void> UploadReportQueue::OfferSetAsideAgainAsync(CancellationToken token) {
     if (applicationVersion_.isEmpty() || !QFileInfo::exists(RefusedReportsFilePath()))
         co_return;
@@ -394,22 +492,26 @@ QCoro::Task<void> UploadReportQueue::OfferSetAsideAgainAsync(CancellationToken t
     const QString notedVersion = co_await BackgroundWork::RunAsync(std::move(readVersion));
     if (notedVersion == applicationVersion_)
         co_return;
-    const QList<PendingUpload> refused = co_await ReadAsync(RefusedReportsFilePath(), token);
     const QList<PendingUpload> queued = co_await ReadAsync(queueFilePath_, token);
-    QSet<QUuid> queuedIds;
-    for (const PendingUpload& report : queued)
-        queuedIds.insert(report.Id());
-    QList<PendingUpload> offered;
-    for (const PendingUpload& report : refused) {
-        if (!queuedIds.contains(report.Id()))
-            offered.append(report);
-    }
-    co_await WriteAsync(queueFilePath_, offered + queued, token);
-    auto removeSetAside = [refusedPath = RefusedReportsFilePath(), versionPath = RefusedVersionFilePath()] {
-        FileAccess::Remove(refusedPath);
-        FileAccess::Remove(versionPath);
+    auto takeHead = [path = RefusedReportsFilePath(), queued, token] {
+        return ReadSetAsideHead(path, queued, token);
     };
-    co_await BackgroundWork::RunAsync(std::move(removeSetAside));
+    const SetAsideHead head = co_await BackgroundWork::RunAsync(std::move(takeHead));
+    if (!head.passedAny && !head.restIsEmpty)
+        co_return;
+    if (!head.offered.isEmpty())
+        co_await WriteAsync(queueFilePath_, head.offered + queued, token);
+    auto keepRest = [refusedPath = RefusedReportsFilePath(), versionPath = RefusedVersionFilePath(), head,
+                     version = applicationVersion_.toUtf8(), token] {
+        if (head.restIsEmpty) {
+            FileAccess::Remove(refusedPath);
+            FileAccess::Remove(versionPath);
+            return;
+        }
+        KeepRest(refusedPath, head.restOffset, token);
+        ReplaceFile(versionPath, version, token);
+    };
+    co_await BackgroundWork::RunAsync(std::move(keepRest));
 }
 
 // The work is kept in a variable: GCC 12 loses a lambda's captures when the lambda is a temporary of the

@@ -18,7 +18,8 @@ namespace Tarnwick::Services {
 // of its own fault: it is moved to a kept file of its own, so it cannot hold back the reports after it. When
 // every report of a flush is refused alike, the fault is the backend's and they all stay queued. Reports
 // moved aside are offered once more after the application's version changed (set aside by an older version,
-// or by one whose queue predates the record of it). Several running instances of the application share the
+// or by one whose queue predates the record of it), as many as fit in the queue's bound; the rest stay set
+// aside until the next change. Several running instances of the application share the
 // file: each change to it happens under an exclusive lock on LockFileName, and each write goes through a
 // temporary file of its own. A queue file that cannot be read is moved aside under a name with the time
 // (kept, never deleted) and an empty queue takes its place, so a damaged file never stops new reports from
@@ -61,7 +62,7 @@ private:
     QCoro::Task<QList<PendingUpload>> ReadAsync(QString path, CancellationToken token);
     QCoro::Task<void> WriteAsync(QString path, QList<PendingUpload> reports, CancellationToken token);
     QCoro::Task<void> AppendAsync(QString path, QList<PendingUpload> reports, CancellationToken token);
-    // Moves the refused reports back to the head of the queue when they were set aside by another version.
+    // Moves refused reports back to the head of the queue when they were set aside by another version.
     QCoro::Task<void> OfferSetAsideAgainAsync(CancellationToken token);
     // Keeps the refused reports and notes the version that set them aside.
     QCoro::Task<void> SetAsideAsync(QList<PendingUpload> refused, CancellationToken token);

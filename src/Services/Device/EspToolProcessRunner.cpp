@@ -14,6 +14,7 @@
 #include <csignal>
 #include <exception>
 #include <memory>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -77,7 +78,11 @@ std::unique_ptr<QProcess> DescribeProcess(const QString& program, const QStringL
     environment.remove(EspToolProcessRunner::TerminalVariable);
     descendants.Mark(environment);
     process->setProcessEnvironment(environment);
-    process->setChildProcessModifier([] { ::setpgid(0, 0); });
+    // The tool writes flash dumps into the data folder, which are the user's alone whatever the umask.
+    process->setChildProcessModifier([] {
+        ::setpgid(0, 0);
+        ::umask(077);
+    });
     return process;
 }
 

@@ -1,7 +1,9 @@
 #include "Services/Device/WriteMarkerStore.h"
 
 #include "Services/Async/BackgroundWork.h"
+#include "Services/Device/EspToolOutputParser.h"
 #include "Services/Diagnostics.h"
+#include "Services/Files/FileAccess.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,10 +52,10 @@ QCoro::Task<void> WriteMarkerStore::MarkAsync(Marker marker) const {
 }
 
 QCoro::Task<void> WriteMarkerStore::ClearAsync(QString macAddress) const {
-    auto clear = [path = MarkerPath(macAddress)] {
+    auto clear = [path = MarkerPath(macAddress), macAddress] {
         if (QFile::exists(path) && !QFile::remove(path))
-            qCWarning(lcFirmware, "The marker of an unfinished write %s could not be removed.",
-                      qPrintable(path));
+            qCWarning(lcFirmware, "The marker of an unfinished write to %s could not be removed.",
+                      qPrintable(EspToolOutputParser::MaskMac(macAddress)));
     };
     co_await BackgroundWork::RunAsync(std::move(clear));
 }
@@ -70,12 +72,17 @@ void WriteMarkerStore::Write(const QString& path, const Marker& marker) {
                               {PackageMember, marker.packageName},
                               {StartedMember, marker.started.toString(Qt::ISODate)}};
     QSaveFile file(path);
-    const bool written = QDir().mkpath(QFileInfo(path).absolutePath()) && file.open(QIODevice::WriteOnly) &&
+    const bool folderMade = FileAccess::TryMakeFolder(QFileInfo(path).absolutePath());
+    const bool written = folderMade && file.open(QIODevice::WriteOnly) &&
+                         file.setPermissions(FileAccess::PrivateFilePermissions) &&
                          file.write(QJsonDocument(content).toJson(QJsonDocument::Compact)) >= 0 &&
                          file.commit();
+    // The file's name holds the whole MAC address, which the log never does.
     if (!written)
-        qCWarning(lcFirmware, "The marker of a running write %s could not be written: %s", qPrintable(path),
-                  qPrintable(file.errorString()));
+        qCWarning(
+            lcFirmware, "The marker of a running write to %s could not be written: %s",
+            qPrintable(EspToolOutputParser::MaskMac(marker.macAddress)),
+            qPrintable(folderMade ? file.errorString() : QStringLiteral("its folder cannot be created")));
 }
 
 std::optional<WriteMarkerStore::Marker> WriteMarkerStore::Read(const QString& path) {

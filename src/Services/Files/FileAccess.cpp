@@ -60,8 +60,19 @@ QByteArray FileAccess::ReadAll(const QString& path, const CancellationToken& tok
 }
 
 void FileAccess::MakeFolder(const QString& path) {
-    if (!QDir().mkpath(path))
+    if (!TryMakeFolder(path))
         throw LocalStorageError(QStringLiteral("Cannot create the folder %1").arg(path));
+}
+
+// Each folder of the path from the root down is created where it is missing; one that exists answers EEXIST
+// even where the user may not write.
+bool FileAccess::TryMakeFolder(const QString& path) {
+    const QString folder = QDir::cleanPath(QDir().absoluteFilePath(path));
+    for (qsizetype slash = folder.indexOf(QLatin1Char('/'), 1); slash >= 0;
+         slash = folder.indexOf(QLatin1Char('/'), slash + 1))
+        ::mkdir(QFile::encodeName(folder.left(slash)).constData(), PrivateFolderMode);
+    ::mkdir(QFile::encodeName(folder).constData(), PrivateFolderMode);
+    return QFileInfo(folder).isDir();
 }
 
 bool FileAccess::TryRename(const QString& from, const QString& to) {

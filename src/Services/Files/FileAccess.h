@@ -19,6 +19,12 @@ public:
     static constexpr qint64 BufferSize = 81920;
     // Ends the name of a file being written in place of another, until it is complete and renamed.
     static constexpr QLatin1String TempSuffix{".part~"};
+    // The data folder holds flash dumps, which may carry a device's keys, and reports with e-mail addresses:
+    // its folders and files are for the user alone.
+    static constexpr unsigned PrivateFolderMode = 0700;
+    static constexpr unsigned PrivateFileMode = 0600;
+    static constexpr QFileDevice::Permissions PrivateFilePermissions{QFileDevice::ReadOwner |
+                                                                     QFileDevice::WriteOwner};
 
     // The whole content of a regular file, read through BufferSize chunks; the token is checked between
     // chunks. Anything but a regular file (a FIFO, a device, a folder), and a file longer than maxSize, is
@@ -31,8 +37,11 @@ public:
     static int OpenRegularFile(const QString& path);
     // The same, opened into file (which then owns the descriptor); false for anything but a regular file.
     static bool OpenRegularFile(const QString& path, QFile& file);
-    // Creates the folder and any missing parents.
+    // Creates the folder and any missing parents, each new one the user's alone (PrivateFolderMode) whatever
+    // the umask; folders there already are left as they are. TryMakeFolder answers false where MakeFolder
+    // throws LocalStorageError: when the folder is not there afterwards.
     static void MakeFolder(const QString& path);
+    [[nodiscard]] static bool TryMakeFolder(const QString& path);
     // Moves a file or folder to a new name in one step that never replaces what has that name already
     // (QDir::rename and QFile::rename check first and then rename, so two writers racing for one name could
     // both believe they got it): false when the name is taken, LocalStorageError for any other failure.

@@ -1,5 +1,6 @@
 #include "Services/Files/StoreFolder.h"
 
+#include "Services/Files/FileAccess.h"
 #include "Services/Files/LocalStorageError.h"
 #include "Services/Files/StoreFolderError.h"
 
@@ -18,8 +19,8 @@ namespace Tarnwick::Services {
 namespace {
 
 constexpr int FolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-constexpr mode_t NewFolderMode = 0777;
-constexpr mode_t NewFileMode = 0666;
+constexpr mode_t NewFolderMode = FileAccess::PrivateFolderMode;
+constexpr mode_t NewFileMode = FileAccess::PrivateFileMode;
 
 QString ErrorText() {
     return QString::fromLocal8Bit(std::strerror(errno));
@@ -54,7 +55,7 @@ int OpenChildFolder(int parent, const QString& name, const QString& path, bool c
 
 int OpenBase(const QString& base, bool create) {
     int descriptor = ::open(Encoded(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0 && errno == ENOENT && create && QDir().mkpath(base))
+    if (descriptor < 0 && errno == ENOENT && create && FileAccess::TryMakeFolder(base))
         descriptor = ::open(Encoded(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0 && errno == ENOENT && !create)
         return -1;

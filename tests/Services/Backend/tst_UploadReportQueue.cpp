@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 
 using namespace Tarnwick::Services;
@@ -294,6 +295,61 @@ private slots:
         QCOMPARE(UploadedMacs(), QStringList({MacOf(1), MacOf(3), MacOf(4), MacOf(5), MacOf(2)}));
         QVERIFY(!QFileInfo::exists(queue_->RefusedReportsFilePath()));
         QCOMPARE(ReadFile(queue_->QueueFilePath()), QByteArray("[]"));
+    }
+
+    void setAsideReportsAreOfferedAgainWithinTheBound_data() {
+        QTest::addColumn<int>("setAside");
+        QTest::newRow("a few") << 3;
+        QTest::newRow("exactly the bound") << int(UploadReportQueue::MaxPendingReports);
+        QTest::newRow("many") << 5 * int(UploadReportQueue::MaxPendingReports);
+    }
+
+    // After a version change the set-aside reports fill what room the queue has after the new report, oldest
+    // first; the rest stay set aside, in order. The queue never grows beyond its bound, so a later report
+    // never finds it moved aside with the new report in it.
+    void setAsideReportsAreOfferedAgainWithinTheBound() {
+        QFETCH(int, setAside);
+        const QString refusedPath = queue_->RefusedReportsFilePath();
+        SeedQueue(refusedPath, setAside);
+        const QStringList seededIds = MacsOf(QueuedReports(refusedPath), QStringLiteral("Id"));
+        QCOMPARE(seededIds.size(), setAside);
+        ReplaceQueue(QStringLiteral("1.1"));
+        BackendDown();
+
+        Enqueue(1);
+
+        const qsizetype offered = std::min<qsizetype>(setAside, UploadReportQueue::MaxPendingReports - 1);
+        const QJsonArray queued = QueuedReports(queue_->QueueFilePath());
+        QCOMPARE(queued.size(), offered + 1);
+        QCOMPARE(MacsOf(queued, QStringLiteral("Id")).mid(0, offered), seededIds.mid(0, offered));
+        QCOMPARE(queued.last()["MacAddress"].toString(), MacOf(1));
+        QVERIFY(QFileInfo(queue_->QueueFilePath()).size() <= UploadReportQueue::MaxPendingBytes);
+        if (offered == setAside)
+            QVERIFY(!QFileInfo::exists(refusedPath));
+        else
+            QCOMPARE(MacsOf(QueuedReports(refusedPath), QStringLiteral("Id")), seededIds.mid(offered));
+
+        // The next report finds the queue within its bound: at worst it overflows alone, and the report
+        // before it stays queued.
+        const bool full = offered + 1 == UploadReportQueue::MaxPendingReports;
+        if (full)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("over the report queue's bound")));
+        Enqueue(2);
+        const QJsonArray after = QueuedReports(queue_->QueueFilePath());
+        QCOMPARE(after.size(), std::min<qsizetype>(offered + 2, UploadReportQueue::MaxPendingReports));
+        QStringList ownMacs;
+        for (const QJsonValue& report : after)
+            if (report["FirmwareVersion"].toString() == version_)
+                ownMacs.append(report["MacAddress"].toString());
+        QCOMPARE(ownMacs, full ? QStringList{MacOf(1)} : QStringList({MacOf(1), MacOf(2)}));
+        const QFileInfo queueFile(queue_->QueueFilePath());
+        QVERIFY(
+            queueFile.dir()
+                .entryList({queueFile.fileName() + UploadReportQueue::OverBoundSuffix + QStringLiteral("*")})
+                .isEmpty());
+        if (offered < setAside)
+            QCOMPARE(MacsOf(QueuedReports(refusedPath), QStringLiteral("Id")), seededIds.mid(offered));
     }
 
     // Reports over the bound are kept in a file of their own, with a warning, and the queue stays within it.
