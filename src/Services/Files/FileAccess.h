@@ -19,6 +19,8 @@ public:
     static constexpr qint64 BufferSize = 81920;
     // Ends the name of a file being written in place of another, until it is complete and renamed.
     static constexpr QLatin1String TempSuffix{".part~"};
+    // Whether a path whose last part is a symbolic link is opened where the link leads.
+    enum class Links { Follow, Refuse };
 
     // The whole content of a regular file, read through BufferSize chunks; the token is checked between
     // chunks. Anything but a regular file (a FIFO, a device, a folder), and a file longer than maxSize, is
@@ -27,10 +29,11 @@ public:
                               qint64 maxSize = std::numeric_limits<qint64>::max());
     // Opens a regular file for reading without ever blocking (a FIFO would wait for a writer) and keeps the
     // descriptor only when it refers to a regular file, so the type cannot change between check and read.
-    // Returns -1 for anything but a regular file; throws IoError when the path cannot be opened.
-    static int OpenRegularFile(const QString& path);
+    // Returns -1 for anything but a regular file (a refused link too); throws IoError when the path cannot be
+    // opened.
+    static int OpenRegularFile(const QString& path, Links links = Links::Follow);
     // The same, opened into file (which then owns the descriptor); false for anything but a regular file.
-    static bool OpenRegularFile(const QString& path, QFile& file);
+    static bool OpenRegularFile(const QString& path, QFile& file, Links links = Links::Follow);
     // Creates the folder and any missing parents.
     static void MakeFolder(const QString& path);
     // Moves a file or folder to a new name in one step that never replaces what has that name already
