@@ -465,6 +465,9 @@ void tst_App::saveDialogOpensInTheLastFolderAndTakesATypedPath() {
     FileDialogOf(nameField)->setProperty("currentFolder", QUrl::fromLocalFile(chosen));
     QVERIFY(SaveAs(gui, nameField, QStringLiteral("copy.bin")));
     QTRY_COMPARE(ReadFile(QDir(chosen).filePath(QStringLiteral("copy.bin"))), Patterned(5000));
+    // The copy is done once the window has heard of it, a moment after the file is complete.
+    QTRY_COMPARE(shell.copyTarget(QStringLiteral("next.bin")),
+                 QUrl::fromLocalFile(QDir(chosen).filePath(QStringLiteral("next.bin"))));
 
     nameField = OpenSaveDialog(gui);
     QVERIFY(nameField);
@@ -473,6 +476,8 @@ void tst_App::saveDialogOpensInTheLastFolderAndTakesATypedPath() {
     const QString typedPath = QDir(typed).filePath(QStringLiteral("typed.bin"));
     QVERIFY(SaveAs(gui, nameField, typedPath));
     QTRY_COMPARE(ReadFile(typedPath), Patterned(5000));
+    QTRY_COMPARE(shell.copyTarget(QStringLiteral("next.bin")),
+                 QUrl::fromLocalFile(QDir(typed).filePath(QStringLiteral("next.bin"))));
     QVERIFY(!gui.OpenDialog(QStringLiteral("MessageDialog")));
     QTest::keyClick(window, Qt::Key_Escape);
     QTRY_VERIFY(shared);
