@@ -1,8 +1,10 @@
 #include "Application/AppShell.h"
 
 #include "Resources/Strings/Lang.h"
+#include "Services/Async/BackgroundWork.h"
 #include "Services/Async/DetachedTask.h"
 #include "Services/Diagnostics.h"
+#include "Services/Files/RegularFileCopy.h"
 #include "Services/Hosting/ApplicationIdentity.h"
 #include "Views/SystemAppearance.h"
 
@@ -13,16 +15,36 @@
 #include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQuickItem>
-#include <QSaveFile>
+#include <QStandardPaths>
 
 namespace Tarnwick {
 
 using Resources::Strings::Lang;
+
+namespace {
+
+// The alert's text for a copy that was not saved; empty when there is nothing to tell.
+QString FailureText(Services::RegularFileCopy::SaveOutcome outcome) {
+    using Outcome = Services::RegularFileCopy::SaveOutcome;
+    switch (outcome) {
+    case Outcome::SourceRefused:
+        return Lang::SaveCopySourceRefused();
+    case Outcome::TargetKept:
+        return Lang::SaveCopyFailed();
+    case Outcome::NothingSaved:
+        return Lang::SaveCopyNotSaved();
+    case Outcome::Saved:
+    case Outcome::SameFile:
+        break;
+    }
+    return QString();
+}
+
+} // namespace
 
 AppShell::AppShell(Views::SystemAppearance& appearance, QObject* parent)
     : QObject(parent)
@@ -117,47 +139,59 @@ void AppShell::finishFilePick(int request, const QUrl& file) {
     Reply(request, LocalPath(file));
 }
 
-// Qt 6.4's own file dialog answers a typed name as a bare absolute path, without the file scheme.
+// Qt 6.4's own file dialog answers a typed name as a bare path, without the file scheme: the folder, a slash
+// and the name as typed. A name typed as a full path thus follows a doubled slash and stands for itself.
 QString AppShell::LocalPath(const QUrl& file) {
     if (file.isLocalFile())
         return file.toLocalFile();
-    if (file.scheme().isEmpty() && QDir::isAbsolutePath(file.path()))
-        return file.path();
-    return QString();
+    const QString path = file.path();
+    if (!file.scheme().isEmpty() || !QDir::isAbsolutePath(path))
+        return QString();
+    const qsizetype typedPath = path.indexOf(QLatin1String("//"));
+    return QDir::cleanPath(typedPath < 0 ? path : path.mid(typedPath + 1));
 }
 
-bool AppShell::saveCopy(const QString& filePath, const QUrl& target) {
+QUrl AppShell::copyTarget(const QString& fileName) const {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString folder = QDir::homePath();
+    if (!copyFolder_.isEmpty() && QFileInfo(copyFolder_).isDir())
+        folder = copyFolder_;
+    else if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        folder = documents;
+    return QUrl::fromLocalFile(QDir(folder).filePath(fileName));
+}
+
+void AppShell::saveCopy(const QString& filePath, const QUrl& target) {
+    // The user hears of a failed copy in an alert; the outcome itself is for the callers that await it.
+    auto copy = [](QCoro::Task<bool> copying) -> QCoro::Task<void> {
+        co_await std::move(copying);
+    };
+    Services::DetachedTask::Start(copy(SaveCopyAsync(filePath, target)), [](const QString& message) {
+        qCWarning(lcPages, "Saving a copy failed: %s", qPrintable(message));
+    });
+}
+
+QCoro::Task<bool> AppShell::SaveCopyAsync(QString filePath, QUrl target) {
+    using Outcome = Services::RegularFileCopy::SaveOutcome;
     const QString targetPath = LocalPath(target);
-    if (targetPath.isEmpty() || QFileInfo(targetPath) == QFileInfo(filePath))
-        return false;
-    if (CopyCompletely(filePath, targetPath))
-        return true;
-    Services::DetachedTask::Start(
-        ShowAlertAsync(Lang::Error(), Lang::SaveCopyFailed(), Lang::OK()), [](const QString& message) {
-            qCWarning(lcPages, "The alert of a failed copy failed: %s", qPrintable(message));
-        });
-    return false;
-}
-
-// The copy goes into a temporary file beside the target, which replaces the target only once it is complete:
-// a copy that fails leaves a file of the same name as it was.
-bool AppShell::CopyCompletely(const QString& source, const QString& target) {
-    QFile input(source);
-    QSaveFile output(target);
-    if (!input.open(QIODevice::ReadOnly) || !output.open(QIODevice::WriteOnly))
-        return false;
-    for (;;) {
-        const QByteArray chunk = input.read(CopyChunkSize);
-        if (chunk.isEmpty())
-            break;
-        if (output.write(chunk) != chunk.size())
-            break;
-    }
-    if (input.error() != QFileDevice::NoError || !input.atEnd()) {
-        output.cancelWriting();
-        return false;
-    }
-    return output.commit();
+    if (targetPath.isEmpty())
+        co_return false;
+    const QPointer<AppShell> alive(this);
+    auto copy = [filePath, targetPath] {
+        return Services::RegularFileCopy::SaveCopy(filePath, targetPath);
+    };
+    const Outcome outcome = co_await Services::BackgroundWork::RunAsync(std::move(copy));
+    if (!alive)
+        co_return outcome == Outcome::Saved;
+    if (outcome == Outcome::Saved)
+        copyFolder_ = QFileInfo(targetPath).absolutePath();
+    const QString failure = FailureText(outcome);
+    if (!failure.isEmpty())
+        Services::DetachedTask::Start(
+            ShowAlertAsync(Lang::Error(), failure, Lang::OK()), [](const QString& message) {
+                qCWarning(lcPages, "The alert of a failed copy failed: %s", qPrintable(message));
+            });
+    co_return outcome == Outcome::Saved;
 }
 
 void AppShell::showInFolder(const QString& filePath) {

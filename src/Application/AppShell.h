@@ -51,14 +51,20 @@ public:
     void MoveFocus(QObject* control) override;
     void PushPage(Services::PageKind page) override;
     bool IsDarkAppearance() const override;
+    // The copy of saveCopy, run on the thread pool: only a regular file, never reached through a link. False
+    // when nothing was copied.
+    QCoro::Task<bool> SaveCopyAsync(QString filePath, QUrl target);
 
     // The window's answers to a request.
     Q_INVOKABLE void finishDialog(int request, bool accepted);
     Q_INVOKABLE void finishFilePick(int request, const QUrl& file);
 
     // The share dialog's two actions. A complete copy replaces a file of the same name at the target; a copy
-    // that fails leaves that file as it was and is reported in an alert. False when nothing was copied.
-    Q_INVOKABLE bool saveCopy(const QString& filePath, const QUrl& target);
+    // that fails leaves that file as it was and is reported in an alert.
+    Q_INVOKABLE void saveCopy(const QString& filePath, const QUrl& target);
+    // Where the save dialog proposes to put a copy of that name: in the folder the last copy went to, else in
+    // the user's documents folder, else at home.
+    Q_INVOKABLE QUrl copyTarget(const QString& fileName) const;
     Q_INVOKABLE void showInFolder(const QString& filePath);
 
 signals:
@@ -76,15 +82,14 @@ signals:
     void replied(int request, const QVariant& answer);
 
 private:
-    static constexpr qint64 CopyChunkSize = 1 << 20;
-
     static QString LocalPath(const QUrl& file);
-    static bool CopyCompletely(const QString& source, const QString& target);
     QCoro::Task<QVariant> ReplyTo(int request);
     void Reply(int request, const QVariant& answer);
 
     Views::SystemAppearance& appearance_;
     int nextRequest_ = 1;
+    // The folder of the last saved copy; empty before the first.
+    QString copyFolder_;
 };
 
 } // namespace Tarnwick

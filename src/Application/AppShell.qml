@@ -280,7 +280,11 @@ ApplicationWindow {
                         objectName: "ShareSaveCopyButton"
                         text: InterfaceTexts.saveCopy
                         Accessible.name: text
-                        onClicked: saveCopyDialog.open()
+                        onClicked: {
+                            // Proposed afresh at every opening: the last folder saved into, the shared file's name.
+                            saveCopyDialog.selectedFile = window.shell.copyTarget(share.fileName)
+                            saveCopyDialog.open()
+                        }
                     }
                     Button {
                         objectName: "ShareShowInFolderButton"
@@ -316,7 +320,6 @@ ApplicationWindow {
                 title: InterfaceTexts.saveCopy
                 // Qt's own dialog names its button "Open" in every mode.
                 acceptLabel: InterfaceTexts.save
-                currentFile: StandardPaths.writableLocation(StandardPaths.DocumentsLocation) + "/" + share.fileName
                 onAccepted: window.shell.saveCopy(share.filePath, selectedFile)
             }
             onAboutToShow: {

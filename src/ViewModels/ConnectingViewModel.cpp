@@ -377,10 +377,13 @@ QCoro::Task<OperationResult<QString>> ConnectingViewModel::BackupCoreAsync(Model
     const auto engine = espToolService_;
     const auto repository = firmwareRepository_;
     const QDateTime backupTime = QDateTime::currentDateTime();
-    const QString partialPath = repository->CreatePartialBackupPath(device, backupTime);
+    const QString partialPath = co_await repository->CreatePartialBackupPathAsync(device, backupTime);
     bool cancelled = false;
     std::exception_ptr error;
     try {
+        // Checked inside, so that the path named for a view model closed meanwhile is discarded below.
+        if (!alive)
+            throw OwnerDestroyedError();
         const auto progress = CreateProgress();
         const auto read = co_await ResumeWhileAlive(
             alive, engine->ReadFlashAsync(device, partialPath, progress.get(), OperationToken()));

@@ -3,8 +3,11 @@
 #include "Resources/Strings/Lang.h"
 #include "Services/Hosting/ApplicationIdentity.h"
 #include "Services/Settings/AppPreferences.h"
+#include "Support/EventLoopChecker.h"
+#include "Support/FileSizeLimit.h"
 #include "Support/GuiDriver.h"
 #include "Support/QmlPageHarness.h"
+#include "Support/TaskWaiter.h"
 
 #include "LiveAppearance.h"
 
@@ -13,6 +16,7 @@
 #include <QCoroTask>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -23,12 +27,17 @@
 
 #include <optional>
 
+#include <sys/stat.h>
+
 using Tarnwick::App;
 using Tarnwick::Resources::Strings::Lang;
 using Tarnwick::Services::ApplicationIdentity;
 using Tarnwick::Services::AppPreferences;
 using Tarnwick::Services::PageKind;
+using Tarnwick::Tests::EventLoopChecker;
+using Tarnwick::Tests::FileSizeLimit;
 using Tarnwick::Tests::GuiDriver;
+using Tarnwick::Tests::TaskWaiter;
 
 namespace {
 
@@ -46,6 +55,60 @@ QCoro::Task<void> Keep(QCoro::Task<T> task, Outcome<T>& outcome) {
 QCoro::Task<void> KeepDone(QCoro::Task<void> task, bool& done) {
     co_await std::move(task);
     done = true;
+}
+
+void WriteFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(file.write(content), content.size());
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Bytes that no two offsets of a short copy share by chance.
+QByteArray Patterned(int size) {
+    QByteArray content(size, '\0');
+    for (int index = 0; index < size; ++index)
+        content[index] = char(index * 7 + index / 256);
+    return content;
+}
+
+// The name field of the save dialog that is open now, or nullptr.
+QQuickItem* OpenSaveDialogNameField(QQuickWindow* window) {
+    for (QQuickItem* field : window->findChildren<QQuickItem*>(QStringLiteral("fileNameTextField")))
+        if (field->isVisible())
+            return field;
+    return nullptr;
+}
+
+// Qt's own dialog (QQuickFileDialogImpl) around its name field.
+QObject* FileDialogOf(QQuickItem* nameField) {
+    QObject* dialog = nameField;
+    while (dialog != nullptr && !dialog->inherits("QQuickFileDialogImpl"))
+        dialog = dialog->parent();
+    return dialog;
+}
+
+// The dialog's accept button: its button box holds it (Qt 6.4 labels it "Open" in this mode too, unless the
+// dialog names it) and Cancel.
+QQuickItem* AcceptButtonOf(QObject* fileDialog) {
+    for (QQuickItem* box : fileDialog->findChildren<QQuickItem*>())
+        if (box->inherits("QQuickDialogButtonBox"))
+            for (QQuickItem* button : box->findChildren<QQuickItem*>())
+                if (button->inherits("QQuickAbstractButton") && button->isVisible() &&
+                    button->property("text").toString() != QStringLiteral("Cancel"))
+                    return button;
+    return nullptr;
+}
+
+QString AlertText(const GuiDriver& gui) {
+    QObject* alert = gui.OpenDialog(QStringLiteral("MessageDialog"));
+    return alert
+               ? alert->findChild<QObject*>(QStringLiteral("MessageDialogText"))->property("text").toString()
+               : QString();
 }
 
 } // namespace
@@ -69,6 +132,10 @@ private slots:
     void savedCopyReplacesAFileOfTheSameName();
     void failedCopyKeepsTheFileThereAndSaysSo();
     void copySavedFromTheShareDialogHasTheSameBytes();
+    void saveDialogOpensInTheLastFolderAndTakesATypedPath();
+    void onlyARegularFileIsCopied_data();
+    void onlyARegularFileIsCopied();
+    void savingACopyLeavesTheEventLoopTurning();
     void disabledButtonIgnoresItsAccessiblePress();
     void keyThatClosesAnAlertEndsInIt();
     void dialogScreenshotsInBothAppearances_data();
@@ -78,6 +145,12 @@ private slots:
     void appearanceOverrideReachesTheWindow();
 
 private:
+    // Share dialog open: presses its "Save a copy…" and waits for Qt's save dialog; its name field, or
+    // nullptr.
+    static QQuickItem* OpenSaveDialog(GuiDriver& gui);
+    // Types the name (a plain name, or a path) into the save dialog's name field and presses its Save button.
+    static bool SaveAs(GuiDriver& gui, QQuickItem* nameField, const QString& name);
+
     QTemporaryDir home_;
 };
 
@@ -271,41 +344,68 @@ void tst_App::savedCopyReplacesAFileOfTheSameName() {
     QVERIFY(gui.Start());
     const QString source = home_.filePath(QStringLiteral("backup.bin"));
     const QString target = home_.filePath(QStringLiteral("copy.bin"));
-    for (const auto& [path, content] :
-         {std::pair{source, QByteArray("new")}, std::pair{target, QByteArray("old")}}) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
-    QVERIFY(gui.Application().Shell().saveCopy(source, QUrl::fromLocalFile(target)));
-    QFile copy(target);
-    QVERIFY(copy.open(QIODevice::ReadOnly));
-    QCOMPARE(copy.readAll(), QByteArray("new"));
-    QVERIFY(!gui.Application().Shell().saveCopy(source, QUrl::fromLocalFile(source)));
+    WriteFile(source, "new");
+    WriteFile(target, "old");
+    auto& shell = gui.Application().Shell();
+    QVERIFY(TaskWaiter::Wait(shell.SaveCopyAsync(source, QUrl::fromLocalFile(target))));
+    QCOMPARE(ReadFile(target), QByteArray("new"));
+    QVERIFY(!TaskWaiter::Wait(shell.SaveCopyAsync(source, QUrl::fromLocalFile(source))));
+    QCOMPARE(ReadFile(source), QByteArray("new"));
 }
 
-// A copy that cannot be completed leaves the file of the same name as it was, and the user is told.
+// A copy that cannot be completed (the disk is full) leaves the file of the same name as it was, and the user
+// is told so; where there was none, nothing is left and the user is not told of one.
 void tst_App::failedCopyKeepsTheFileThereAndSaysSo() {
     GuiDriver gui;
     QVERIFY(gui.Start());
-    const QString target = home_.filePath(QStringLiteral("kept.bin"));
-    QFile existing(target);
-    QVERIFY(existing.open(QIODevice::WriteOnly));
-    existing.write("old");
-    existing.close();
+    const QString source = home_.filePath(QStringLiteral("large-backup.bin"));
+    WriteFile(source, Patterned(300000));
+    const QString kept = home_.filePath(QStringLiteral("kept.bin"));
+    WriteFile(kept, "old");
+    const QString fresh = home_.filePath(QStringLiteral("fresh.bin"));
+    auto& shell = gui.Application().Shell();
 
-    QVERIFY(!gui.Application().Shell().saveCopy(home_.filePath(QStringLiteral("missing.bin")),
-                                                QUrl::fromLocalFile(target)));
-    QTRY_VERIFY(gui.OpenDialog(QStringLiteral("MessageDialog")));
-    QCOMPARE(gui.OpenDialog(QStringLiteral("MessageDialog"))
-                 ->findChild<QObject*>(QStringLiteral("MessageDialogText"))
-                 ->property("text")
-                 .toString(),
-             Lang::SaveCopyFailed());
-    QVERIFY(existing.open(QIODevice::ReadOnly));
-    QCOMPARE(existing.readAll(), QByteArray("old"));
-    QCOMPARE(QDir(home_.path()).entryList({QStringLiteral("kept.bin*")}, QDir::Files | QDir::Hidden),
+    for (const auto& [target, text] :
+         {std::pair{kept, Lang::SaveCopyFailed()}, std::pair{fresh, Lang::SaveCopyNotSaved()}}) {
+        bool copied = true;
+        {
+            const FileSizeLimit fullDisk(100000);
+            copied = TaskWaiter::Wait(shell.SaveCopyAsync(source, QUrl::fromLocalFile(target)));
+        }
+        QVERIFY(!copied);
+        QTRY_VERIFY(gui.OpenDialog(QStringLiteral("MessageDialog")));
+        QCOMPARE(AlertText(gui), text);
+        QTest::keyClick(gui.Window(), Qt::Key_Escape);
+        QTRY_VERIFY(!gui.OpenDialog(QStringLiteral("MessageDialog")));
+    }
+    QCOMPARE(ReadFile(kept), QByteArray("old"));
+    QCOMPARE(QDir(home_.path())
+                 .entryList({QStringLiteral("kept.bin*"), QStringLiteral("fresh.bin*")},
+                            QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("kept.bin")});
+}
+
+QQuickItem* tst_App::OpenSaveDialog(GuiDriver& gui) {
+    QObject* share = gui.OpenDialog(QStringLiteral("ShareDialog"));
+    if (share == nullptr || !gui.Click(share->findChild<QQuickItem*>(QStringLiteral("ShareSaveCopyButton")),
+                                       QStringLiteral("ShareSaveCopyButton")))
+        return nullptr;
+    QQuickItem* nameField = nullptr;
+    if (!QTest::qWaitFor([&] { return (nameField = OpenSaveDialogNameField(gui.Window())) != nullptr; },
+                         GuiDriver::StepTimeout))
+        return nullptr;
+    QObject* fileDialog = FileDialogOf(nameField);
+    if (fileDialog == nullptr ||
+        !QTest::qWaitFor([&] { return fileDialog->property("opened").toBool(); }, GuiDriver::StepTimeout))
+        return nullptr;
+    return gui.WaitUntilAtRest(nameField) ? nameField : nullptr;
+}
+
+bool tst_App::SaveAs(GuiDriver& gui, QQuickItem* nameField, const QString& name) {
+    nameField->setProperty("text", name);
+    QMetaObject::invokeMethod(nameField, "editingFinished");
+    QQuickItem* saveButton = AcceptButtonOf(FileDialogOf(nameField));
+    return saveButton && gui.Click(saveButton, QStringLiteral("the file dialog's accept button"));
 }
 
 // The whole way a user takes: the share dialog's "Save a copy…", the file dialog, a name, its Save button.
@@ -314,13 +414,8 @@ void tst_App::copySavedFromTheShareDialogHasTheSameBytes() {
     QVERIFY(gui.Start());
     QQuickWindow* window = gui.Window();
     const QString source = home_.filePath(QStringLiteral("backup-share.bin"));
-    QByteArray content(300000, '\0');
-    for (int index = 0; index < content.size(); ++index)
-        content[index] = char(index * 7 + index / 256);
-    QFile sourceFile(source);
-    QVERIFY(sourceFile.open(QIODevice::WriteOnly));
-    sourceFile.write(content);
-    sourceFile.close();
+    const QByteArray content = Patterned(300000);
+    WriteFile(source, content);
     const QString folder = home_.filePath(QStringLiteral("saved"));
     QVERIFY(QDir().mkpath(folder));
 
@@ -328,43 +423,140 @@ void tst_App::copySavedFromTheShareDialogHasTheSameBytes() {
     auto sharing =
         KeepDone(gui.Application().Shell().ShareFileAsync(QStringLiteral("Backup"), source), shared);
     QTRY_VERIFY(gui.OpenDialog(QStringLiteral("ShareDialog")));
-    QVERIFY(gui.Click(gui.OpenDialog(QStringLiteral("ShareDialog"))
-                          ->findChild<QQuickItem*>(QStringLiteral("ShareSaveCopyButton")),
-                      QStringLiteral("ShareSaveCopyButton")));
-
-    QQuickItem* nameField = nullptr;
-    QTRY_VERIFY((nameField = window->findChild<QQuickItem*>(QStringLiteral("fileNameTextField"))) &&
-                nameField->isVisible());
-    QObject* fileDialog = nameField;
-    while (fileDialog != nullptr && !fileDialog->inherits("QQuickFileDialogImpl"))
-        fileDialog = fileDialog->parent();
-    QVERIFY(fileDialog);
-    QTRY_VERIFY(fileDialog->property("opened").toBool());
-    fileDialog->setProperty("currentFolder", QUrl::fromLocalFile(folder));
+    QQuickItem* nameField = OpenSaveDialog(gui);
+    QVERIFY(nameField);
+    FileDialogOf(nameField)->setProperty("currentFolder", QUrl::fromLocalFile(folder));
     nameField->setProperty("text", QStringLiteral("copy.bin"));
     QMetaObject::invokeMethod(nameField, "editingFinished");
     QVERIFY(gui.WaitUntilAtRest(nameField));
     QVERIFY(!gui.SaveScreenshot(QStringLiteral("dialog-save-copy")).isEmpty());
-    // The button box holds the dialog's accept button (Qt 6.4 labels it "Open" in this mode too) and Cancel.
-    QQuickItem* saveButton = nullptr;
-    for (QQuickItem* box : fileDialog->findChildren<QQuickItem*>())
-        if (box->inherits("QQuickDialogButtonBox"))
-            for (QQuickItem* button : box->findChildren<QQuickItem*>())
-                if (button->inherits("QQuickAbstractButton") && button->isVisible() &&
-                    button->property("text").toString() != QStringLiteral("Cancel"))
-                    saveButton = button;
-    QVERIFY(saveButton);
-    QVERIFY(gui.Click(saveButton, QStringLiteral("the file dialog's accept button")));
+    QVERIFY(SaveAs(gui, nameField, QStringLiteral("copy.bin")));
 
     const QString target = QDir(folder).filePath(QStringLiteral("copy.bin"));
     QTRY_VERIFY(QFile::exists(target));
-    QFile copy(target);
-    QVERIFY(copy.open(QIODevice::ReadOnly));
-    QCOMPARE(copy.readAll(), content);
+    QTRY_COMPARE(ReadFile(target), content);
     QVERIFY(!gui.OpenDialog(QStringLiteral("MessageDialog")));
     QVERIFY(gui.OpenDialog(QStringLiteral("ShareDialog")));
     QTest::keyClick(window, Qt::Key_Escape);
     QTRY_VERIFY(shared);
+}
+
+// The save dialog opens in the folder the last copy went to, with the shared file's name; a full path typed
+// as the name is where the copy goes.
+void tst_App::saveDialogOpensInTheLastFolderAndTakesATypedPath() {
+    GuiDriver gui;
+    QVERIFY(gui.Start());
+    QQuickWindow* window = gui.Window();
+    const QString first = home_.filePath(QStringLiteral("store/first-backup.bin"));
+    const QString second = home_.filePath(QStringLiteral("store/second-backup.bin"));
+    const QString chosen = home_.filePath(QStringLiteral("chosen folder"));
+    const QString typed = home_.filePath(QStringLiteral("typed folder"));
+    for (const QString& folder : {QFileInfo(first).path(), chosen, typed})
+        QVERIFY(QDir().mkpath(folder));
+    WriteFile(first, Patterned(5000));
+    WriteFile(second, Patterned(7000));
+    auto& shell = gui.Application().Shell();
+
+    bool shared = false;
+    auto sharing = KeepDone(shell.ShareFileAsync(QStringLiteral("Backup"), first), shared);
+    QTRY_VERIFY(gui.OpenDialog(QStringLiteral("ShareDialog")));
+    QQuickItem* nameField = OpenSaveDialog(gui);
+    QVERIFY(nameField);
+    FileDialogOf(nameField)->setProperty("currentFolder", QUrl::fromLocalFile(chosen));
+    QVERIFY(SaveAs(gui, nameField, QStringLiteral("copy.bin")));
+    QTRY_COMPARE(ReadFile(QDir(chosen).filePath(QStringLiteral("copy.bin"))), Patterned(5000));
+    // The copy is done once the window has heard of it, a moment after the file is complete.
+    QTRY_COMPARE(shell.copyTarget(QStringLiteral("next.bin")),
+                 QUrl::fromLocalFile(QDir(chosen).filePath(QStringLiteral("next.bin"))));
+
+    nameField = OpenSaveDialog(gui);
+    QVERIFY(nameField);
+    QCOMPARE(FileDialogOf(nameField)->property("currentFolder").toUrl(), QUrl::fromLocalFile(chosen));
+    QCOMPARE(nameField->property("text").toString(), QFileInfo(first).fileName());
+    const QString typedPath = QDir(typed).filePath(QStringLiteral("typed.bin"));
+    QVERIFY(SaveAs(gui, nameField, typedPath));
+    QTRY_COMPARE(ReadFile(typedPath), Patterned(5000));
+    QTRY_COMPARE(shell.copyTarget(QStringLiteral("next.bin")),
+                 QUrl::fromLocalFile(QDir(typed).filePath(QStringLiteral("next.bin"))));
+    QVERIFY(!gui.OpenDialog(QStringLiteral("MessageDialog")));
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(shared);
+
+    shared = false;
+    sharing = KeepDone(shell.ShareFileAsync(QStringLiteral("Backup"), second), shared);
+    QTRY_VERIFY(gui.OpenDialog(QStringLiteral("ShareDialog")));
+    nameField = OpenSaveDialog(gui);
+    QVERIFY(nameField);
+    QCOMPARE(FileDialogOf(nameField)->property("currentFolder").toUrl(), QUrl::fromLocalFile(typed));
+    QCOMPARE(nameField->property("text").toString(), QFileInfo(second).fileName());
+    QVERIFY(SaveAs(gui, nameField, QFileInfo(second).fileName()));
+    QTRY_COMPARE(ReadFile(QDir(typed).filePath(QFileInfo(second).fileName())), Patterned(7000));
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(shared);
+}
+
+// A file of the list that was swapped for anything but a regular file of its own is never copied: not what a
+// link leads to (another user's secrets, a device without end), and not a FIFO, which would wait for ever.
+void tst_App::onlyARegularFileIsCopied_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("link to a file") << "link to a file";
+    QTest::newRow("link to a device") << "link to a device";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("gone") << "gone";
+}
+
+void tst_App::onlyARegularFileIsCopied() {
+    QFETCH(QString, kind);
+    GuiDriver gui;
+    QVERIFY(gui.Start());
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString source = folder.filePath(QStringLiteral("backup.bin"));
+    const QString secret = folder.filePath(QStringLiteral("secret"));
+    WriteFile(secret, "secret");
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(source).constData(), 0600), 0);
+    else if (kind == QLatin1String("link to a file"))
+        QVERIFY(QFile::link(secret, source));
+    else if (kind == QLatin1String("link to a device"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), source));
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(source));
+    const QString target = folder.filePath(QStringLiteral("copy.bin"));
+
+    bool copied = true;
+    {
+        // A copy of the device could only end at the limit.
+        const FileSizeLimit limit(1 << 20);
+        copied =
+            TaskWaiter::Wait(gui.Application().Shell().SaveCopyAsync(source, QUrl::fromLocalFile(target)));
+    }
+
+    QVERIFY(!copied);
+    QTRY_VERIFY(gui.OpenDialog(QStringLiteral("MessageDialog")));
+    QCOMPARE(AlertText(gui), Lang::SaveCopySourceRefused());
+    QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("copy.bin*")}, QDir::AllEntries | QDir::Hidden),
+             QStringList());
+    QTest::keyClick(gui.Window(), Qt::Key_Escape);
+    QTRY_VERIFY(!gui.OpenDialog(QStringLiteral("MessageDialog")));
+}
+
+// The copy, up to the largest flash dump, runs on the thread pool: the window's event loop turns meanwhile.
+void tst_App::savingACopyLeavesTheEventLoopTurning() {
+    GuiDriver gui;
+    QVERIFY(gui.Start());
+    const QString source = home_.filePath(QStringLiteral("flash-dump.bin"));
+    WriteFile(source, QByteArray(16 << 20, 'd'));
+    const QString target = home_.filePath(QStringLiteral("flash-dump-copy.bin"));
+
+    EventLoopChecker checker;
+    const bool copied = TaskWaiter::Wait(
+        checker.Await(gui.Application().Shell().SaveCopyAsync(source, QUrl::fromLocalFile(target))));
+
+    QVERIFY(copied);
+    QVERIFY(checker.TurnsDuringAwait() > 0);
+    QCOMPARE(QFileInfo(target).size(), qint64(16 << 20));
 }
 
 // A grey button reports itself disabled over the accessibility interface, and its press does nothing:

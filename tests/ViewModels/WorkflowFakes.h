@@ -213,8 +213,8 @@ public:
         co_return validate(package);
     }
 
-    QString CreatePartialBackupPath(const Models::DeviceInfo&, const QDateTime&) override {
-        return QStringLiteral("/tmp/backup.bin.partial");
+    QCoro::Task<QString> CreatePartialBackupPathAsync(Models::DeviceInfo, QDateTime) override {
+        co_return QStringLiteral("/tmp/backup.bin.partial");
     }
 
     QCoro::Task<Models::OperationResult<QString>> CommitBackupAsync(QString partialPath, Models::DeviceInfo,

@@ -9,11 +9,13 @@
 #include "Views/ConnectingPage.h"
 #include "Views/WorkflowPageHarness.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -130,6 +132,7 @@ private slots:
     void errorTexts();
     void hardeningCodesHaveTextsInEveryLanguage();
     void backupShowsTheSavedFileNameAlone();
+    void backupInASecondAlreadyTakenIsKept();
     void declinedConfirmationChangesNothing_data();
     void declinedConfirmationChangesNothing();
     void confirmedWriteShowsSuccess();
@@ -581,6 +584,51 @@ void tst_ConnectingPage::backupShowsTheSavedFileNameAlone() {
     QCOMPARE(alert.buttons, QStringList{Lang::OK()});
 }
 
+// Backups of the device made earlier in the same second hold the names of this minute: the simulator's dump
+// is kept beside them under a free name, and they stay as they were.
+void tst_ConnectingPage::backupInASecondAlreadyTakenIsKept() {
+    WorkflowPageHarness harness;
+    QVERIFY(harness.MakeReady());
+    const QDir backups(QDir(harness.DataFolder())
+                           .filePath(Services::FirmwareRepository::FirmwareFolderName + QStringLiteral("/") +
+                                     Services::FirmwareRepository::BackupsFolderName));
+    QVERIFY(backups.mkpath(QStringLiteral(".")));
+    const QString prefix =
+        Services::FirmwareRepository::SafeMaskedMac(harness.Workflow().DeviceInfo()->MacAddress()) +
+        Services::FirmwareRepository::NameSeparator;
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList taken;
+    for (int second = 0; second < 60; ++second) {
+        const QString name =
+            prefix + QLocale::system().toString(now.addSecs(second), QStringLiteral("yyyyMMdd-HHmmss")) +
+            Services::FirmwareRepository::ImageExtension;
+        QFile earlier(backups.filePath(name));
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write(name.toUtf8());
+        taken.append(name);
+    }
+
+    QVERIFY(harness.RunFlow([&] { harness.page->OnDownloadFirmwareClicked(); }));
+
+    QCOMPARE(harness.Workflow().State(), State::Ready);
+    QCOMPARE(harness.ui.dialogs.size(), 1);
+    QCOMPARE(harness.ui.dialogs.front().title, Lang::Success());
+    QStringList kept =
+        backups.entryList({QStringLiteral("*") + Services::FirmwareRepository::ImageExtension}, QDir::Files);
+    for (const QString& name : taken) {
+        QVERIFY(kept.removeOne(name));
+        QFile earlier(backups.filePath(name));
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), name.toUtf8());
+    }
+    QCOMPARE(kept.size(), 1);
+    QVERIFY2(kept.front().endsWith(QStringLiteral("-2") + Services::FirmwareRepository::ImageExtension),
+             qPrintable(kept.front()));
+    QCOMPARE(QFileInfo(backups.filePath(kept.front())).size(),
+             harness.Workflow().DeviceInfo()->FlashSizeBytes());
+    QVERIFY(harness.ui.dialogs.front().message.contains(kept.front()));
+}
+
 void tst_ConnectingPage::declinedConfirmationChangesNothing_data() {
     QTest::addColumn<QString>("action");
     QTest::newRow("write") << "write";
@@ -823,6 +871,7 @@ void tst_ConnectingPage::initialisesOnceAndLeavingCancels() {
     WorkflowPageHarness::SetDevice(Port, "fault.read_flash=hang");
     harness.page->OnDownloadFirmwareClicked();
     QTRY_COMPARE_WITH_TIMEOUT(harness.Workflow().State(), State::BackingUp, WaitTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(harness.ToolCommands(Port).contains(QStringLiteral("read_flash")), WaitTimeout);
     harness.page->OnDisappearing();
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, WaitTimeout);
     // The tool run was cancelled: a failure result of the engine like any other.

@@ -678,6 +678,21 @@ QString Lang::SaveCopyFailed() {
                           u"another folder or free some space, then try again.");
 }
 
+QString Lang::SaveCopyNotSaved() {
+    //% "The copy could not be saved. Choose another folder or free some space, then try again."
+    return TextOrFallback(qtTrId("SaveCopyNotSaved"), "SaveCopyNotSaved",
+                          u"The copy could not be saved. Choose another folder or free some space, then try "
+                          u"again.");
+}
+
+QString Lang::SaveCopySourceRefused() {
+    //% "The file could not be copied: it is no longer an ordinary file of this application. Nothing was saved."
+    return TextOrFallback(
+        qtTrId("SaveCopySourceRefused"), "SaveCopySourceRefused",
+        u"The file could not be copied: it is no longer an ordinary file of this application. "
+        u"Nothing was saved.");
+}
+
 QString Lang::BackButtonName() {
     //% "Back"
     return TextOrFallback(qtTrId("BackButtonName"), "BackButtonName", u"Back");

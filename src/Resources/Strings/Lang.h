@@ -125,6 +125,8 @@ public:
     static QString ImportInvalidError();
     static QString UnsupportedChipError();
     static QString SaveCopyFailed();
+    static QString SaveCopyNotSaved();
+    static QString SaveCopySourceRefused();
     static QString BackButtonName();
     static QString SaveCopyButton();
     static QString SaveButton();

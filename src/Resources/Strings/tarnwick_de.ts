@@ -467,6 +467,14 @@
         <source>The copy could not be saved. A file of the same name was left as it was. Choose another folder or free some space, then try again.</source>
         <translation>Die Kopie konnte nicht gespeichert werden. Eine Datei gleichen Namens blieb unverändert. Wählen Sie einen anderen Ordner oder schaffen Sie Speicherplatz und versuchen Sie es erneut.</translation>
     </message>
+    <message id="SaveCopyNotSaved">
+        <source>The copy could not be saved. Choose another folder or free some space, then try again.</source>
+        <translation>Die Kopie konnte nicht gespeichert werden. Wählen Sie einen anderen Ordner oder schaffen Sie Speicherplatz und versuchen Sie es erneut.</translation>
+    </message>
+    <message id="SaveCopySourceRefused">
+        <source>The file could not be copied: it is no longer an ordinary file of this application. Nothing was saved.</source>
+        <translation>Die Datei konnte nicht kopiert werden: Sie ist keine gewöhnliche Datei dieser Anwendung mehr. Es wurde nichts gespeichert.</translation>
+    </message>
     <message id="BackButtonName">
         <source>Back</source>
         <translation>Zurück</translation>

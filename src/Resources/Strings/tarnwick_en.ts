@@ -467,6 +467,14 @@
         <source>The copy could not be saved. A file of the same name was left as it was. Choose another folder or free some space, then try again.</source>
         <translation>The copy could not be saved. A file of the same name was left as it was. Choose another folder or free some space, then try again.</translation>
     </message>
+    <message id="SaveCopyNotSaved">
+        <source>The copy could not be saved. Choose another folder or free some space, then try again.</source>
+        <translation>The copy could not be saved. Choose another folder or free some space, then try again.</translation>
+    </message>
+    <message id="SaveCopySourceRefused">
+        <source>The file could not be copied: it is no longer an ordinary file of this application. Nothing was saved.</source>
+        <translation>The file could not be copied: it is no longer an ordinary file of this application. Nothing was saved.</translation>
+    </message>
     <message id="BackButtonName">
         <source>Back</source>
         <translation>Back</translation>

@@ -467,6 +467,14 @@
         <source>The copy could not be saved. A file of the same name was left as it was. Choose another folder or free some space, then try again.</source>
         <translation>Nie udało się zapisać kopii. Plik o tej samej nazwie pozostał bez zmian. Wybierz inny folder lub zwolnij miejsce na dysku i spróbuj ponownie.</translation>
     </message>
+    <message id="SaveCopyNotSaved">
+        <source>The copy could not be saved. Choose another folder or free some space, then try again.</source>
+        <translation>Nie udało się zapisać kopii. Wybierz inny folder lub zwolnij miejsce na dysku i spróbuj ponownie.</translation>
+    </message>
+    <message id="SaveCopySourceRefused">
+        <source>The file could not be copied: it is no longer an ordinary file of this application. Nothing was saved.</source>
+        <translation>Nie można skopiować tego pliku: nie jest już zwykłym plikiem tej aplikacji. Nic nie zostało zapisane.</translation>
+    </message>
     <message id="BackButtonName">
         <source>Back</source>
         <translation>Wstecz</translation>

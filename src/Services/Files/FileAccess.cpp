@@ -16,8 +16,11 @@
 
 namespace Tarnwick::Services {
 
-int FileAccess::OpenRegularFile(const QString& path) {
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+int FileAccess::OpenRegularFile(const QString& path, Links links) {
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (links == Links::Refuse ? O_NOFOLLOW : 0);
+    const int descriptor = ::open(QFile::encodeName(path).constData(), flags);
+    if (descriptor < 0 && errno == ELOOP && links == Links::Refuse)
+        return -1;
     if (descriptor < 0)
         throw IoError(
             QStringLiteral("Cannot open %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
@@ -30,8 +33,8 @@ int FileAccess::OpenRegularFile(const QString& path) {
     return descriptor;
 }
 
-bool FileAccess::OpenRegularFile(const QString& path, QFile& file) {
-    const int descriptor = OpenRegularFile(path);
+bool FileAccess::OpenRegularFile(const QString& path, QFile& file, Links links) {
+    const int descriptor = OpenRegularFile(path, links);
     if (descriptor < 0)
         return false;
     if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {

@@ -25,6 +25,8 @@ public:
     static constexpr unsigned PrivateFileMode = 0600;
     static constexpr QFileDevice::Permissions PrivateFilePermissions{QFileDevice::ReadOwner |
                                                                      QFileDevice::WriteOwner};
+    // Whether a path whose last part is a symbolic link is opened where the link leads.
+    enum class Links { Follow, Refuse };
 
     // The whole content of a regular file, read through BufferSize chunks; the token is checked between
     // chunks. Anything but a regular file (a FIFO, a device, a folder), and a file longer than maxSize, is
@@ -33,10 +35,11 @@ public:
                               qint64 maxSize = std::numeric_limits<qint64>::max());
     // Opens a regular file for reading without ever blocking (a FIFO would wait for a writer) and keeps the
     // descriptor only when it refers to a regular file, so the type cannot change between check and read.
-    // Returns -1 for anything but a regular file; throws IoError when the path cannot be opened.
-    static int OpenRegularFile(const QString& path);
+    // Returns -1 for anything but a regular file (a refused link too); throws IoError when the path cannot be
+    // opened.
+    static int OpenRegularFile(const QString& path, Links links = Links::Follow);
     // The same, opened into file (which then owns the descriptor); false for anything but a regular file.
-    static bool OpenRegularFile(const QString& path, QFile& file);
+    static bool OpenRegularFile(const QString& path, QFile& file, Links links = Links::Follow);
     // Creates the folder and any missing parents, each new one the user's alone (PrivateFolderMode) whatever
     // the umask; folders there already are left as they are. TryMakeFolder answers false where MakeFolder
     // throws LocalStorageError: when the folder is not there afterwards.

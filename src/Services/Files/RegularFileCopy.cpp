@@ -3,15 +3,21 @@
 #include "Services/Files/FileAccess.h"
 #include "Services/Files/IoError.h"
 
+#include "Services/Diagnostics.h"
+
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <sys/stat.h>
 
 namespace Tarnwick::Services {
 namespace {
 
 // False when the source turned out longer than maxSize.
-bool CopyContent(QFile& source, const QString& sourcePath, QFile& destination, const QString& destinationPath,
-                 const CancellationToken& token, qint64 maxSize) {
+bool CopyContent(QFile& source, const QString& sourcePath, QFileDevice& destination,
+                 const QString& destinationPath, const CancellationToken& token, qint64 maxSize) {
     QByteArray buffer(FileAccess::BufferSize, Qt::Uninitialized);
     qint64 total = 0;
     for (;;) {
@@ -30,7 +36,47 @@ bool CopyContent(QFile& source, const QString& sourcePath, QFile& destination, c
     }
 }
 
+bool IsSameFile(const QFile& source, const QString& targetPath) {
+    struct stat sourceStatus {};
+    struct stat targetStatus {};
+    return ::fstat(source.handle(), &sourceStatus) == 0 &&
+           ::stat(QFile::encodeName(targetPath).constData(), &targetStatus) == 0 &&
+           sourceStatus.st_dev == targetStatus.st_dev && sourceStatus.st_ino == targetStatus.st_ino;
+}
+
 } // namespace
+
+RegularFileCopy::SaveOutcome RegularFileCopy::SaveCopy(const QString& sourcePath, const QString& targetPath) {
+    QFile source;
+    try {
+        if (!FileAccess::OpenRegularFile(sourcePath, source, FileAccess::Links::Refuse))
+            return SaveOutcome::SourceRefused;
+    } catch (const IoError& error) {
+        qCWarning(lcFirmware, "No copy of %s: %s", qPrintable(sourcePath), error.what());
+        return SaveOutcome::SourceRefused;
+    }
+    if (IsSameFile(source, targetPath))
+        return SaveOutcome::SameFile;
+    const bool targetExisted = QFileInfo::exists(targetPath);
+    const SaveOutcome unwritten = targetExisted ? SaveOutcome::TargetKept : SaveOutcome::NothingSaved;
+    QSaveFile target(targetPath);
+    if (!target.open(QIODevice::WriteOnly)) {
+        qCWarning(lcFirmware, "No copy at %s: %s", qPrintable(targetPath), qPrintable(target.errorString()));
+        return unwritten;
+    }
+    try {
+        if (!CopyContent(source, sourcePath, target, targetPath, {}, source.size()))
+            return SaveOutcome::SourceRefused;
+    } catch (const IoError& error) {
+        qCWarning(lcFirmware, "No copy at %s: %s", qPrintable(targetPath), error.what());
+        return unwritten;
+    }
+    if (!target.commit()) {
+        qCWarning(lcFirmware, "No copy at %s: %s", qPrintable(targetPath), qPrintable(target.errorString()));
+        return unwritten;
+    }
+    return SaveOutcome::Saved;
+}
 
 bool RegularFileCopy::Copy(const QString& sourcePath, const QString& destinationPath,
                            const CancellationToken& token, qint64 maxSize) {

@@ -14,6 +14,16 @@ namespace Tarnwick::Services {
 // on a pipe nor run on without end.
 class RegularFileCopy {
 public:
+    // How SaveCopy ended.
+    enum class SaveOutcome { Saved, SameFile, SourceRefused, TargetKept, NothingSaved };
+
+    // Copies a regular file over the target through a temporary file beside it, which takes the target's
+    // name only once the copy is complete. The source is never reached through a symbolic link, and only
+    // the length it had when opened is copied. Returns SourceRefused (nothing written) when the source is
+    // gone, is anything but a regular file, or grew meanwhile; SameFile when the target is the source; and
+    // when the copy could not be written, TargetKept if a file had the target's name (it is as it was), else
+    // NothingSaved. Blocks: run it on the thread pool.
+    static SaveOutcome SaveCopy(const QString& sourcePath, const QString& targetPath);
     // Creates the destination, which must not exist yet, and copies the source into it. Returns false, and
     // creates nothing, when the source is not a regular file or is longer than maxSize; a source that grows
     // beyond maxSize during the copy returns false with the partial destination left. Throws IoError

@@ -94,24 +94,14 @@ bool IsTemporaryName(const QString& name) {
     return pattern.match(name).hasMatch();
 }
 
-// The store's changes happen during the call itself; these hand back the already complete operation.
-QCoro::Task<void> Completed() {
-    co_return;
-}
-
-QCoro::Task<OperationResult<>> Completed(OperationResult<> result) {
-    co_return result;
-}
-
 } // namespace
 
 FirmwareRepository::FirmwareRepository(QString factoryFolder, QString dataFolder)
-    : factoryFolder_(std::move(factoryFolder))
-    , dataFolder_(std::move(dataFolder)) {
-    const QString storeFolder = QDir(dataFolder_).filePath(FirmwareFolderName);
-    backupsFolder_ = QDir(storeFolder).filePath(BackupsFolderName);
-    importsFolder_ = QDir(storeFolder).filePath(ImportsFolderName);
-    downloadsFolder_ = QDir(storeFolder).filePath(DownloadsFolderName);
+    : folders_{std::move(factoryFolder), std::move(dataFolder), {}, {}, {}} {
+    const QString storeFolder = QDir(folders_.data).filePath(FirmwareFolderName);
+    folders_.backups = QDir(storeFolder).filePath(BackupsFolderName);
+    folders_.imports = QDir(storeFolder).filePath(ImportsFolderName);
+    folders_.downloads = QDir(storeFolder).filePath(DownloadsFolderName);
 }
 
 // One entry that cannot be listed (unreadable, not a regular file, a folder that cannot be created) is left
@@ -130,7 +120,7 @@ QCoro::Task<QList<FirmwarePackage>> FirmwareRepository::ListAsync(CancellationTo
 }
 
 QCoro::Task<FirmwarePackage> FirmwareRepository::LoadFactoryAsync(CancellationToken token) const {
-    auto load = [factoryFolder = factoryFolder_, token] {
+    auto load = [factoryFolder = folders_.factory, token] {
         return LoadFactory(factoryFolder, token);
     };
     co_return co_await BackgroundWork::RunAsync(std::move(load));
@@ -185,7 +175,7 @@ std::shared_ptr<const StoreFolder> FirmwareRepository::OpenListedFolder(const QS
 // crash, say) before it is listed.
 QCoro::Task<QList<FirmwareRepository::StoredFile>>
 FirmwareRepository::ReadStoredFilesAsync(QString folderName, CancellationToken token) const {
-    auto findImageFiles = [dataFolder = dataFolder_, folderName] {
+    auto findImageFiles = [dataFolder = folders_.data, folderName] {
         const auto folder = OpenListedFolder(dataFolder, folderName);
         if (folder && folderName == ImportsFolderName)
             ClearStaleTemporaryFiles(*folder);
@@ -275,7 +265,7 @@ FirmwareRepository::ReadStoredFile(const StoreFolder& folder, const QString& nam
 // A downloads subfolder that does not hold a loadable package (damaged, half written, foreign) is left out;
 // a link is never followed into one.
 QCoro::Task<QList<FirmwarePackage>> FirmwareRepository::LoadDownloadsAsync(CancellationToken token) const {
-    auto findFolders = [dataFolder = dataFolder_] {
+    auto findFolders = [dataFolder = folders_.data] {
         const auto folder = OpenListedFolder(dataFolder, DownloadsFolderName);
         return folder ? FindPackageFolders(*folder) : QStringList();
     };
@@ -284,7 +274,8 @@ QCoro::Task<QList<FirmwarePackage>> FirmwareRepository::LoadDownloadsAsync(Cance
     for (const QString& folder : folders) {
         token.ThrowIfCancellationRequested();
         try {
-            const auto loaded = co_await PackageFolderReader::LoadPackageAsync(folder, factoryFolder_, token);
+            const auto loaded =
+                co_await PackageFolderReader::LoadPackageAsync(folder, folders_.factory, token);
             if (loaded.IsSuccess() && loaded.Value())
                 packages.append(*loaded.Value());
         } catch (const IoError& error) {
@@ -368,73 +359,91 @@ QString FirmwareRepository::SafeMaskedMac(const QString& macAddress) {
 
 QString FirmwareRepository::BackupPath(const Models::DeviceInfo& device, const QDateTime& backupTime,
                                        const QString& ending) const {
-    return QDir(backupsFolder_)
+    return QDir(folders_.backups)
         .filePath(SafeMaskedMac(device.MacAddress()) + NameSeparator + Timestamp(backupTime) + ending);
 }
 
-QString FirmwareRepository::CreatePartialBackupPath(const Models::DeviceInfo& device,
-                                                    const QDateTime& backupTime) {
-    const auto backups = OpenStoreFolder(dataFolder_, BackupsFolderName, true);
+QCoro::Task<QString> FirmwareRepository::CreatePartialBackupPathAsync(Models::DeviceInfo device,
+                                                                      QDateTime backupTime) {
     const QString path = BackupPath(device, backupTime, PartialSuffix);
-    auto hold = FileLock::TryAcquire(backups->FilePath(BackupsLockName), FileLock::Mode::Shared);
-    if (!hold)
-        qCWarning(lcFirmware, "Firmware store: the backups lock could not be held for %s.", qPrintable(path));
-    partialLocks_[path] = std::move(hold);
-    return path;
+    auto hold = [dataFolder = folders_.data, path] {
+        return HoldBackups(dataFolder, path);
+    };
+    partialLocks_[path] = co_await BackgroundWork::RunAsync(std::move(hold));
+    co_return path;
 }
 
+std::shared_ptr<FileLock> FirmwareRepository::HoldBackups(const QString& dataFolder,
+                                                          const QString& partialPath) {
+    const auto backups = OpenStoreFolder(dataFolder, BackupsFolderName, true);
+    std::shared_ptr<FileLock> hold =
+        FileLock::TryAcquire(backups->FilePath(BackupsLockName), FileLock::Mode::Shared);
+    if (!hold)
+        qCWarning(lcFirmware, "Firmware store: the backups lock could not be held for %s.",
+                  qPrintable(partialPath));
+    return hold;
+}
+
+// The final name is chosen when the dump is kept: a backup of the same device made earlier within the same
+// second holds the name of that second, and a complete dump is never thrown away for its name.
 QCoro::Task<OperationResult<QString>> FirmwareRepository::CommitBackupAsync(QString partialPath,
                                                                             Models::DeviceInfo device,
                                                                             QDateTime backupTime,
                                                                             CancellationToken token) {
     token.ThrowIfCancellationRequested();
-    const QString finalPath = BackupPath(device, backupTime, ImageExtension);
-    if (!IsInFolder(partialPath, backupsFolder_))
+    if (!IsInFolder(partialPath, folders_.backups))
         co_return OperationResult<QString>::Failure(Models::ErrorCodes::BackupPartialMissing, partialPath);
-    auto moveIntoPlace = [dataFolder = dataFolder_, partialName = QFileInfo(partialPath).fileName(),
-                          finalName = QFileInfo(finalPath).fileName(), flashSize = device.FlashSizeBytes()] {
-        return MoveFinishedDump(dataFolder, partialName, finalName, flashSize);
+    const QString baseName = QFileInfo(BackupPath(device, backupTime, QString())).fileName();
+    auto moveIntoPlace = [dataFolder = folders_.data, partialName = QFileInfo(partialPath).fileName(),
+                          namePattern = baseName + QStringLiteral("%1") + ImageExtension,
+                          flashSize = device.FlashSizeBytes()] {
+        return MoveFinishedDump(dataFolder, partialName, namePattern, flashSize);
     };
-    std::optional<QString> failure;
+    std::optional<OperationResult<QString>> moved;
     try {
-        failure = co_await BackgroundWork::RunAsync(std::move(moveIntoPlace));
+        moved = co_await BackgroundWork::RunAsync(std::move(moveIntoPlace));
     } catch (const StoreFolderError& error) {
         co_return OperationResult<QString>::Failure(Models::ErrorCodes::StoreFolderInvalid, error.Folder());
     }
     partialLocks_.erase(partialPath);
-    if (failure)
-        co_return OperationResult<QString>::Failure(*failure, partialPath);
-    co_return OperationResult<QString>::Success(finalPath);
+    if (!moved->IsSuccess())
+        co_return OperationResult<QString>::Failure(*moved->ErrorCode(), partialPath);
+    co_return *moved;
 }
 
-std::optional<QString> FirmwareRepository::MoveFinishedDump(const QString& dataFolder,
-                                                            const QString& partialName,
-                                                            const QString& finalName, qint64 flashSize) {
+OperationResult<QString> FirmwareRepository::MoveFinishedDump(const QString& dataFolder,
+                                                              const QString& partialName,
+                                                              const QString& namePattern, qint64 flashSize) {
     const auto backups = OpenStoreFolder(dataFolder, BackupsFolderName, false);
     const qint64 size = backups ? backups->FileSize(partialName) : -1;
     if (size < 0)
-        return Models::ErrorCodes::BackupPartialMissing;
+        return OperationResult<QString>::Failure(Models::ErrorCodes::BackupPartialMissing);
     if (size != flashSize)
-        return Models::ErrorCodes::BackupSizeMismatch;
-    backups->Move(partialName, *backups, finalName);
-    return std::nullopt;
+        return OperationResult<QString>::Failure(Models::ErrorCodes::BackupSizeMismatch);
+    return OperationResult<QString>::Success(MoveToFreeName(*backups, partialName, namePattern));
+}
+
+QCoro::Task<void> FirmwareRepository::DiscardPartialBackupAsync(QString path) {
+    // Released after the removal, so that no clean-up takes the file meanwhile.
+    const auto release = qScopeGuard([this, path] { partialLocks_.erase(path); });
+    if (!IsInFolder(path, folders_.backups))
+        co_return;
+    auto remove = [dataFolder = folders_.data, path] {
+        RemovePartialDump(dataFolder, path);
+    };
+    co_await BackgroundWork::RunAsync(std::move(remove));
 }
 
 // A partial dump is only ever removed from the backups folder itself; a backups folder that is a link is
 // left alone, with a warning.
-QCoro::Task<void> FirmwareRepository::DiscardPartialBackupAsync(QString path) {
-    // Released after the removal, so that no clean-up takes the file meanwhile.
-    const auto release = qScopeGuard([this, &path] { partialLocks_.erase(path); });
-    if (!IsInFolder(path, backupsFolder_))
-        return Completed();
+void FirmwareRepository::RemovePartialDump(const QString& dataFolder, const QString& path) {
     try {
-        if (const auto backups = OpenStoreFolder(dataFolder_, BackupsFolderName, false))
+        if (const auto backups = OpenStoreFolder(dataFolder, BackupsFolderName, false))
             backups->Remove(QFileInfo(path).fileName());
     } catch (const StoreFolderError& error) {
         qCWarning(lcFirmware, "Firmware store: the partial backup %s is left: %s", qPrintable(path),
                   error.what());
     }
-    return Completed();
 }
 
 QCoro::Task<OperationResult<FirmwarePackage>>
@@ -442,7 +451,7 @@ FirmwareRepository::ImportCandidateAsync(QString sourcePath, CancellationToken t
     const QString sourceName = QFileInfo(sourcePath).fileName();
     if (Extension(sourceName).compare(ImageExtension, Qt::CaseInsensitive) != 0)
         co_return OperationResult<FirmwarePackage>::Failure(Models::ErrorCodes::ImportInvalid, sourcePath);
-    auto copy = [sourcePath, dataFolder = dataFolder_, stamp = Timestamp(QDateTime::currentDateTime()),
+    auto copy = [sourcePath, dataFolder = folders_.data, stamp = Timestamp(QDateTime::currentDateTime()),
                  token] {
         return CopyIntoStore(sourcePath, dataFolder, stamp, token);
     };
@@ -505,19 +514,22 @@ QCoro::Task<OperationResult<>> FirmwareRepository::DeleteAsync(FirmwarePackage p
                                                                CancellationToken token) {
     token.ThrowIfCancellationRequested();
     if (package.IsFactory())
-        return Completed(OperationResult<>::Failure(Models::ErrorCodes::FactoryDeleteRefused));
+        co_return OperationResult<>::Failure(Models::ErrorCodes::FactoryDeleteRefused);
+    auto remove = [folders = folders_, package] {
+        DeletePackageFiles(folders, package);
+    };
     try {
-        DeletePackageFiles(package);
+        co_await BackgroundWork::RunAsync(std::move(remove));
     } catch (const StoreFolderError& error) {
-        return Completed(OperationResult<>::Failure(Models::ErrorCodes::StoreFolderInvalid, error.Folder()));
+        co_return OperationResult<>::Failure(Models::ErrorCodes::StoreFolderInvalid, error.Folder());
     }
-    return Completed(OperationResult<>::Success());
+    co_return OperationResult<>::Success();
 }
 
 // A package whose images lie in one folder directly below the downloads folder is removed with that folder
 // (a link there as the link); any other package loses those of its images that are store files.
-void FirmwareRepository::DeletePackageFiles(const FirmwarePackage& package) const {
-    const QString factoryFolder = NormalizedPath(factoryFolder_);
+void FirmwareRepository::DeletePackageFiles(const Folders& folders, const FirmwarePackage& package) {
+    const QString factoryFolder = NormalizedPath(folders.factory);
     QStringList ownImages;
     QStringList imageFolders;
     for (const FirmwareImage& image : *package.Images()) {
@@ -527,27 +539,27 @@ void FirmwareRepository::DeletePackageFiles(const FirmwarePackage& package) cons
         if (!imageFolders.contains(ContainingFolder(image.Path())))
             imageFolders.append(ContainingFolder(image.Path()));
     }
-    if (imageFolders.size() == 1 && IsInFolder(imageFolders.first(), downloadsFolder_)) {
-        if (const auto downloads = OpenStoreFolder(dataFolder_, DownloadsFolderName, false))
+    if (imageFolders.size() == 1 && IsInFolder(imageFolders.first(), folders.downloads)) {
+        if (const auto downloads = OpenStoreFolder(folders.data, DownloadsFolderName, false))
             downloads->Remove(QFileInfo(imageFolders.first()).fileName());
         return;
     }
     for (const QString& image : ownImages)
-        RemoveStoreFile(image);
+        RemoveStoreFile(folders, image);
 }
 
 // A file the store may delete lies directly in the backups or imports folder, or in a real package folder
 // directly below the downloads folder (not a link that leads elsewhere); any other path is left alone.
-void FirmwareRepository::RemoveStoreFile(const QString& path) const {
+void FirmwareRepository::RemoveStoreFile(const Folders& folders, const QString& path) {
     const QString folder = ContainingFolder(path);
     const QString name = QFileInfo(path).fileName();
     std::shared_ptr<const StoreFolder> storeFolder;
-    if (IsInFolder(path, backupsFolder_)) {
-        storeFolder = OpenStoreFolder(dataFolder_, BackupsFolderName, false);
-    } else if (IsInFolder(path, importsFolder_)) {
-        storeFolder = OpenStoreFolder(dataFolder_, ImportsFolderName, false);
-    } else if (IsInFolder(folder, downloadsFolder_)) {
-        const auto downloads = OpenStoreFolder(dataFolder_, DownloadsFolderName, false);
+    if (IsInFolder(path, folders.backups)) {
+        storeFolder = OpenStoreFolder(folders.data, BackupsFolderName, false);
+    } else if (IsInFolder(path, folders.imports)) {
+        storeFolder = OpenStoreFolder(folders.data, ImportsFolderName, false);
+    } else if (IsInFolder(folder, folders.downloads)) {
+        const auto downloads = OpenStoreFolder(folders.data, DownloadsFolderName, false);
         const QString packageName = QFileInfo(folder).fileName();
         if (downloads && downloads->TypeOf(packageName) == StoreFolder::EntryType::Folder)
             storeFolder = downloads->OpenFolder(packageName, false);

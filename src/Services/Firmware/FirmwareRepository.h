@@ -50,15 +50,16 @@ public:
     // below which the store keeps its own folders. Touches no file.
     FirmwareRepository(QString factoryFolder, QString dataFolder);
 
-    const QString& FactoryFolder() const { return factoryFolder_; }
-    const QString& BackupsFolder() const { return backupsFolder_; }
-    const QString& ImportsFolder() const { return importsFolder_; }
-    const QString& DownloadsFolder() const { return downloadsFolder_; }
+    const QString& FactoryFolder() const { return folders_.factory; }
+    const QString& BackupsFolder() const { return folders_.backups; }
+    const QString& ImportsFolder() const { return folders_.imports; }
+    const QString& DownloadsFolder() const { return folders_.downloads; }
 
     QCoro::Task<QList<Models::FirmwarePackage>> ListAsync(CancellationToken token) override;
     QCoro::Task<Models::OperationResult<Models::FirmwarePackage>>
     ValidateAsync(Models::FirmwarePackage package, CancellationToken token) override;
-    QString CreatePartialBackupPath(const Models::DeviceInfo& device, const QDateTime& backupTime) override;
+    QCoro::Task<QString> CreatePartialBackupPathAsync(Models::DeviceInfo device,
+                                                      QDateTime backupTime) override;
     QCoro::Task<Models::OperationResult<QString>> CommitBackupAsync(QString partialPath,
                                                                     Models::DeviceInfo device,
                                                                     QDateTime backupTime,
@@ -80,6 +81,15 @@ public:
     static QString SafeMaskedMac(const QString& macAddress);
 
 private:
+    // Where the store lies; copied into the work that runs on the thread pool.
+    struct Folders {
+        QString factory;
+        QString data;
+        QString backups;
+        QString imports;
+        QString downloads;
+    };
+
     // A backup or import file as the listing found it.
     struct StoredFile {
         QString path;
@@ -102,8 +112,11 @@ private:
     static QStringList FindPackageFolders(const StoreFolder& downloads);
     static std::optional<StoredFile> ReadStoredFile(const StoreFolder& folder, const QString& name,
                                                     const CancellationToken& token);
-    static std::optional<QString> MoveFinishedDump(const QString& dataFolder, const QString& partialName,
-                                                   const QString& finalName, qint64 flashSize);
+    // Moves a dump of the flash's size to the first free name of the pattern (see MoveToFreeName); the
+    // result holds its new path.
+    static Models::OperationResult<QString> MoveFinishedDump(const QString& dataFolder,
+                                                             const QString& partialName,
+                                                             const QString& namePattern, qint64 flashSize);
     static std::optional<QString> CopyIntoStore(const QString& sourcePath, const QString& dataFolder,
                                                 const QString& stamp, const CancellationToken& token);
     // Moves the file to the name of the pattern with "%1" taken by nothing, then by -2, -3, ... until a name
@@ -117,19 +130,19 @@ private:
 
     QString BackupPath(const Models::DeviceInfo& device, const QDateTime& backupTime,
                        const QString& ending) const;
-    void DeletePackageFiles(const Models::FirmwarePackage& package) const;
-    void RemoveStoreFile(const QString& path) const;
+    // Creates the backups folder and holds the backups lock shared; nullptr (with a warning) when it
+    // cannot be held.
+    static std::shared_ptr<FileLock> HoldBackups(const QString& dataFolder, const QString& partialPath);
+    static void RemovePartialDump(const QString& dataFolder, const QString& path);
+    static void DeletePackageFiles(const Folders& folders, const Models::FirmwarePackage& package);
+    static void RemoveStoreFile(const Folders& folders, const QString& path);
     static void RemovePartialDumps(const StoreFolder& backups);
     // Whether the path names an entry directly in the folder, both compared in their absolute, clean form.
     static bool IsInFolder(const QString& path, const QString& folder);
 
-    QString factoryFolder_;
-    QString dataFolder_;
-    QString backupsFolder_;
-    QString importsFolder_;
-    QString downloadsFolder_;
+    Folders folders_;
     // The shared hold on BackupsLockName of each partial dump, by its path; touched on the UI thread only.
-    std::map<QString, std::unique_ptr<FileLock>> partialLocks_;
+    std::map<QString, std::shared_ptr<FileLock>> partialLocks_;
 };
 
 } // namespace Tarnwick::Services

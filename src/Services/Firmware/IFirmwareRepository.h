@@ -23,8 +23,10 @@ public:
     ValidateAsync(Models::FirmwarePackage package, CancellationToken token) = 0;
     // The path of an in-progress dump; creates the backups folder, no file. Throws StoreFolderError when
     // a folder of the store on the way is a link or no folder.
-    virtual QString CreatePartialBackupPath(const Models::DeviceInfo& device,
-                                            const QDateTime& backupTime) = 0;
+    virtual QCoro::Task<QString> CreatePartialBackupPathAsync(Models::DeviceInfo device,
+                                                              QDateTime backupTime) = 0;
+    // Gives a dump of the device's whole flash its final name: the first free one of the device's masked MAC
+    // and the backup time, then -2, -3, ... when a backup made within the same second holds it.
     virtual QCoro::Task<Models::OperationResult<QString>> CommitBackupAsync(QString partialPath,
                                                                             Models::DeviceInfo device,
                                                                             QDateTime backupTime,

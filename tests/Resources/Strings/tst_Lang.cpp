@@ -142,6 +142,8 @@ const KeyRead Keys[] = {
     {"ImportInvalidError", &Lang::ImportInvalidError},
     {"UnsupportedChipError", &Lang::UnsupportedChipError},
     {"SaveCopyFailed", &Lang::SaveCopyFailed},
+    {"SaveCopyNotSaved", &Lang::SaveCopyNotSaved},
+    {"SaveCopySourceRefused", &Lang::SaveCopySourceRefused},
     {"BackButtonName", &Lang::BackButtonName},
     {"SaveCopyButton", &Lang::SaveCopyButton},
     {"SaveButton", &Lang::SaveButton},
@@ -404,7 +406,7 @@ private slots:
         QStringList expected;
         for (const KeyRead& entry : Keys)
             expected.append(QString::fromLatin1(entry.key));
-        QCOMPARE(expected.size(), 183);
+        QCOMPARE(expected.size(), 185);
         QCOMPARE(declared, expected);
     }
 

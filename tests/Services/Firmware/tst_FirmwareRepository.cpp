@@ -8,6 +8,7 @@
 #include "Services/Firmware/FirmwareRepository.h"
 #include "Services/Firmware/PackageFolderReader.h"
 #include "Services/Firmware/RemoteFirmwareService.h"
+#include "Support/EventLoopChecker.h"
 #include "Support/FileSizeLimit.h"
 #include "Support/TaskWaiter.h"
 
@@ -31,6 +32,7 @@ using Tarnwick::Models::DeviceInfo;
 using Tarnwick::Models::FirmwareImage;
 using Tarnwick::Models::FirmwarePackage;
 using Tarnwick::Models::SerialDevice;
+using Tarnwick::Tests::EventLoopChecker;
 using Tarnwick::Tests::FileSizeLimit;
 using Tarnwick::Tests::TaskWaiter;
 
@@ -50,6 +52,10 @@ void WriteFile(const QString& path, const QByteArray& content) {
 QByteArray ReadFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString CreatePartial(FirmwareRepository& repository, const DeviceInfo& device, const QDateTime& time) {
+    return TaskWaiter::Wait(repository.CreatePartialBackupPathAsync(device, time));
 }
 
 DeviceInfo Device(const QString& macAddress, qint64 flashSize) {
@@ -525,7 +531,7 @@ private slots:
         auto repository = Repository();
         const QDateTime time(QDate(2026, 12, 16), QTime(23, 4, 5), Qt::OffsetFromUTC, 3600);
 
-        const QString partial = repository.CreatePartialBackupPath(Device(macAddress, 16), time);
+        const QString partial = CreatePartial(repository, Device(macAddress, 16), time);
 
         QVERIFY(QFileInfo(repository.BackupsFolder()).isDir());
         QVERIFY(!QFileInfo::exists(partial));
@@ -539,7 +545,7 @@ private slots:
         auto repository = Repository();
         const DeviceInfo device = Device(QStringLiteral("a4:cf:12:34:56:7e"), 8192);
         const QDateTime time = QDateTime::currentDateTime();
-        const QString partial = repository.CreatePartialBackupPath(device, time);
+        const QString partial = CreatePartial(repository, device, time);
         WriteFile(partial, Content('f', 8192));
 
         const auto result = TaskWaiter::Wait(repository.CommitBackupAsync(partial, device, time, {}));
@@ -567,7 +573,7 @@ private slots:
         auto repository = Repository();
         const DeviceInfo device = Device(QStringLiteral("a4:cf:12:34:56:7e"), 8192);
         const QDateTime time = QDateTime::currentDateTime();
-        const QString partial = repository.CreatePartialBackupPath(device, time);
+        const QString partial = CreatePartial(repository, device, time);
         if (dumpSize >= 0)
             WriteFile(partial, Content('f', dumpSize));
 
@@ -579,26 +585,73 @@ private slots:
         QCOMPARE(QDir(repository.BackupsFolder()).entryList(QDir::Files).size(), dumpSize >= 0 ? 1 : 0);
     }
 
-    void commitOntoAnExistingBackupRaisesAndKeepsTheDump() {
+    // Two backups of one device within one second share their time: the later one is kept under the first
+    // free name, and no backup already there is touched.
+    void backupOfATakenSecondIsKeptUnderAFreeName() {
         auto repository = Repository();
         const DeviceInfo device = Device(QStringLiteral("a4:cf:12:34:56:7e"), 16);
         const QDateTime time = QDateTime::currentDateTime();
-        const QString partial = repository.CreatePartialBackupPath(device, time);
+        const QString partial = CreatePartial(repository, device, time);
+        const QString base = partial.chopped(FirmwareRepository::PartialSuffix.size());
+        const QString first = base + FirmwareRepository::ImageExtension;
+        const QString second = base + QStringLiteral("-2") + FirmwareRepository::ImageExtension;
+        WriteFile(first, Content('o', 16));
+        WriteFile(second, Content('p', 16));
         WriteFile(partial, Content('n', 16));
-        const QString taken =
-            partial.chopped(FirmwareRepository::PartialSuffix.size()) + FirmwareRepository::ImageExtension;
-        WriteFile(taken, Content('o', 16));
 
-        QVERIFY_THROWS_EXCEPTION(std::exception,
-                                 TaskWaiter::Wait(repository.CommitBackupAsync(partial, device, time, {})));
-        QCOMPARE(ReadFile(partial), Content('n', 16));
-        QCOMPARE(ReadFile(taken), Content('o', 16));
+        const auto result = TaskWaiter::Wait(repository.CommitBackupAsync(partial, device, time, {}));
+
+        QVERIFY2(result.IsSuccess(), qPrintable(result.ErrorCode().value_or(QString())));
+        const QString kept = base + QStringLiteral("-3") + FirmwareRepository::ImageExtension;
+        QCOMPARE(*result.Value(), kept);
+        QCOMPARE(ReadFile(kept), Content('n', 16));
+        QCOMPARE(ReadFile(first), Content('o', 16));
+        QCOMPARE(ReadFile(second), Content('p', 16));
+        QVERIFY(!QFileInfo::exists(partial));
+        const FirmwarePackage backup = ListedPackage(QFileInfo(kept).completeBaseName());
+        QCOMPARE(backup.DisplayName(), QFileInfo(kept).fileName());
+        QVERIFY(Validate(backup).IsSuccess());
+    }
+
+    // Every operation that touches the disk runs on the thread pool: while it is awaited, the window's event
+    // loop goes on turning.
+    void storeWorkLeavesTheEventLoopTurning_data() {
+        QTest::addColumn<QString>("operation");
+        for (const char* operation : {"list", "new backup", "commit", "discard", "import", "delete"})
+            QTest::newRow(operation) << QString::fromLatin1(operation);
+    }
+    void storeWorkLeavesTheEventLoopTurning() {
+        QFETCH(QString, operation);
+        auto repository = Repository();
+        const DeviceInfo device = Device(QStringLiteral("a4:cf:12:34:56:7e"), 16);
+        const QDateTime time = QDateTime::currentDateTime();
+        const QString partial = CreatePartial(repository, device, time);
+        WriteFile(partial, Content('p', 16));
+        const QString source = root_.filePath(QStringLiteral("picked/firmware.bin"));
+        WriteFile(source, Content('f', 1000));
+        const FirmwarePackage backup = ListedPackage(QFileInfo(Backup(Content('b', 100))).completeBaseName());
+
+        EventLoopChecker checker;
+        if (operation == QStringLiteral("list"))
+            QCOMPARE(TaskWaiter::Wait(checker.Await(repository.ListAsync({}))).size(), 2);
+        else if (operation == QStringLiteral("new backup"))
+            TaskWaiter::Wait(checker.Await(repository.CreatePartialBackupPathAsync(device, time.addSecs(1))));
+        else if (operation == QStringLiteral("commit"))
+            QVERIFY(TaskWaiter::Wait(checker.Await(repository.CommitBackupAsync(partial, device, time, {})))
+                        .IsSuccess());
+        else if (operation == QStringLiteral("discard"))
+            TaskWaiter::Wait(checker.Await(repository.DiscardPartialBackupAsync(partial)));
+        else if (operation == QStringLiteral("import"))
+            QVERIFY(TaskWaiter::Wait(checker.Await(repository.ImportCandidateAsync(source, {}))).IsSuccess());
+        else
+            QVERIFY(TaskWaiter::Wait(checker.Await(repository.DeleteAsync(backup, {}))).IsSuccess());
+
+        QVERIFY(checker.TurnsDuringAwait() > 0);
     }
 
     void discardRemovesThePartialDumpAndIgnoresAMissingOne() {
         auto repository = Repository();
-        const QString partial =
-            repository.CreatePartialBackupPath(Device({}, 16), QDateTime::currentDateTime());
+        const QString partial = CreatePartial(repository, Device({}, 16), QDateTime::currentDateTime());
         WriteFile(partial, Content('p', 16));
 
         TaskWaiter::Wait(repository.DiscardPartialBackupAsync(partial));
@@ -763,8 +816,8 @@ private slots:
     // backup of this or another instance runs: its own dump would go with them.
     void abandonedBackupsAreClearedUnlessABackupRuns() {
         auto repository = Repository();
-        const QString running = repository.CreatePartialBackupPath(
-            Device(QStringLiteral("24:6f:28:aa:bb:cc"), 16), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+        const QString running = CreatePartial(repository, Device(QStringLiteral("24:6f:28:aa:bb:cc"), 16),
+                                              QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
         WriteFile(running, Content('r', 16));
         const QString abandoned =
             QDir(repository.BackupsFolder())
@@ -985,7 +1038,7 @@ private slots:
         List();
         const DeviceInfo device = Device(QStringLiteral("a4:cf:12:34:56:7e"), 4096);
         const QDateTime time = QDateTime::currentDateTime();
-        const QString partial = repository.CreatePartialBackupPath(device, time);
+        const QString partial = CreatePartial(repository, device, time);
         WriteFile(partial, Content('p', 4096));
         const QString source = root_.filePath(QStringLiteral("picked/firmware.bin"));
         WriteFile(source, Content('f', 1000));
@@ -1003,7 +1056,7 @@ private slots:
             QCOMPARE(result.ErrorCode(), QStringLiteral("store_folder_invalid"));
             QCOMPARE(result.Diagnostic(), storeFolder);
         } else if (kind == QStringLiteral("new backup")) {
-            QVERIFY_THROWS_EXCEPTION(StoreFolderError, repository.CreatePartialBackupPath(device, time));
+            QVERIFY_THROWS_EXCEPTION(StoreFolderError, CreatePartial(repository, device, time));
         } else {
             QTest::ignoreMessage(QtWarningMsg,
                                  QRegularExpression(QStringLiteral("partial backup .* is left")));
