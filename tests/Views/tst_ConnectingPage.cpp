@@ -647,8 +647,9 @@ void tst_ConnectingPage::readOnlyBackupsFolderIsToldAsStorageAfterOneRead() {
         [] { Resources::Strings::InterfaceLanguage::Switch(Services::AppPreferences::EnglishLanguageCode); });
     WorkflowPageHarness harness;
     QVERIFY(harness.MakeReady(Port));
-    const QString backups =
-        QDir(harness.DataFolder()).filePath(Services::FirmwareRepository::BackupsFolderName);
+    const QString backups = QDir(harness.DataFolder())
+                                .filePath(Services::FirmwareRepository::FirmwareFolderName +
+                                          QLatin1Char('/') + Services::FirmwareRepository::BackupsFolderName);
     QVERIFY(QDir().mkpath(backups));
     QVERIFY(QFile::setPermissions(backups, QFile::ReadOwner | QFile::ExeOwner));
     const auto writable = qScopeGuard(
