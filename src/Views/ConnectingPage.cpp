@@ -593,8 +593,7 @@ QCoro::Task<void> ConnectingPage::ShowOperationFailureAsync(const std::optional<
     QString message = viewModel_->State() == ConnectionWorkflowState::DeviceDisconnected
                           ? Lang::DeviceDisappeared()
                           : ErrorText(code);
-    // A failed verification's own text says already that the firmware is incomplete.
-    if (viewModel_->FirmwareIncomplete() && code != Models::ErrorCodes::VerificationFailed)
+    if (viewModel_->FirmwareIncomplete())
         message += QStringLiteral("\n\n") + Lang::FirmwareIncomplete();
     co_await ui_.ShowAlertAsync(Lang::Error(), message, Lang::OK());
 }

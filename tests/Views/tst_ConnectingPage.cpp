@@ -625,9 +625,10 @@ void tst_ConnectingPage::toolFaultsAreToldInEveryLanguage() {
     QVERIFY(harness.RunFlow([&] { harness.page->OnUploadFirmwareClicked(); }));
     QCOMPARE(harness.Workflow().State(), State::Failed);
     QCOMPARE(harness.ui.dialogs.size(), 2);
-    QCOMPARE(harness.ui.dialogs.back().message, expected);
+    // Only a write that reached the flash leaves the thermometer incomplete, and the alert says so too.
+    QCOMPARE(harness.ui.dialogs.back().message,
+             verification ? expected + QStringLiteral("\n\n") + Lang::FirmwareIncomplete() : expected);
     QCOMPARE(harness.Control("ConnectionStatusLabel").Text(), expected);
-    // Only a write that reached the flash leaves the thermometer incomplete.
     QCOMPARE(harness.Workflow().FirmwareIncomplete(), verification);
 }
 

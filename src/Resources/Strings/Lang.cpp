@@ -1073,11 +1073,10 @@ QString Lang::SaveButton() {
 }
 
 QString Lang::VerificationFailedError() {
-    //% "The firmware on the thermometer differs from the package: the check after the write found other data in its memory. The thermometer's firmware is incomplete: write it again before you unplug the thermometer."
+    //% "The firmware on the thermometer differs from the package: the check after the write found other data in its memory."
     return TextOrFallback(qtTrId("VerificationFailedError"), "VerificationFailedError",
                           u"The firmware on the thermometer differs from the package: the check after the "
-                          u"write found other data in its memory. The thermometer's firmware is incomplete: "
-                          u"write it again before you unplug the thermometer.");
+                          u"write found other data in its memory.");
 }
 
 QString Lang::WrongBootModeError() {

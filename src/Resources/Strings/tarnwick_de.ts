@@ -736,8 +736,8 @@
         <translation>Speichern</translation>
     </message>
     <message id="VerificationFailedError">
-        <source>The firmware on the thermometer differs from the package: the check after the write found other data in its memory. The thermometer&apos;s firmware is incomplete: write it again before you unplug the thermometer.</source>
-        <translation>Die Firmware auf dem Thermometer weicht vom Paket ab: Die Prüfung nach dem Schreiben fand andere Daten in seinem Speicher. Die Firmware des Thermometers ist unvollständig: Schreiben Sie sie erneut, bevor Sie das Thermometer abstecken.</translation>
+        <source>The firmware on the thermometer differs from the package: the check after the write found other data in its memory.</source>
+        <translation>Die Firmware auf dem Thermometer weicht vom Paket ab: Die Prüfung nach dem Schreiben fand andere Daten in seinem Speicher.</translation>
     </message>
     <message id="WrongBootModeError">
         <source>The thermometer did not switch into update mode. Unplug it, plug it in again and try again.</source>

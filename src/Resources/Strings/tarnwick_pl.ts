@@ -736,8 +736,8 @@
         <translation>Zapisz</translation>
     </message>
     <message id="VerificationFailedError">
-        <source>The firmware on the thermometer differs from the package: the check after the write found other data in its memory. The thermometer&apos;s firmware is incomplete: write it again before you unplug the thermometer.</source>
-        <translation>Oprogramowanie w termometrze różni się od pakietu: kontrola po zapisie wykazała w jego pamięci inne dane. Oprogramowanie termometru jest niekompletne: zapisz je ponownie, zanim odłączysz termometr.</translation>
+        <source>The firmware on the thermometer differs from the package: the check after the write found other data in its memory.</source>
+        <translation>Oprogramowanie w termometrze różni się od pakietu: kontrola po zapisie wykazała w jego pamięci inne dane.</translation>
     </message>
     <message id="WrongBootModeError">
         <source>The thermometer did not switch into update mode. Unplug it, plug it in again and try again.</source>
