@@ -409,6 +409,36 @@ private slots:
         QVERIFY(sessionStore_->token.has_value());
     }
 
+    // A code the server has already spent is refused with a client error: the user reads why, in the
+    // interface language, and never the status.
+    void spentCodeIsToldInTheInterfaceLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("Polish") << Services::AppPreferences::PolishLanguageCode;
+        QTest::newRow("German") << Services::AppPreferences::GermanLanguageCode;
+        QTest::newRow("English") << Services::AppPreferences::EnglishLanguageCode;
+    }
+    void spentCodeIsToldInTheInterfaceLanguage() {
+        QFETCH(QString, language);
+        InterfaceLanguage::Switch(language);
+        RegistrationPage first;
+        first.SetName(Name);
+        first.SetEmail(email_);
+        TaskWaiter::Wait(first.SendCodeAsync());
+        const QString code = standIn_.PendingCode(email_);
+        first.SetCode(code);
+        TaskWaiter::Wait(first.VerifyCodeAsync());
+        QCOMPARE(app_->ui.pushedPages, QList<PageKind>{PageKind::Connecting});
+        app_->ui.dialogs.clear();
+
+        RegistrationPage again;
+        again.SetName(Name);
+        again.SetEmail(email_);
+        again.SetCode(code);
+        TaskWaiter::Wait(again.VerifyCodeAsync());
+        ExpectAlerts({{Lang::Error(), Lang::CodeRefusedError()}});
+        QVERIFY(!Lang::CodeRefusedError().contains(QStringLiteral("http")));
+    }
+
     void emptyCodeIsRefusedWithoutARequest() {
         RegistrationPage page;
         page.SetEmail(email_);
