@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace Tarnwick::Models {
 
-// Every error code that an OperationResult carries, declared once for all layers. The pages turn these into
-// texts; a code they do not know is shown as it stands.
+// Every error code that an OperationResult carries, declared once for all layers and listed in All(). The
+// pages turn each into a text of its own.
 namespace ErrorCodes {
 
 // Any operation.
@@ -25,6 +26,8 @@ inline const QString ProbeFailed = QStringLiteral("probe_failed");
 inline const QString BackupFailed = QStringLiteral("backup_failed");
 inline const QString BackupSizeMismatch = QStringLiteral("backup_size_mismatch");
 inline const QString WriteFailed = QStringLiteral("write_failed");
+// The flash read back after the write differs from the package.
+inline const QString VerificationFailed = QStringLiteral("verification_failed");
 inline const QString VerificationMissing = QStringLiteral("verification_missing");
 // An image of the package ends beyond the probed flash size.
 inline const QString ImageBeyondFlash = QStringLiteral("image_beyond_flash");
@@ -33,6 +36,8 @@ inline const QString PortBusy = QStringLiteral("port_busy");
 // The port names no device entry: never there, or unplugged since it was chosen.
 inline const QString PortMissing = QStringLiteral("port_missing");
 inline const QString ConnectionFailed = QStringLiteral("connection_failed");
+// The chip answered but did not switch into its download mode.
+inline const QString WrongBootMode = QStringLiteral("wrong_boot_mode");
 inline const QString ToolFailed = QStringLiteral("tool_failed");
 inline const QString FlashIdUnparsed = QStringLiteral("flash_id_unparsed");
 inline const QString UnsupportedChip = QStringLiteral("unsupported_chip");
@@ -83,6 +88,60 @@ inline QString ForHttpStatus(int status) {
 
 // The server's answer to a verification code that has run out.
 inline const QString VerificationCodeExpired = ForHttpStatus(410);
+
+// Every code above but the HTTP statuses, which are ForHttpStatus of any status outside the success range.
+inline QStringList All() {
+    return {Cancelled,
+            Timeout,
+            NotReady,
+            Busy,
+            NoSelection,
+            ValidationFailed,
+            BackupReadFailed,
+            OperationFailed,
+            ProbeFailed,
+            BackupFailed,
+            BackupSizeMismatch,
+            WriteFailed,
+            VerificationFailed,
+            VerificationMissing,
+            ImageBeyondFlash,
+            PortPermissionDenied,
+            PortBusy,
+            PortMissing,
+            ConnectionFailed,
+            WrongBootMode,
+            ToolFailed,
+            FlashIdUnparsed,
+            UnsupportedChip,
+            FlashSizeUnparsed,
+            MacUnparsed,
+            DemonstrationFirmwareRefused,
+            PackageEmpty,
+            UnconfirmedFullImage,
+            OffsetsMismatch,
+            ImagesOverlap,
+            ImageMissing,
+            ImageSizeMismatch,
+            ImageHashMismatch,
+            BackupPartialMissing,
+            ImportInvalid,
+            FactoryDeleteRefused,
+            StoreFolderInvalid,
+            NoUpdate,
+            FirmwareIntegrityFailed,
+            PackageFilesMissing,
+            FactoryManifestMissing,
+            FactoryManifestInvalid,
+            FactorySupportMissing,
+            FactorySupportInvalid,
+            StorageError,
+            NetworkTimeout,
+            NetworkError,
+            ServerUnreachable,
+            InvalidResponse,
+            TokenStoreUnavailable};
+}
 
 } // namespace ErrorCodes
 } // namespace Tarnwick::Models

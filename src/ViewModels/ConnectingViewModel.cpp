@@ -341,15 +341,12 @@ ConnectingViewModel::RestoreWriteMarkAsync(QString macAddress,
 }
 
 bool ConnectingViewModel::LeftFlashUntouched(const std::optional<QString>& code) {
-    static const QStringList beforeTheFlash{Models::ErrorCodes::PortMissing,
-                                            Models::ErrorCodes::PortBusy,
-                                            Models::ErrorCodes::PortPermissionDenied,
-                                            Models::ErrorCodes::ConnectionFailed,
-                                            Models::ErrorCodes::UnsupportedChip,
-                                            Models::ErrorCodes::UnconfirmedFullImage,
-                                            Models::ErrorCodes::ImageBeyondFlash,
-                                            Models::ErrorCodes::ImagesOverlap,
-                                            Models::ErrorCodes::DemonstrationFirmwareRefused};
+    static const QStringList beforeTheFlash{
+        Models::ErrorCodes::PortMissing,          Models::ErrorCodes::PortBusy,
+        Models::ErrorCodes::PortPermissionDenied, Models::ErrorCodes::ConnectionFailed,
+        Models::ErrorCodes::WrongBootMode,        Models::ErrorCodes::UnsupportedChip,
+        Models::ErrorCodes::UnconfirmedFullImage, Models::ErrorCodes::ImageBeyondFlash,
+        Models::ErrorCodes::ImagesOverlap,        Models::ErrorCodes::DemonstrationFirmwareRefused};
     return code && beforeTheFlash.contains(*code);
 }
 

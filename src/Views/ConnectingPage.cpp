@@ -9,6 +9,8 @@
 #include "Services/Diagnostics.h"
 #include "Services/Hosting/RunningApplication.h"
 #include "Services/Settings/AppPreferences.h"
+#include "Views/ErrorTexts.h"
+#include "Views/PackageNames.h"
 
 #include <QCoroSignal>
 #include <QDir>
@@ -183,7 +185,7 @@ void ConnectingPage::RefreshPickers() {
 
     QStringList packageItems;
     for (const FirmwarePackage& package : viewModel_->FirmwarePackages())
-        packageItems.append(package.DisplayName());
+        packageItems.append(PackageNames::Shown(package.DisplayName()));
     firmwarePicker_->SetItems(packageItems);
 
     SelectPickerItems();
@@ -256,7 +258,8 @@ void ConnectingPage::RefreshDeviceFacts() {
         label->SetVisible(facts.has_value());
     if (!facts)
         return;
-    macLabel_->SetText(MacLabelPrefix + Services::EspToolOutputParser::MaskMac(facts->MacAddress()));
+    macLabel_->SetText(Lang::MacLabel() + ValueSeparator +
+                       Services::EspToolOutputParser::MaskMac(facts->MacAddress()));
     chipInfoLabel_->SetText(Lang::ChipInfoLabel() + ValueSeparator + facts->Chip());
     flashSizeLabel_->SetText(Lang::FlashSizeLabel() + ValueSeparator +
                              QString::number(facts->FlashSizeBytes() / BytesPerMebibyte) +
@@ -311,33 +314,7 @@ void ConnectingPage::ScheduleProgressRefresh() {
 }
 
 QString ConnectingPage::ErrorText(const std::optional<QString>& code) {
-    if (!code)
-        return Lang::UnknownErrorTemplate().arg(Lang::UnknownErrorMissingCode());
-    // Read at each call, so that the text follows a change of the interface language.
-    static const QList<std::pair<QString, QString (*)()>> translatedTexts{
-        {Models::ErrorCodes::UnconfirmedFullImage, &Lang::UnconfirmedImageError},
-        {Models::ErrorCodes::BackupSizeMismatch, &Lang::BackupSizeMismatchError},
-        {Models::ErrorCodes::VerificationMissing, &Lang::VerificationMissingError},
-        {Models::ErrorCodes::Cancelled, &Lang::CancelledError},
-        {Models::ErrorCodes::Timeout, &Lang::TimeoutError},
-        {Models::ErrorCodes::FirmwareIntegrityFailed, &Lang::FirmwareIntegrityError},
-        {Models::ErrorCodes::FactorySupportInvalid, &Lang::FirmwareIntegrityError},
-        {Models::ErrorCodes::PortBusy, &Lang::PortBusyError},
-        {Models::ErrorCodes::PortPermissionDenied, &Lang::PortPermissionDeniedError},
-        {Models::ErrorCodes::ConnectionFailed, &Lang::ConnectionFailedError},
-        {Models::ErrorCodes::PortMissing, &Lang::PortMissingError},
-        {Models::ErrorCodes::StorageError, &Lang::StorageError},
-        {Models::ErrorCodes::ImageBeyondFlash, &Lang::ImageBeyondFlashError},
-        {Models::ErrorCodes::ImagesOverlap, &Lang::ImagesOverlapError},
-        {Models::ErrorCodes::ImportInvalid, &Lang::ImportInvalidError},
-        {Models::ErrorCodes::UnsupportedChip, &Lang::UnsupportedChipError},
-        {Models::ErrorCodes::StoreFolderInvalid, &Lang::StoreFolderInvalid},
-        {Models::ErrorCodes::DemonstrationFirmwareRefused, &Lang::DemonstrationFirmwareRefused},
-    };
-    for (const auto& [knownCode, text] : translatedTexts)
-        if (*code == knownCode)
-            return text();
-    return Lang::UnknownErrorTemplate().arg(*code);
+    return ErrorTexts::For(code);
 }
 
 void ConnectingPage::OnAppearing() {
@@ -379,8 +356,9 @@ QCoro::Task<void> ConnectingPage::CheckConnectionAsync() {
 QCoro::Task<void> ConnectingPage::ShowIncompleteWriteFoundAsync() {
     const auto write = *viewModel_->IncompleteWrite();
     const QString started = QLocale().toString(write.started, QLocale::ShortFormat);
-    co_await ui_.ShowAlertAsync(Lang::infoTitle(),
-                                Lang::UnfinishedWriteTemplate().arg(write.packageName, started), Lang::OK());
+    co_await ui_.ShowAlertAsync(
+        Lang::infoTitle(),
+        Lang::UnfinishedWriteTemplate().arg(PackageNames::Shown(write.packageName), started), Lang::OK());
 }
 
 void ConnectingPage::OnRetryScanClicked() {
@@ -590,7 +568,8 @@ QCoro::Task<void> ConnectingPage::DeleteAsync() {
         co_return;
     }
     const bool accepted = co_await ui_.ShowConfirmationAsync(
-        Lang::ConfirmationTitle(), FillTemplate(Lang::ConfirmFileDeletionTemplate(), package->DisplayName()),
+        Lang::ConfirmationTitle(),
+        FillTemplate(Lang::ConfirmFileDeletionTemplate(), PackageNames::Shown(package->DisplayName())),
         Lang::YesButtonText(), Lang::NoButtonText());
     if (!self || !accepted)
         co_return;

@@ -93,7 +93,6 @@ public:
 
     static inline const QString ValueSeparator = QStringLiteral(" ");
     static inline const QString PercentSuffix = QStringLiteral("\u00a0%");
-    static inline const QString MacLabelPrefix = QStringLiteral("MAC: ");
     static inline const QString FlashSizeUnitSuffix = QStringLiteral(" MB");
     static inline const QString PortEntryPlaceholderSuffix = QStringLiteral(" (/dev/ttyUSB0)");
     static inline const QString DeviceItemSeparator = QStringLiteral(" \u2014 ");

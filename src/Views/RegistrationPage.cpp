@@ -9,6 +9,7 @@
 #include "Services/Hosting/ApplicationIdentity.h"
 #include "Services/Hosting/RunningApplication.h"
 #include "Services/Settings/AppPreferences.h"
+#include "Views/ErrorTexts.h"
 
 #include <QLocale>
 #include <QtDebug>
@@ -87,15 +88,19 @@ QString RegistrationPage::AppVersion() {
 }
 
 QString RegistrationPage::ApiErrorText(const std::optional<QString>& code) {
-    if (code == Models::ErrorCodes::NetworkTimeout)
-        return Lang::NetworkTimeoutError();
-    if (code == Models::ErrorCodes::ServerUnreachable)
-        return Lang::FailedConnect();
-    if (code == Models::ErrorCodes::InvalidResponse)
-        return Lang::InvalidResponseError();
-    if (code == Models::ErrorCodes::TokenStoreUnavailable)
-        return Lang::KeyStoreUnavailableError();
-    return Lang::ServerErrorReturn() + ValueSeparator + code.value_or(QString());
+    return ErrorTexts::For(code);
+}
+
+// The server refuses a code that is wrong or spent with a client error, one that has run out with 410.
+QString RegistrationPage::VerificationErrorText(const std::optional<QString>& code) {
+    if (code == Models::ErrorCodes::VerificationCodeExpired)
+        return Lang::CodeExpired();
+    static const QStringList refusals{
+        Models::ErrorCodes::ForHttpStatus(400), Models::ErrorCodes::ForHttpStatus(404),
+        Models::ErrorCodes::ForHttpStatus(409), Models::ErrorCodes::ForHttpStatus(422)};
+    if (code && refusals.contains(*code))
+        return Lang::CodeRefusedError();
+    return ApiErrorText(code);
 }
 
 QUrl RegistrationPage::LogoImage() {
@@ -290,10 +295,7 @@ QCoro::Task<void> RegistrationPage::CompleteVerificationAsync(QPointer<Registrat
         co_return;
     token.ThrowIfCancellationRequested();
     if (!verified.IsSuccess()) {
-        const QString message = verified.ErrorCode() == Models::ErrorCodes::VerificationCodeExpired
-                                    ? Lang::CodeExpired()
-                                    : ApiErrorText(verified.ErrorCode());
-        co_await ui.ShowAlertAsync(Lang::Error(), message, Lang::OK());
+        co_await ui.ShowAlertAsync(Lang::Error(), VerificationErrorText(verified.ErrorCode()), Lang::OK());
         co_return;
     }
 

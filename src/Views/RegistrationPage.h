@@ -82,6 +82,8 @@ public:
     static QString AppVersion();
     // The user's text for an error code of the backend client.
     static QString ApiErrorText(const std::optional<QString>& code);
+    // The text of a refused verification: the code is wrong, spent or expired.
+    static QString VerificationErrorText(const std::optional<QString>& code);
 
     QString AppTitleText() const;
     // The logo the workflow page shows too.

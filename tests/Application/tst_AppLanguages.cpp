@@ -10,15 +10,21 @@
 
 #include <QAccessible>
 #include <QCoroTask>
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QJsonObject>
+#include <QLocale>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTime>
+#include <QUrl>
 #include <QXmlStreamReader>
 
 #include <memory>
@@ -372,7 +378,8 @@ private slots:
         QTest::newRow("de") << QStringLiteral("de") << QStringLiteral("Öffnen")
                             << QStringLiteral("Dateiname");
     }
-    // Qt's own file dialog speaks the interface language: its buttons and labels, and our filter's label.
+    // Qt's own file dialog speaks the interface language: its buttons and labels, our filter's label, and the
+    // dates of the files it lists.
     void qtDialogTextsFollowTheLanguage() {
         QFETCH(QString, language);
         QFETCH(QString, open);
@@ -404,6 +411,27 @@ private slots:
         for (const QString& english : {QStringLiteral("shows: Open"), QStringLiteral("shows: Cancel"),
                                        QStringLiteral("shows: File name"), QStringLiteral("Firmware images")})
             QVERIFY2(!all.contains(english), qPrintable(english));
+
+        const QString folder = home_.filePath(QStringLiteral("dated-") + language);
+        QVERIFY(QDir().mkpath(folder));
+        QFile image(QDir(folder).filePath(QStringLiteral("thermometer.bin")));
+        QVERIFY(image.open(QIODevice::WriteOnly));
+        const QDateTime modified(QDate(2026, 12, 17), QTime(14, 30));
+        QVERIFY(image.setFileTime(modified, QFileDevice::FileModificationTime));
+        image.close();
+        for (QObject* candidate : window->findChildren<QObject*>())
+            if (candidate->inherits("QQuickFileDialogImpl") && candidate->property("opened").toBool())
+                candidate->setProperty("currentFolder", QUrl::fromLocalFile(folder));
+        const QString date = QLocale(language).toString(modified, QLocale::ShortFormat);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            [&] {
+                texts.clear();
+                CollectTexts(window->contentItem(), texts);
+                return texts.join(QLatin1Char('\n')).contains(date);
+            }(),
+            qPrintable(date + QStringLiteral(" not in:\n") + texts.join(QLatin1Char('\n'))), 5000);
+        QVERIFY(!texts.join(QLatin1Char('\n'))
+                     .contains(QLocale(QLocale::English).toString(modified, QLocale::ShortFormat)));
         gui.SaveScreenshot(QStringLiteral("file-dialog-") + language + QStringLiteral("-dark"));
         QTest::keyClick(window, Qt::Key_Escape);
         QTRY_VERIFY(picked);

@@ -1,3 +1,4 @@
+#include "Models/ErrorCodes.h"
 #include "Resources/Strings/InterfaceLanguage.h"
 #include "Resources/Strings/Lang.h"
 #include "Services/Device/EspToolOutputParser.h"
@@ -7,8 +8,11 @@
 #include "Support/TaskWaiter.h"
 #include "ViewModels/WorkflowFakes.h"
 #include "Views/ConnectingPage.h"
+#include "Views/PackageNames.h"
+#include "Views/RegistrationPage.h"
 #include "Views/WorkflowPageHarness.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -131,6 +135,14 @@ private slots:
     void errorTexts_data();
     void errorTexts();
     void hardeningCodesHaveTextsInEveryLanguage();
+    void everyServiceCodeHasATextInEveryLanguage_data();
+    void everyServiceCodeHasATextInEveryLanguage();
+    void toolFaultsAreToldInEveryLanguage_data();
+    void toolFaultsAreToldInEveryLanguage();
+    void readOnlyBackupsFolderIsToldAsStorageAfterOneRead_data();
+    void readOnlyBackupsFolderIsToldAsStorageAfterOneRead();
+    void packageNamesAndDatesSpeakTheInterfaceLanguage_data();
+    void packageNamesAndDatesSpeakTheInterfaceLanguage();
     void backupShowsTheSavedFileNameAlone();
     void backupInASecondAlreadyTakenIsKept();
     void declinedConfirmationChangesNothing_data();
@@ -300,12 +312,16 @@ void tst_ConnectingPage::refreshFollowsTheWorkflow() {
     QTRY_VERIFY_WITH_TIMEOUT(!workflow.IsBusy(), WaitTimeout);
 }
 
+// In Polish, so that every prefix is seen to come from the string table.
 void tst_ConnectingPage::deviceFactsShowMaskedMacAndWholeMebibytes() {
+    Resources::Strings::InterfaceLanguage::Switch(Services::AppPreferences::PolishLanguageCode);
+    const auto english = qScopeGuard(
+        [] { Resources::Strings::InterfaceLanguage::Switch(Services::AppPreferences::EnglishLanguageCode); });
     WorkflowPageHarness harness;
     QVERIFY(harness.MakeReady(Port, {"flash_size=4MB", "mac=24:6f:28:aa:bb:cc"}));
     const auto& facts = *harness.Workflow().DeviceInfo();
     QCOMPARE(harness.Control("MacLabel").Text(),
-             ConnectingPage::MacLabelPrefix + Services::EspToolOutputParser::MaskMac(facts.MacAddress()));
+             QStringLiteral("Adres MAC: ") + Services::EspToolOutputParser::MaskMac(facts.MacAddress()));
     QVERIFY(!harness.Control("MacLabel").Text().contains(QStringLiteral("28:AA"), Qt::CaseInsensitive));
     QCOMPARE(harness.Control("ChipInfoLabel").Text(),
              Lang::ChipInfoLabel() + ConnectingPage::ValueSeparator + facts.Chip());
@@ -319,7 +335,7 @@ void tst_ConnectingPage::deviceFactsShowMaskedMacAndWholeMebibytes() {
     harness.page->OnPortNameEdited(QStringLiteral("/dev/ttySIM9"));
     harness.Workflow().SelectManualPort(QStringLiteral("/dev/ttySIM9"));
     QVERIFY(!harness.Control("MacLabel").Visible());
-    QVERIFY(harness.Control("MacLabel").Text().startsWith(ConnectingPage::MacLabelPrefix));
+    QVERIFY(harness.Control("MacLabel").Text().startsWith(Lang::MacLabel()));
 }
 
 void tst_ConnectingPage::selectedPortFillsPickerAndEntry() {
@@ -498,10 +514,8 @@ void tst_ConnectingPage::errorTexts_data() {
     row("no answer", "connection_failed", ConnectingPage::ConnectionFailedText);
     row("letter case counts", "Timeout",
         ConnectingPage::UnknownErrorPrefix + "Timeout" + ConnectingPage::UnknownErrorSuffix);
-    row("not ready", "not_ready",
-        ConnectingPage::UnknownErrorPrefix + "not_ready" + ConnectingPage::UnknownErrorSuffix);
-    row("http status", "http_503",
-        ConnectingPage::UnknownErrorPrefix + "http_503" + ConnectingPage::UnknownErrorSuffix);
+    row("code no service returns", "not_a_code",
+        ConnectingPage::UnknownErrorPrefix + "not_a_code" + ConnectingPage::UnknownErrorSuffix);
     row("no code", std::nullopt,
         ConnectingPage::UnknownErrorPrefix + ConnectingPage::UnknownErrorMissingCode +
             ConnectingPage::UnknownErrorSuffix);
@@ -564,6 +578,157 @@ void tst_ConnectingPage::hardeningCodesHaveTextsInEveryLanguage() {
         }
     }
     Resources::Strings::InterfaceLanguage::Switch(Services::AppPreferences::EnglishLanguageCode);
+}
+
+// Every code a service returns, the HTTP statuses among them, reads as a sentence in each interface
+// language: never the unknown-error template, never the code, never English under Polish or German.
+void tst_ConnectingPage::everyServiceCodeHasATextInEveryLanguage_data() {
+    QTest::addColumn<QString>("code");
+    for (const QString& code : Models::ErrorCodes::All())
+        QTest::newRow(qPrintable(code)) << code;
+    for (const int status : {300, 302, 400, 401, 403, 404, 409, 410, 413, 422, 429, 500, 502, 503, 504})
+        QTest::newRow(qPrintable(Models::ErrorCodes::ForHttpStatus(status)))
+            << Models::ErrorCodes::ForHttpStatus(status);
+}
+
+void tst_ConnectingPage::everyServiceCodeHasATextInEveryLanguage() {
+    QFETCH(QString, code);
+    const auto english = qScopeGuard(
+        [] { Resources::Strings::InterfaceLanguage::Switch(Services::AppPreferences::EnglishLanguageCode); });
+    Resources::Strings::InterfaceLanguage::Switch(Services::AppPreferences::EnglishLanguageCode);
+    const QString englishText = ConnectingPage::ErrorText(code);
+    for (const QString& language :
+         {Services::AppPreferences::EnglishLanguageCode, Services::AppPreferences::PolishLanguageCode,
+          Services::AppPreferences::GermanLanguageCode}) {
+        Resources::Strings::InterfaceLanguage::Switch(language);
+        const QString text = ConnectingPage::ErrorText(code);
+        const QString unknown = Lang::UnknownErrorTemplate().arg(code);
+        // A code of one word ("cancelled") may be a word of the sentence; a code of several never is.
+        const bool showsTheCode = code.contains(QLatin1Char('_')) ? text.contains(code) : text == code;
+        QVERIFY2(text != unknown && !showsTheCode && !text.trimmed().isEmpty(),
+                 qPrintable(language + ": " + text));
+        QCOMPARE(Views::RegistrationPage::ApiErrorText(code), text);
+        if (language != Services::AppPreferences::EnglishLanguageCode)
+            QVERIFY2(text != englishText, qPrintable(language + ": " + text));
+    }
+}
+
+// Through the simulator: the tool's own failure reaches the user as what it means for the thermometer.
+void tst_ConnectingPage::toolFaultsAreToldInEveryLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("write");
+    for (const QString& language :
+         {Services::AppPreferences::EnglishLanguageCode, Services::AppPreferences::PolishLanguageCode,
+          Services::AppPreferences::GermanLanguageCode}) {
+        QTest::addRow("%s, written firmware differs", qPrintable(language))
+            << language << "fault.write_flash=md5_mismatch" << true;
+        QTest::addRow("%s, no download mode at the check", qPrintable(language))
+            << language << "fault.flash_id=wrong_boot" << false;
+        QTest::addRow("%s, no download mode at the write", qPrintable(language))
+            << language << "fault.write_flash=wrong_boot" << true;
+    }
+}
+
+void tst_ConnectingPage::toolFaultsAreToldInEveryLanguage() {
+    QFETCH(QString, language);
+    QFETCH(QString, fault);
+    QFETCH(bool, write);
+    Resources::Strings::InterfaceLanguage::Switch(language);
+    const auto english = qScopeGuard(
+        [] { Resources::Strings::InterfaceLanguage::Switch(Services::AppPreferences::EnglishLanguageCode); });
+    WorkflowPageHarness harness;
+    const bool verification = fault.endsWith(QStringLiteral("md5_mismatch"));
+    const QString expected = verification ? Lang::VerificationFailedError() : Lang::WrongBootModeError();
+    if (!write) {
+        WorkflowPageHarness::CreateDevice(Port, {fault});
+        harness.SetPorts({Port});
+        QVERIFY(harness.Appear());
+        QTRY_COMPARE_WITH_TIMEOUT(harness.Workflow().State(), State::DeviceSelected, WaitTimeout);
+        QVERIFY(harness.RunFlow([&] { harness.page->OnCheckConnectionClicked(); }));
+        QCOMPARE(harness.Control("ConnectionStatusLabel").Text(), expected);
+        return;
+    }
+    QVERIFY(harness.MakeReady(Port, {fault}));
+    QVERIFY(harness.RunFlow([&] { harness.page->OnUploadFirmwareClicked(); }));
+    QCOMPARE(harness.Workflow().State(), State::Failed);
+    QCOMPARE(harness.ui.dialogs.size(), 2);
+    // Only a write that reached the flash leaves the thermometer incomplete, and the alert says so too.
+    QCOMPARE(harness.ui.dialogs.back().message,
+             verification ? expected + QStringLiteral("\n\n") + Lang::FirmwareIncomplete() : expected);
+    QCOMPARE(harness.Control("ConnectionStatusLabel").Text(), expected);
+    QCOMPARE(harness.Workflow().FirmwareIncomplete(), verification);
+}
+
+// The tool cannot create the dump in a read-only backups folder: the storage text, and no second read of
+// the whole flash at the slower rate.
+void tst_ConnectingPage::readOnlyBackupsFolderIsToldAsStorageAfterOneRead_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << Services::AppPreferences::EnglishLanguageCode;
+    QTest::newRow("Polish") << Services::AppPreferences::PolishLanguageCode;
+    QTest::newRow("German") << Services::AppPreferences::GermanLanguageCode;
+}
+
+void tst_ConnectingPage::readOnlyBackupsFolderIsToldAsStorageAfterOneRead() {
+    QFETCH(QString, language);
+    Resources::Strings::InterfaceLanguage::Switch(language);
+    const auto english = qScopeGuard(
+        [] { Resources::Strings::InterfaceLanguage::Switch(Services::AppPreferences::EnglishLanguageCode); });
+    WorkflowPageHarness harness;
+    QVERIFY(harness.MakeReady(Port));
+    const QString backups = QDir(harness.DataFolder())
+                                .filePath(Services::FirmwareRepository::FirmwareFolderName +
+                                          QLatin1Char('/') + Services::FirmwareRepository::BackupsFolderName);
+    QVERIFY(QDir().mkpath(backups));
+    QVERIFY(QFile::setPermissions(backups, QFile::ReadOwner | QFile::ExeOwner));
+    const auto writable = qScopeGuard(
+        [&] { QFile::setPermissions(backups, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+    if (QFileInfo(backups).isWritable())
+        QSKIP("This user writes into a read-only folder (root): the tool's failure cannot be caused.");
+
+    QVERIFY(harness.RunFlow([&] { harness.page->OnDownloadFirmwareClicked(); }));
+    QCOMPARE(harness.ui.dialogs.size(), 1);
+    QCOMPARE(harness.ui.dialogs.front().message, Lang::StorageError());
+    QCOMPARE(harness.ToolCommands(Port).count(QStringLiteral("read_flash")), 1);
+}
+
+// The picker names a downloaded package in the interface language; the store keeps its English name.
+// Dates are written in that language too, as the file dialogs and the unfinished-write alert take them.
+void tst_ConnectingPage::packageNamesAndDatesSpeakTheInterfaceLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("downloaded");
+    QTest::addColumn<QString>("imported");
+    QTest::addColumn<QString>("december");
+    QTest::newRow("Polish") << Services::AppPreferences::PolishLanguageCode
+                            << QString::fromUtf8("Oprogramowanie 99.0.0 (pobrane)")
+                            << QString::fromUtf8("own.bin (zaimportowane)") << QString::fromUtf8("grudnia");
+    QTest::newRow("German") << Services::AppPreferences::GermanLanguageCode
+                            << QStringLiteral("Firmware 99.0.0 (heruntergeladen)")
+                            << QStringLiteral("own.bin (importiert)") << QStringLiteral("Dezember");
+    QTest::newRow("English") << Services::AppPreferences::EnglishLanguageCode
+                             << QStringLiteral("Firmware 99.0.0 (downloaded)")
+                             << QStringLiteral("own.bin (imported)") << QStringLiteral("December");
+}
+
+void tst_ConnectingPage::packageNamesAndDatesSpeakTheInterfaceLanguage() {
+    QFETCH(QString, language);
+    QFETCH(QString, downloaded);
+    QFETCH(QString, imported);
+    QFETCH(QString, december);
+    Resources::Strings::InterfaceLanguage::Switch(language);
+    const auto english = qScopeGuard(
+        [] { Resources::Strings::InterfaceLanguage::Switch(Services::AppPreferences::EnglishLanguageCode); });
+    QVERIFY(QLocale().toString(QDate(2026, 12, 17), QLocale::LongFormat).contains(december));
+    QCOMPARE(Views::PackageNames::Shown(QStringLiteral("own.bin (imported)")), imported);
+
+    WorkflowPageHarness harness;
+    QVERIFY(harness.MakeReady());
+    harness.PublishRelease(QStringLiteral("r-99"), QStringLiteral("99.0.0"), QByteArray(8192, '\x3C'));
+    QVERIFY(harness.RunFlow([&] { harness.page->OnBackendFirmwareClicked(); }));
+    QVERIFY2(harness.Control("FirmwarePicker").Items().contains(downloaded),
+             qPrintable(harness.Control("FirmwarePicker").Items().join(", ")));
+    QCOMPARE(harness.Workflow().SelectedFirmware()->DisplayName(),
+             QStringLiteral("Firmware 99.0.0 (downloaded)"));
 }
 
 void tst_ConnectingPage::backupShowsTheSavedFileNameAlone() {

@@ -132,14 +132,14 @@ private slots:
             << std::optional(Models::ErrorCodes::InvalidResponse) << RegistrationPage::InvalidResponseText;
         QTest::newRow("key store") << std::optional(Models::ErrorCodes::TokenStoreUnavailable)
                                    << RegistrationPage::KeyStoreUnavailableText;
-        QTest::newRow("HTTP status") << std::optional(QStringLiteral("http_503"))
-                                     << Lang::ServerErrorReturn() + RegistrationPage::ValueSeparator +
-                                            "http_503";
-        QTest::newRow("other code") << std::optional(QStringLiteral("something"))
-                                    << Lang::ServerErrorReturn() + RegistrationPage::ValueSeparator +
-                                           "something";
+        QTest::newRow("server fault")
+            << std::optional(QStringLiteral("http_503")) << Lang::HttpServerFaultTemplate().arg(503);
+        QTest::newRow("refused request")
+            << std::optional(QStringLiteral("http_400")) << Lang::HttpRequestRefusedTemplate().arg(400);
+        QTest::newRow("code no service returns")
+            << std::optional(QStringLiteral("something")) << Lang::UnknownErrorTemplate().arg("something");
         QTest::newRow("no code") << std::optional<QString>()
-                                 << Lang::ServerErrorReturn() + RegistrationPage::ValueSeparator;
+                                 << Lang::UnknownErrorTemplate().arg(Lang::UnknownErrorMissingCode());
     }
 
     void apiErrorText() {
@@ -263,13 +263,11 @@ private slots:
         QTest::addColumn<QJsonObject>("fault");
         QTest::addColumn<QString>("message");
         QTest::newRow("user check refused")
-            << Fault("checkUser", "status", 500)
-            << Lang::ServerErrorReturn() + RegistrationPage::ValueSeparator + "http_500";
+            << Fault("checkUser", "status", 500) << Lang::HttpServerFaultTemplate().arg(500);
         QTest::newRow("user check unreadable")
             << Fault("checkUser", "notJson") << RegistrationPage::InvalidResponseText;
         QTest::newRow("registration refused")
-            << Fault("register", "status", 503)
-            << Lang::ServerErrorReturn() + RegistrationPage::ValueSeparator + "http_503";
+            << Fault("register", "status", 503) << Lang::HttpServerFaultTemplate().arg(503);
         QTest::newRow("registration dropped") << Fault("register", "drop") << Lang::FailedConnect();
     }
 
@@ -411,6 +409,36 @@ private slots:
         QVERIFY(sessionStore_->token.has_value());
     }
 
+    // A code the server has already spent is refused with a client error: the user reads why, in the
+    // interface language, and never the status.
+    void spentCodeIsToldInTheInterfaceLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("Polish") << Services::AppPreferences::PolishLanguageCode;
+        QTest::newRow("German") << Services::AppPreferences::GermanLanguageCode;
+        QTest::newRow("English") << Services::AppPreferences::EnglishLanguageCode;
+    }
+    void spentCodeIsToldInTheInterfaceLanguage() {
+        QFETCH(QString, language);
+        InterfaceLanguage::Switch(language);
+        RegistrationPage first;
+        first.SetName(Name);
+        first.SetEmail(email_);
+        TaskWaiter::Wait(first.SendCodeAsync());
+        const QString code = standIn_.PendingCode(email_);
+        first.SetCode(code);
+        TaskWaiter::Wait(first.VerifyCodeAsync());
+        QCOMPARE(app_->ui.pushedPages, QList<PageKind>{PageKind::Connecting});
+        app_->ui.dialogs.clear();
+
+        RegistrationPage again;
+        again.SetName(Name);
+        again.SetEmail(email_);
+        again.SetCode(code);
+        TaskWaiter::Wait(again.VerifyCodeAsync());
+        ExpectAlerts({{Lang::Error(), Lang::CodeRefusedError()}});
+        QVERIFY(!Lang::CodeRefusedError().contains(QStringLiteral("http")));
+    }
+
     void emptyCodeIsRefusedWithoutARequest() {
         RegistrationPage page;
         page.SetEmail(email_);
@@ -425,12 +453,9 @@ private slots:
         QTest::addColumn<bool>("rightCode");
         QTest::addColumn<QString>("message");
         QTest::newRow("expired code") << Fault("verifyCode", "expireCodes") << true << Lang::CodeExpired();
-        QTest::newRow("wrong code") << QJsonObject() << false
-                                    << Lang::ServerErrorReturn() + RegistrationPage::ValueSeparator +
-                                           "http_400";
-        QTest::newRow("other refusal")
-            << Fault("verifyCode", "status", 500) << true
-            << Lang::ServerErrorReturn() + RegistrationPage::ValueSeparator + "http_500";
+        QTest::newRow("wrong code") << QJsonObject() << false << Lang::CodeRefusedError();
+        QTest::newRow("server fault")
+            << Fault("verifyCode", "status", 500) << true << Lang::HttpServerFaultTemplate().arg(500);
     }
 
     void failedVerification() {

@@ -323,7 +323,7 @@ int EspToolSimulator::ReadFlash() {
 
     QFile output(commandArguments_[2]);
     if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return Fatal(QStringLiteral("[Errno 2] No such file or directory: '%1'").arg(commandArguments_[2]));
+        return LocalFileError(output);
     if (!console_->IsSeries5())
         console_->Line(QStringLiteral("Configuring flash size..."));
     const qint64 length = fault_ == QLatin1String("short") ? *size - 1 : *size;

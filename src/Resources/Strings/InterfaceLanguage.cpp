@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QStringList>
@@ -79,6 +80,7 @@ void InterfaceLanguage::Switch(const QString& languageCode) {
     }
     installed.translators = translators;
     installed.code = code;
+    QLocale::setDefault(QLocale(code));
 }
 
 QString InterfaceLanguage::Current() {

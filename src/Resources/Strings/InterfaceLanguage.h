@@ -5,8 +5,9 @@
 namespace Tarnwick::Resources::Strings {
 
 // The language of the interface texts that Lang reads. Switching it swaps the one translator this class
-// installs; it never touches the default QLocale, so dates, numbers and file-name time stamps keep the
-// system's format. Used from the UI thread only.
+// installs and makes that language's QLocale the default, so that the dates and numbers of the alerts and
+// of the file dialogs are written as the texts around them; file-name time stamps take the system's locale
+// by name and stay as they are. Used from the UI thread only.
 class InterfaceLanguage final {
 public:
     // Installs the texts of "pl", "en" or "de"; a regional form such as "de-AT" or "pl_PL" picks its

@@ -1087,4 +1087,116 @@ QString Lang::SaveButton() {
     return TextOrFallback(qtTrId("SaveButton"), "SaveButton", u"Save");
 }
 
+QString Lang::VerificationFailedError() {
+    //% "The firmware on the thermometer differs from the package: the check after the write found other data in its memory."
+    return TextOrFallback(qtTrId("VerificationFailedError"), "VerificationFailedError",
+                          u"The firmware on the thermometer differs from the package: the check after the "
+                          u"write found other data in its memory.");
+}
+
+QString Lang::WrongBootModeError() {
+    //% "The thermometer did not switch into update mode. Unplug it, plug it in again and try again."
+    return TextOrFallback(
+        qtTrId("WrongBootModeError"), "WrongBootModeError",
+        u"The thermometer did not switch into update mode. Unplug it, plug it in again and try again.");
+}
+
+QString Lang::WriteFailedError() {
+    //% "The firmware could not be written to the thermometer. Check the cable and try again."
+    return TextOrFallback(
+        qtTrId("WriteFailedError"), "WriteFailedError",
+        u"The firmware could not be written to the thermometer. Check the cable and try again.");
+}
+
+QString Lang::BackupFailedError() {
+    //% "The thermometer's firmware could not be read. Check the cable and try again."
+    return TextOrFallback(qtTrId("BackupFailedError"), "BackupFailedError",
+                          u"The thermometer's firmware could not be read. Check the cable and try again.");
+}
+
+QString Lang::DeviceAnswerUnreadableError() {
+    //% "The thermometer answered, but its answer could not be understood. Check the cable and try again."
+    return TextOrFallback(
+        qtTrId("DeviceAnswerUnreadableError"), "DeviceAnswerUnreadableError",
+        u"The thermometer answered, but its answer could not be understood. Check the cable and try again.");
+}
+
+QString Lang::ToolFailedError() {
+    //% "The flashing tool ended with an error. Check the cable and try again; the diagnostic output tells more."
+    return TextOrFallback(qtTrId("ToolFailedError"), "ToolFailedError",
+                          u"The flashing tool ended with an error. Check the cable and try again; the "
+                          u"diagnostic output tells more.");
+}
+
+QString Lang::OperationBusyError() {
+    //% "Another operation is still running. Wait until it has ended, then try again."
+    return TextOrFallback(qtTrId("OperationBusyError"), "OperationBusyError",
+                          u"Another operation is still running. Wait until it has ended, then try again.");
+}
+
+QString Lang::OperationFailedError() {
+    //% "The operation could not be finished. Try again."
+    return TextOrFallback(qtTrId("OperationFailedError"), "OperationFailedError",
+                          u"The operation could not be finished. Try again.");
+}
+
+QString Lang::PackageLayoutError() {
+    //% "This firmware package does not hold its images at the places the thermometer needs, so it was not written."
+    return TextOrFallback(qtTrId("PackageLayoutError"), "PackageLayoutError",
+                          u"This firmware package does not hold its images at the places the thermometer "
+                          u"needs, so it was not written.");
+}
+
+QString Lang::PackageFilesMissingError() {
+    //% "A file of this firmware package is missing, so it was not used. Download or import the firmware again."
+    return TextOrFallback(qtTrId("PackageFilesMissingError"), "PackageFilesMissingError",
+                          u"A file of this firmware package is missing, so it was not used. Download or "
+                          u"import the firmware again.");
+}
+
+QString Lang::BackupPartialMissingError() {
+    //% "The file of the backup disappeared before it was saved. Start the backup again."
+    return TextOrFallback(qtTrId("BackupPartialMissingError"), "BackupPartialMissingError",
+                          u"The file of the backup disappeared before it was saved. Start the backup again.");
+}
+
+QString Lang::FactoryPackageError() {
+    //% "The factory firmware that comes with the application is missing or damaged. Install the application again."
+    return TextOrFallback(qtTrId("FactoryPackageError"), "FactoryPackageError",
+                          u"The factory firmware that comes with the application is missing or damaged. "
+                          u"Install the application again.");
+}
+
+QString Lang::HttpRequestRefusedTemplate() {
+    //% "The server did not accept the request (HTTP status %1). Try again later; if it keeps happening, update the application."
+    return TextOrFallback(qtTrId("HttpRequestRefusedTemplate"), "HttpRequestRefusedTemplate",
+                          u"The server did not accept the request (HTTP status %1). Try again later; if it "
+                          u"keeps happening, update the application.");
+}
+
+QString Lang::HttpServerFaultTemplate() {
+    //% "The server could not handle the request (HTTP status %1). Try again later."
+    return TextOrFallback(qtTrId("HttpServerFaultTemplate"), "HttpServerFaultTemplate",
+                          u"The server could not handle the request (HTTP status %1). Try again later.");
+}
+
+QString Lang::CodeRefusedError() {
+    //% "This activation code was not accepted: it is wrong or has already been used. Check the code in the e-mail or send a new code."
+    return TextOrFallback(qtTrId("CodeRefusedError"), "CodeRefusedError",
+                          u"This activation code was not accepted: it is wrong or has already been used. "
+                          u"Check the code in the e-mail or send a new code.");
+}
+
+QString Lang::ImportedPackageNameTemplate() {
+    //% "%1 (imported)"
+    return TextOrFallback(qtTrId("ImportedPackageNameTemplate"), "ImportedPackageNameTemplate",
+                          u"%1 (imported)");
+}
+
+QString Lang::DownloadedPackageNameTemplate() {
+    //% "Firmware %1 (downloaded)"
+    return TextOrFallback(qtTrId("DownloadedPackageNameTemplate"), "DownloadedPackageNameTemplate",
+                          u"Firmware %1 (downloaded)");
+}
+
 } // namespace Tarnwick::Resources::Strings

@@ -194,6 +194,23 @@ public:
     static QString ProgressVerifying();
     static QString ProgressResetting();
     static QString ProgressCompleted();
+    static QString VerificationFailedError();
+    static QString WrongBootModeError();
+    static QString WriteFailedError();
+    static QString BackupFailedError();
+    static QString DeviceAnswerUnreadableError();
+    static QString ToolFailedError();
+    static QString OperationBusyError();
+    static QString OperationFailedError();
+    static QString PackageLayoutError();
+    static QString PackageFilesMissingError();
+    static QString BackupPartialMissingError();
+    static QString FactoryPackageError();
+    static QString HttpRequestRefusedTemplate();
+    static QString HttpServerFaultTemplate();
+    static QString CodeRefusedError();
+    static QString ImportedPackageNameTemplate();
+    static QString DownloadedPackageNameTemplate();
 
 private:
     Lang() = delete;

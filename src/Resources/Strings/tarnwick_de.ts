@@ -743,5 +743,73 @@
         <source>Save</source>
         <translation>Speichern</translation>
     </message>
+    <message id="VerificationFailedError">
+        <source>The firmware on the thermometer differs from the package: the check after the write found other data in its memory.</source>
+        <translation>Die Firmware auf dem Thermometer weicht vom Paket ab: Die Prüfung nach dem Schreiben fand andere Daten in seinem Speicher.</translation>
+    </message>
+    <message id="WrongBootModeError">
+        <source>The thermometer did not switch into update mode. Unplug it, plug it in again and try again.</source>
+        <translation>Das Thermometer hat nicht in den Aktualisierungsmodus gewechselt. Stecken Sie es ab, stecken Sie es wieder an und versuchen Sie es erneut.</translation>
+    </message>
+    <message id="WriteFailedError">
+        <source>The firmware could not be written to the thermometer. Check the cable and try again.</source>
+        <translation>Die Firmware konnte nicht auf das Thermometer geschrieben werden. Prüfen Sie das Kabel und versuchen Sie es erneut.</translation>
+    </message>
+    <message id="BackupFailedError">
+        <source>The thermometer&apos;s firmware could not be read. Check the cable and try again.</source>
+        <translation>Die Firmware des Thermometers konnte nicht gelesen werden. Prüfen Sie das Kabel und versuchen Sie es erneut.</translation>
+    </message>
+    <message id="DeviceAnswerUnreadableError">
+        <source>The thermometer answered, but its answer could not be understood. Check the cable and try again.</source>
+        <translation>Das Thermometer hat geantwortet, aber seine Antwort war nicht verständlich. Prüfen Sie das Kabel und versuchen Sie es erneut.</translation>
+    </message>
+    <message id="ToolFailedError">
+        <source>The flashing tool ended with an error. Check the cable and try again; the diagnostic output tells more.</source>
+        <translation>Das Programmierwerkzeug wurde mit einem Fehler beendet. Prüfen Sie das Kabel und versuchen Sie es erneut; die Diagnoseausgabe nennt Einzelheiten.</translation>
+    </message>
+    <message id="OperationBusyError">
+        <source>Another operation is still running. Wait until it has ended, then try again.</source>
+        <translation>Ein anderer Vorgang läuft noch. Warten Sie, bis er beendet ist, und versuchen Sie es dann erneut.</translation>
+    </message>
+    <message id="OperationFailedError">
+        <source>The operation could not be finished. Try again.</source>
+        <translation>Der Vorgang konnte nicht abgeschlossen werden. Versuchen Sie es erneut.</translation>
+    </message>
+    <message id="PackageLayoutError">
+        <source>This firmware package does not hold its images at the places the thermometer needs, so it was not written.</source>
+        <translation>Dieses Firmware-Paket enthält seine Abbilder nicht an den Stellen, die das Thermometer braucht, daher wurde es nicht geschrieben.</translation>
+    </message>
+    <message id="PackageFilesMissingError">
+        <source>A file of this firmware package is missing, so it was not used. Download or import the firmware again.</source>
+        <translation>Eine Datei dieses Firmware-Pakets fehlt, daher wurde es nicht verwendet. Laden oder importieren Sie die Firmware erneut.</translation>
+    </message>
+    <message id="BackupPartialMissingError">
+        <source>The file of the backup disappeared before it was saved. Start the backup again.</source>
+        <translation>Die Datei der Sicherung ist verschwunden, bevor sie gespeichert wurde. Starten Sie die Sicherung erneut.</translation>
+    </message>
+    <message id="FactoryPackageError">
+        <source>The factory firmware that comes with the application is missing or damaged. Install the application again.</source>
+        <translation>Die Werks-Firmware, die mit der Anwendung geliefert wird, fehlt oder ist beschädigt. Installieren Sie die Anwendung erneut.</translation>
+    </message>
+    <message id="HttpRequestRefusedTemplate">
+        <source>The server did not accept the request (HTTP status %1). Try again later; if it keeps happening, update the application.</source>
+        <translation>Der Server hat die Anfrage nicht angenommen (HTTP-Status %1). Versuchen Sie es später erneut; geschieht es weiterhin, aktualisieren Sie die Anwendung.</translation>
+    </message>
+    <message id="HttpServerFaultTemplate">
+        <source>The server could not handle the request (HTTP status %1). Try again later.</source>
+        <translation>Der Server konnte die Anfrage nicht bearbeiten (HTTP-Status %1). Versuchen Sie es später erneut.</translation>
+    </message>
+    <message id="CodeRefusedError">
+        <source>This activation code was not accepted: it is wrong or has already been used. Check the code in the e-mail or send a new code.</source>
+        <translation>Dieser Aktivierungscode wurde nicht angenommen: Er ist falsch oder wurde bereits verwendet. Prüfen Sie den Code in der E-Mail oder senden Sie einen neuen Code.</translation>
+    </message>
+    <message id="ImportedPackageNameTemplate">
+        <source>%1 (imported)</source>
+        <translation>%1 (importiert)</translation>
+    </message>
+    <message id="DownloadedPackageNameTemplate">
+        <source>Firmware %1 (downloaded)</source>
+        <translation>Firmware %1 (heruntergeladen)</translation>
+    </message>
 </context>
 </TS>

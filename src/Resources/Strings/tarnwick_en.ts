@@ -743,5 +743,73 @@
         <source>Save</source>
         <translation>Save</translation>
     </message>
+    <message id="VerificationFailedError">
+        <source>The firmware on the thermometer differs from the package: the check after the write found other data in its memory.</source>
+        <translation>The firmware on the thermometer differs from the package: the check after the write found other data in its memory.</translation>
+    </message>
+    <message id="WrongBootModeError">
+        <source>The thermometer did not switch into update mode. Unplug it, plug it in again and try again.</source>
+        <translation>The thermometer did not switch into update mode. Unplug it, plug it in again and try again.</translation>
+    </message>
+    <message id="WriteFailedError">
+        <source>The firmware could not be written to the thermometer. Check the cable and try again.</source>
+        <translation>The firmware could not be written to the thermometer. Check the cable and try again.</translation>
+    </message>
+    <message id="BackupFailedError">
+        <source>The thermometer&apos;s firmware could not be read. Check the cable and try again.</source>
+        <translation>The thermometer&apos;s firmware could not be read. Check the cable and try again.</translation>
+    </message>
+    <message id="DeviceAnswerUnreadableError">
+        <source>The thermometer answered, but its answer could not be understood. Check the cable and try again.</source>
+        <translation>The thermometer answered, but its answer could not be understood. Check the cable and try again.</translation>
+    </message>
+    <message id="ToolFailedError">
+        <source>The flashing tool ended with an error. Check the cable and try again; the diagnostic output tells more.</source>
+        <translation>The flashing tool ended with an error. Check the cable and try again; the diagnostic output tells more.</translation>
+    </message>
+    <message id="OperationBusyError">
+        <source>Another operation is still running. Wait until it has ended, then try again.</source>
+        <translation>Another operation is still running. Wait until it has ended, then try again.</translation>
+    </message>
+    <message id="OperationFailedError">
+        <source>The operation could not be finished. Try again.</source>
+        <translation>The operation could not be finished. Try again.</translation>
+    </message>
+    <message id="PackageLayoutError">
+        <source>This firmware package does not hold its images at the places the thermometer needs, so it was not written.</source>
+        <translation>This firmware package does not hold its images at the places the thermometer needs, so it was not written.</translation>
+    </message>
+    <message id="PackageFilesMissingError">
+        <source>A file of this firmware package is missing, so it was not used. Download or import the firmware again.</source>
+        <translation>A file of this firmware package is missing, so it was not used. Download or import the firmware again.</translation>
+    </message>
+    <message id="BackupPartialMissingError">
+        <source>The file of the backup disappeared before it was saved. Start the backup again.</source>
+        <translation>The file of the backup disappeared before it was saved. Start the backup again.</translation>
+    </message>
+    <message id="FactoryPackageError">
+        <source>The factory firmware that comes with the application is missing or damaged. Install the application again.</source>
+        <translation>The factory firmware that comes with the application is missing or damaged. Install the application again.</translation>
+    </message>
+    <message id="HttpRequestRefusedTemplate">
+        <source>The server did not accept the request (HTTP status %1). Try again later; if it keeps happening, update the application.</source>
+        <translation>The server did not accept the request (HTTP status %1). Try again later; if it keeps happening, update the application.</translation>
+    </message>
+    <message id="HttpServerFaultTemplate">
+        <source>The server could not handle the request (HTTP status %1). Try again later.</source>
+        <translation>The server could not handle the request (HTTP status %1). Try again later.</translation>
+    </message>
+    <message id="CodeRefusedError">
+        <source>This activation code was not accepted: it is wrong or has already been used. Check the code in the e-mail or send a new code.</source>
+        <translation>This activation code was not accepted: it is wrong or has already been used. Check the code in the e-mail or send a new code.</translation>
+    </message>
+    <message id="ImportedPackageNameTemplate">
+        <source>%1 (imported)</source>
+        <translation>%1 (imported)</translation>
+    </message>
+    <message id="DownloadedPackageNameTemplate">
+        <source>Firmware %1 (downloaded)</source>
+        <translation>Firmware %1 (downloaded)</translation>
+    </message>
 </context>
 </TS>

@@ -743,5 +743,73 @@
         <source>Save</source>
         <translation>Zapisz</translation>
     </message>
+    <message id="VerificationFailedError">
+        <source>The firmware on the thermometer differs from the package: the check after the write found other data in its memory.</source>
+        <translation>Oprogramowanie w termometrze różni się od pakietu: kontrola po zapisie wykazała w jego pamięci inne dane.</translation>
+    </message>
+    <message id="WrongBootModeError">
+        <source>The thermometer did not switch into update mode. Unplug it, plug it in again and try again.</source>
+        <translation>Termometr nie przełączył się w tryb aktualizacji. Odłącz go, podłącz ponownie i spróbuj jeszcze raz.</translation>
+    </message>
+    <message id="WriteFailedError">
+        <source>The firmware could not be written to the thermometer. Check the cable and try again.</source>
+        <translation>Nie udało się zapisać oprogramowania w termometrze. Sprawdź kabel i spróbuj ponownie.</translation>
+    </message>
+    <message id="BackupFailedError">
+        <source>The thermometer&apos;s firmware could not be read. Check the cable and try again.</source>
+        <translation>Nie udało się odczytać oprogramowania termometru. Sprawdź kabel i spróbuj ponownie.</translation>
+    </message>
+    <message id="DeviceAnswerUnreadableError">
+        <source>The thermometer answered, but its answer could not be understood. Check the cable and try again.</source>
+        <translation>Termometr odpowiedział, ale jego odpowiedzi nie udało się zrozumieć. Sprawdź kabel i spróbuj ponownie.</translation>
+    </message>
+    <message id="ToolFailedError">
+        <source>The flashing tool ended with an error. Check the cable and try again; the diagnostic output tells more.</source>
+        <translation>Narzędzie do programowania zakończyło pracę błędem. Sprawdź kabel i spróbuj ponownie; więcej mówią dane diagnostyczne.</translation>
+    </message>
+    <message id="OperationBusyError">
+        <source>Another operation is still running. Wait until it has ended, then try again.</source>
+        <translation>Trwa jeszcze inna operacja. Zaczekaj na jej zakończenie, a potem spróbuj ponownie.</translation>
+    </message>
+    <message id="OperationFailedError">
+        <source>The operation could not be finished. Try again.</source>
+        <translation>Nie udało się dokończyć operacji. Spróbuj ponownie.</translation>
+    </message>
+    <message id="PackageLayoutError">
+        <source>This firmware package does not hold its images at the places the thermometer needs, so it was not written.</source>
+        <translation>Ten pakiet oprogramowania nie zawiera obrazów w miejscach wymaganych przez termometr, więc nie został zapisany.</translation>
+    </message>
+    <message id="PackageFilesMissingError">
+        <source>A file of this firmware package is missing, so it was not used. Download or import the firmware again.</source>
+        <translation>Brakuje pliku tego pakietu oprogramowania, więc nie został użyty. Pobierz lub zaimportuj oprogramowanie ponownie.</translation>
+    </message>
+    <message id="BackupPartialMissingError">
+        <source>The file of the backup disappeared before it was saved. Start the backup again.</source>
+        <translation>Plik kopii zapasowej zniknął, zanim został zapisany. Rozpocznij tworzenie kopii ponownie.</translation>
+    </message>
+    <message id="FactoryPackageError">
+        <source>The factory firmware that comes with the application is missing or damaged. Install the application again.</source>
+        <translation>Fabryczne oprogramowanie dostarczane z aplikacją jest niekompletne lub uszkodzone. Zainstaluj aplikację ponownie.</translation>
+    </message>
+    <message id="HttpRequestRefusedTemplate">
+        <source>The server did not accept the request (HTTP status %1). Try again later; if it keeps happening, update the application.</source>
+        <translation>Serwer nie przyjął żądania (status HTTP %1). Spróbuj ponownie później; jeśli błąd się powtarza, zaktualizuj aplikację.</translation>
+    </message>
+    <message id="HttpServerFaultTemplate">
+        <source>The server could not handle the request (HTTP status %1). Try again later.</source>
+        <translation>Serwer nie mógł obsłużyć żądania (status HTTP %1). Spróbuj ponownie później.</translation>
+    </message>
+    <message id="CodeRefusedError">
+        <source>This activation code was not accepted: it is wrong or has already been used. Check the code in the e-mail or send a new code.</source>
+        <translation>Ten kod aktywacyjny nie został przyjęty: jest błędny lub został już użyty. Sprawdź kod w wiadomości e-mail albo wyślij nowy kod.</translation>
+    </message>
+    <message id="ImportedPackageNameTemplate">
+        <source>%1 (imported)</source>
+        <translation>%1 (zaimportowane)</translation>
+    </message>
+    <message id="DownloadedPackageNameTemplate">
+        <source>Firmware %1 (downloaded)</source>
+        <translation>Oprogramowanie %1 (pobrane)</translation>
+    </message>
 </context>
 </TS>

@@ -19,6 +19,10 @@ const QString PermissionDeniedMarker = QStringLiteral("Permission denied");
 const QString FirstConnectionFailedMarker = QStringLiteral("Failed to connect");
 const QString PortBusyMarker = QStringLiteral("busy");
 const QString SecondConnectionFailedMarker = QStringLiteral("Invalid head of packet");
+// The chip answered from its normal boot, not from its download mode: "Wrong boot mode detected (0x13)!".
+const QString WrongBootModeMarker = QStringLiteral("Wrong boot mode detected");
+// The flash read back after a write differs from the image.
+const QString VerificationFailedMarker = QStringLiteral("MD5 of file does not match data in flash");
 // "This chip is ESP32-S3, not ESP32. Wrong --chip argument?" (4.x) or "... Wrong chip argument?" (5.x).
 const QString FirstWrongChipMarker = QStringLiteral("Wrong --chip argument");
 const QString SecondWrongChipMarker = QStringLiteral("Wrong chip argument");
@@ -126,6 +130,10 @@ bool EspToolOutputParser::CanParse(const ProcessRunResult& run, QString& error) 
         error = Models::ErrorCodes::PortBusy;
     else if (contains(FirstWrongChipMarker) || contains(SecondWrongChipMarker))
         error = Models::ErrorCodes::UnsupportedChip;
+    else if (contains(VerificationFailedMarker))
+        error = Models::ErrorCodes::VerificationFailed;
+    else if (contains(WrongBootModeMarker))
+        error = Models::ErrorCodes::WrongBootMode;
     else if (contains(FirstConnectionFailedMarker) || contains(SecondConnectionFailedMarker))
         error = Models::ErrorCodes::ConnectionFailed;
     else

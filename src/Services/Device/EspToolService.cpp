@@ -135,8 +135,7 @@ QCoro::Task<OperationResult<>> EspToolService::ReadFlashAsync(DeviceInfo device,
         const QFileInfo dump(path);
         if (run.ExitCode() == 0 && dump.exists() && dump.size() == device.FlashSizeBytes())
             co_return OperationResult<>::Success(diagnostic());
-        failure = run.ExitCode() == 0 ? Models::ErrorCodes::BackupSizeMismatch
-                                      : FailureCode(run, Models::ErrorCodes::BackupFailed);
+        failure = run.ExitCode() == 0 ? Models::ErrorCodes::BackupSizeMismatch : DumpFailureCode(run, path);
         // A slower link helps only a failure of the link; a full disk or a held port stays as it is.
         if (!MayBeTheLinks(failure))
             break;
@@ -218,6 +217,14 @@ QString EspToolService::FailureCode(const ProcessRunResult& run, const QString& 
     QString code;
     EspToolOutputParser::CanParse(run, code);
     return code == Models::ErrorCodes::ToolFailed ? unclassifiedCode : code;
+}
+
+// The tool names the dump file in the error of its own write to it (a read-only folder, a full disk): that is
+// a failure of the local disk, whatever else the error says.
+QString EspToolService::DumpFailureCode(const ProcessRunResult& run, const QString& dumpPath) {
+    if (run.CombinedOutput().contains(QLatin1Char('\'') + dumpPath + QLatin1Char('\'')))
+        return Models::ErrorCodes::StorageError;
+    return FailureCode(run, Models::ErrorCodes::BackupFailed);
 }
 
 bool EspToolService::MayBeTheLinks(const QString& failure) {

@@ -98,6 +98,7 @@ private:
     // The code of a failed run as the probe tells it (held or refused port, no answer, wrong chip, full
     // disk), or unclassifiedCode when the output names none of these.
     static QString FailureCode(const ProcessRunResult& run, const QString& unclassifiedCode);
+    static QString DumpFailureCode(const ProcessRunResult& run, const QString& dumpPath);
     // False for failures that a slower link cannot mend.
     static bool MayBeTheLinks(const QString& failure);
     // The first image that does not lie wholly within a flash of the given size.

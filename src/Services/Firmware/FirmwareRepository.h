@@ -38,6 +38,8 @@ public:
     static inline const QString BackupMacFallback = QStringLiteral("unknown-device");
     static inline const QString BackupPackageVersion = QStringLiteral("backup");
     static inline const QString ImportIdPrefix = QStringLiteral("import-");
+    // An imported package's name ends in this, as stored and logged; the pages show it in the interface
+    // language.
     static inline const QString ImportDisplaySuffix = QStringLiteral(" (imported)");
     static inline const QString SupportedChip = FlashLayout::SupportedChip;
     static inline const QString HexPrefix = FlashLayout::HexPrefix;

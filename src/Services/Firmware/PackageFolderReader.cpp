@@ -20,8 +20,6 @@ namespace {
 
 constexpr int MaxVersionLength = 64;
 constexpr int DigestLength = 64;
-constexpr QLatin1String DownloadDisplayPrefix{"Firmware "};
-constexpr QLatin1String DownloadDisplaySuffix{" (downloaded)"};
 
 using Models::FirmwareImage;
 using Models::FirmwareImageList;
@@ -152,7 +150,8 @@ QCoro::Task<PackageResult> PackageFolderReader::LoadPackageAsync(QString package
                                 *release->Sha256()));
     co_return PackageResult::Success(
         FirmwarePackage(DownloadIdPrefix + *release->Id(),
-                        DownloadDisplayPrefix + *release->Version() + DownloadDisplaySuffix,
+                        PackageFolderReader::DownloadDisplayPrefix + *release->Version() +
+                            PackageFolderReader::DownloadDisplaySuffix,
                         *release->Version(), FlashLayout::SupportedChip, false, false,
                         std::make_shared<const QList<FirmwareImage>>(std::move(images))));
 }

@@ -29,6 +29,9 @@ public:
     static constexpr QLatin1String ReleaseFileName{"release.json"};
     static constexpr QLatin1String ApplicationImageFileName{"application.bin"};
     static constexpr QLatin1String DownloadIdPrefix{"download-"};
+    // A downloaded package's name, as stored and logged; the pages show it in the interface language.
+    static constexpr QLatin1String DownloadDisplayPrefix{"Firmware "};
+    static constexpr QLatin1String DownloadDisplaySuffix{" (downloaded)"};
 
     using PackageResult = Models::OperationResult<Models::FirmwarePackage>;
 

@@ -1,6 +1,7 @@
 #include "Resources/Strings/InterfaceLanguage.h"
 #include "Resources/Strings/Lang.h"
 
+#include <QDate>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -211,6 +212,23 @@ const KeyRead Keys[] = {
     {"ProgressVerifying", &Lang::ProgressVerifying},
     {"ProgressResetting", &Lang::ProgressResetting},
     {"ProgressCompleted", &Lang::ProgressCompleted},
+    {"VerificationFailedError", &Lang::VerificationFailedError},
+    {"WrongBootModeError", &Lang::WrongBootModeError},
+    {"WriteFailedError", &Lang::WriteFailedError},
+    {"BackupFailedError", &Lang::BackupFailedError},
+    {"DeviceAnswerUnreadableError", &Lang::DeviceAnswerUnreadableError},
+    {"ToolFailedError", &Lang::ToolFailedError},
+    {"OperationBusyError", &Lang::OperationBusyError},
+    {"OperationFailedError", &Lang::OperationFailedError},
+    {"PackageLayoutError", &Lang::PackageLayoutError},
+    {"PackageFilesMissingError", &Lang::PackageFilesMissingError},
+    {"BackupPartialMissingError", &Lang::BackupPartialMissingError},
+    {"FactoryPackageError", &Lang::FactoryPackageError},
+    {"HttpRequestRefusedTemplate", &Lang::HttpRequestRefusedTemplate},
+    {"HttpServerFaultTemplate", &Lang::HttpServerFaultTemplate},
+    {"CodeRefusedError", &Lang::CodeRefusedError},
+    {"ImportedPackageNameTemplate", &Lang::ImportedPackageNameTemplate},
+    {"DownloadedPackageNameTemplate", &Lang::DownloadedPackageNameTemplate},
 };
 
 const QStringList Languages{QStringLiteral("pl"), QStringLiteral("en"), QStringLiteral("de")};
@@ -406,7 +424,7 @@ private slots:
         QStringList expected;
         for (const KeyRead& entry : Keys)
             expected.append(QString::fromLatin1(entry.key));
-        QCOMPARE(expected.size(), 185);
+        QCOMPARE(expected.size(), 202);
         QCOMPARE(declared, expected);
     }
 
@@ -531,13 +549,20 @@ private slots:
         QCOMPARE(Lang::infoTitle(), TranslationsOf(language).value(QStringLiteral("infoTitle")));
     }
 
-    void switchLeavesTheFormattingLocale_data() { translationSourcesAreComplete_data(); }
-    void switchLeavesTheFormattingLocale() {
+    // Dates in the alerts and the file dialogs are written in the interface language ("17 grudnia 2026").
+    void switchSetsTheFormattingLocale_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("december");
+        QTest::newRow("pl") << QStringLiteral("pl") << QStringLiteral("grudnia");
+        QTest::newRow("de") << QStringLiteral("de") << QStringLiteral("Dezember");
+        QTest::newRow("en") << QStringLiteral("en") << QStringLiteral("December");
+    }
+    void switchSetsTheFormattingLocale() {
         QFETCH(QString, language);
-        const QLocale before;
+        QFETCH(QString, december);
         InterfaceLanguage::Switch(language);
-        QCOMPARE(QLocale().name(), before.name());
-        QCOMPARE(QLocale().toString(1234567.5), before.toString(1234567.5));
+        QCOMPARE(QLocale().language(), QLocale(language).language());
+        QVERIFY(QLocale().toString(QDate(2026, 12, 17), QLocale::LongFormat).contains(december));
     }
 };
 

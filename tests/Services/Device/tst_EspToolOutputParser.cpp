@@ -106,8 +106,16 @@ private slots:
         QTest::newRow("file size limit")
             << Exited(1, {}, QStringLiteral("OSError: [Errno 27] File too large: '/tmp/backup.bin'"))
             << Tarnwick::Models::ErrorCodes::StorageError;
-        QTest::newRow("other failure")
+        QTest::newRow("written flash differs from the image")
             << Exited(2, QStringLiteral("A fatal error occurred: MD5 of file does not match data in flash!"))
+            << Tarnwick::Models::ErrorCodes::VerificationFailed;
+        QTest::newRow("not in download mode")
+            << Exited(2, {},
+                      QStringLiteral("A fatal error occurred: Failed to connect to ESP32: Wrong boot mode "
+                                     "detected (0x13)! The chip needs to be in download mode."))
+            << Tarnwick::Models::ErrorCodes::WrongBootMode;
+        QTest::newRow("other failure")
+            << Exited(2, QStringLiteral("A fatal error occurred: Unexpected reply from the stub."))
             << Tarnwick::Models::ErrorCodes::ToolFailed;
     }
     void canParse() {

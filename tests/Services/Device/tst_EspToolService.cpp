@@ -425,7 +425,7 @@ private slots:
         QTest::newRow("port held by another program") << "busy" << Codes::PortBusy << 1;
         QTest::newRow("no permission for the port") << "permission" << Codes::PortPermissionDenied << 1;
         QTest::newRow("silent device") << "no_answer" << Codes::ConnectionFailed << 2;
-        QTest::newRow("not in download mode") << "wrong_boot" << Codes::ConnectionFailed << 2;
+        QTest::newRow("not in download mode") << "wrong_boot" << Codes::WrongBootMode << 2;
         QTest::newRow("wrong chip") << "wrong_chip" << Codes::UnsupportedChip << 1;
     }
     void backupAndWriteFailuresAreClassified() {
@@ -462,6 +462,26 @@ private slots:
         QCOMPARE(fixture.Calls().size(), 1);
         QCOMPARE(result.Diagnostic().count(QLatin1String("--- Dump attempt at ")), 1);
         QVERIFY(!QFile::exists(backup));
+    }
+
+    // The real tool reads the whole flash before it opens the dump; a folder it may not write is no fault of
+    // the link either: one attempt, reported as storage_error.
+    void backupIntoAReadOnlyFolderIsAStorageErrorWithoutFallback() {
+        Fixture fixture;
+        const QString backup = fixture.Path(QStringLiteral("backup.bin"));
+        const QString runs = fixture.Path(QStringLiteral("runs.log"));
+        fixture.PutScriptInToolSlots("for last; do :; done\necho run >> '" + runs.toUtf8() +
+                                     "'\necho 'Traceback (most recent call last):' >&2\n"
+                                     "echo \"PermissionError: [Errno 13] Permission denied: '$last'\" >&2\n"
+                                     "exit 1\n");
+
+        const auto result =
+            TaskWaiter::Wait(fixture.service->ReadFlashAsync(fixture.Device(), backup, nullptr, {}));
+
+        QCOMPARE(result.ErrorCode(), Tarnwick::Models::ErrorCodes::StorageError);
+        QFile log(runs);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(log.readAll().count("run"), 1);
     }
 
     void hangingDumpTimesOutAfterOneAttempt() {
@@ -559,7 +579,8 @@ private slots:
         QTest::addColumn<QString>("expectedCode");
         QTest::newRow("no verification line")
             << "no_verify" << Tarnwick::Models::ErrorCodes::VerificationMissing;
-        QTest::newRow("verification mismatch") << "md5_mismatch" << Tarnwick::Models::ErrorCodes::WriteFailed;
+        QTest::newRow("verification mismatch")
+            << "md5_mismatch" << Tarnwick::Models::ErrorCodes::VerificationFailed;
         QTest::newRow("busy port") << "busy" << Tarnwick::Models::ErrorCodes::PortBusy;
     }
     void writeFailures() {
