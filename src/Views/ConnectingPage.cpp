@@ -331,6 +331,7 @@ QString ConnectingPage::ErrorText(const std::optional<QString>& code) {
         {Models::ErrorCodes::ImagesOverlap, &Lang::ImagesOverlapError},
         {Models::ErrorCodes::ImportInvalid, &Lang::ImportInvalidError},
         {Models::ErrorCodes::UnsupportedChip, &Lang::UnsupportedChipError},
+        {Models::ErrorCodes::DeviceChanged, &Lang::DeviceChangedError},
         {Models::ErrorCodes::StoreFolderInvalid, &Lang::StoreFolderInvalid},
         {Models::ErrorCodes::DemonstrationFirmwareRefused, &Lang::DemonstrationFirmwareRefused},
     };

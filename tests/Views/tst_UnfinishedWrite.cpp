@@ -36,6 +36,7 @@ constexpr int WaitTimeout = 60000;
 const QString Email = QStringLiteral("anna@example.com");
 const QString PortName = QStringLiteral("ttySIM3");
 const QString Mac = QStringLiteral("24:6f:28:aa:bb:cc");
+const QString OtherMac = QStringLiteral("24:6f:28:dd:ee:ff");
 // Set for a copy of this test that runs one operation in the real application until it is killed: the
 // folder the parent test runs in, and the operation ("write" or "backup").
 const char* const ChildHomeVariable = "TARNWICK_TEST_CHILD_HOME";
@@ -68,8 +69,8 @@ QStringList PartialBackups() {
         .entryList({QLatin1Char('*') + Services::FirmwareRepository::PartialSuffix}, QDir::Files);
 }
 
-QString MarkerPath() {
-    return Services::WriteMarkerStore(Services::ApplicationIdentity::DataFolder()).MarkerPath(Mac);
+QString MarkerPath(const QString& mac = Mac) {
+    return Services::WriteMarkerStore(Services::ApplicationIdentity::DataFolder()).MarkerPath(mac);
 }
 
 // The text of a template up to its first value.
@@ -96,6 +97,7 @@ private slots:
     void unfinishedWriteIsToldAsSuch_data();
     void unfinishedWriteIsToldAsSuch();
     void unpluggedBackupIsToldAsADisappearance();
+    void anotherDeviceOnThePortIsNotWritten();
     void killedWriteIsToldAtTheNextProbe();
     void abandonedBackupIsClearedAtStartUnlessOneRuns();
     void childOperatesUntilKilled();
@@ -388,6 +390,35 @@ void tst_UnfinishedWrite::unpluggedBackupIsToldAsADisappearance() {
     Screenshots(QStringLiteral("UnfinishedWrite-backup-unplugged"));
     Accept();
     QCOMPARE(PartialBackups(), QStringList());
+}
+
+// Another thermometer plugged into the checked port before Write: nothing is written to it, the page says
+// that another device answered and asks for a new check, and no marker names either thermometer.
+void tst_UnfinishedWrite::anotherDeviceOnThePortIsNotWritten() {
+    StartApp();
+    Probe();
+    QVERIFY(
+        Tests::GuiDriver::RunToolInSlot({QStringLiteral("sim-set"), port_, QStringLiteral("mac=") + OtherMac,
+                                         QStringLiteral("speedup=0.2")}));
+    Click("UploadButton");
+    Accept();
+
+    QTRY_VERIFY_WITH_TIMEOUT(OpenDialog(), WaitTimeout);
+    QCOMPARE(DialogText(), Lang::DeviceChangedError());
+    QVERIFY(!Visible("SuccessLabel"));
+    QVERIFY(!Visible("MacLabel"));
+    QVERIFY(!Visible("FirmwareIncompleteLabel"));
+    Screenshots(QStringLiteral("UnfinishedWrite-another-device"));
+    Accept();
+    QVERIFY(!Find("UploadButton")->isEnabled());
+    QVERIFY(!QFile::exists(MarkerPath(Mac)));
+    QVERIFY(!QFile::exists(MarkerPath(OtherMac)));
+    QCOMPARE(Tests::UnreapedChildren(QStringLiteral("esptool")), 0);
+
+    // The new check finds the thermometer now on the port.
+    Probe();
+    QVERIFY(Text("MacLabel").endsWith(QStringLiteral("ee:ff"), Qt::CaseInsensitive));
+    QVERIFY(Find("UploadButton")->isEnabled());
 }
 
 // The killed application's marker outlives it; the next start tells the user at the probe of that device.

@@ -141,6 +141,7 @@ const KeyRead Keys[] = {
     {"ImagesOverlapError", &Lang::ImagesOverlapError},
     {"ImportInvalidError", &Lang::ImportInvalidError},
     {"UnsupportedChipError", &Lang::UnsupportedChipError},
+    {"DeviceChangedError", &Lang::DeviceChangedError},
     {"SaveCopyFailed", &Lang::SaveCopyFailed},
     {"BackButtonName", &Lang::BackButtonName},
     {"SaveCopyButton", &Lang::SaveCopyButton},
