@@ -39,6 +39,7 @@ int Program::Main(int argc, char* argv[]) {
         auto app = App::Compose();
         QObject::connect(&instance, &SingleInstance::showRequested, app.get(), &App::BringWindowToFront);
         app->CreateWindow();
+        app->EndOnTerminationSignals();
         const int status = QGuiApplication::exec();
         Services::ToolDescendants::ReapAdoptedZombies();
         return status;

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -38,10 +39,27 @@ const QString PortName = QStringLiteral("ttySIM3");
 const QString Mac = QStringLiteral("24:6f:28:aa:bb:cc");
 const QString OtherMac = QStringLiteral("24:6f:28:dd:ee:ff");
 // Set for a copy of this test that runs one operation in the real application until it is killed: the
-// folder the parent test runs in, and the operation ("write" or "backup").
+// folder the parent test runs in, and the operation ("write" or "backup"; "write until signalled" runs the
+// application's event loop as the program does, ending on a termination signal).
 const char* const ChildHomeVariable = "TARNWICK_TEST_CHILD_HOME";
 const char* const ChildOperationVariable = "TARNWICK_TEST_CHILD_OPERATION";
 const QByteArray OperatingLine = "operating";
+const QString WriteUntilSignalled = QStringLiteral("write until signalled");
+
+// The tools that work on a port below folder, whatever their parent.
+int ToolsWorkingBelow(const QString& folder) {
+    int working = 0;
+    for (const QString& pid :
+         QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs)) {
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (commandLine.open(QIODevice::ReadOnly) && status.open(QIODevice::ReadOnly) &&
+            status.readAll().startsWith("Name:\tesptool\n") &&
+            commandLine.readAll().contains(folder.toUtf8()))
+            ++working;
+    }
+    return working;
+}
 
 // Tools orphaned by a killed application that still work on a port below folder: those of any parent but
 // the living ones.
@@ -99,6 +117,8 @@ private slots:
     void unpluggedBackupIsToldAsADisappearance();
     void anotherDeviceOnThePortIsNotWritten();
     void killedWriteIsToldAtTheNextProbe();
+    void terminationSignalDuringWriteEndsItAsAClose_data();
+    void terminationSignalDuringWriteEndsItAsAClose();
     void abandonedBackupIsClearedAtStartUnlessOneRuns();
     void childOperatesUntilKilled();
 
@@ -451,6 +471,32 @@ void tst_UnfinishedWrite::killedWriteIsToldAtTheNextProbe() {
     QVERIFY(!Visible("FirmwareIncompleteLabel"));
 }
 
+void tst_UnfinishedWrite::terminationSignalDuringWriteEndsItAsAClose_data() {
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGHUP") << SIGHUP;
+}
+
+// A termination signal ends the application as a close of its window does, without asking: the write is
+// cancelled, its tool ended and reaped before the process exits, and the marker of the incomplete write kept.
+void tst_UnfinishedWrite::terminationSignalDuringWriteEndsItAsAClose() {
+    QFETCH(int, signalNumber);
+    const auto child = StartChild(WriteUntilSignalled);
+    QVERIFY(child);
+    QCOMPARE(ToolsWorkingBelow(home_), 1);
+
+    QCOMPARE(::kill(pid_t(child->processId()), signalNumber), 0);
+    QVERIFY(child->waitForFinished(WaitTimeout));
+    const int toolsLeft = ToolsWorkingBelow(home_);
+    EndOrphanedTools(home_, {QCoreApplication::applicationPid()});
+
+    QCOMPARE(child->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child->exitCode(), 0);
+    QCOMPARE(toolsLeft, 0);
+    QVERIFY(QFile::exists(MarkerPath()));
+}
+
 // A backup cut off by a kill leaves its partial dump; a start clears it, but only while no backup runs in
 // another instance.
 void tst_UnfinishedWrite::abandonedBackupIsClearedAtStartUnlessOneRuns() {
@@ -501,15 +547,22 @@ std::unique_ptr<QProcess> tst_UnfinishedWrite::StartChild(const QString& operati
 void tst_UnfinishedWrite::childOperatesUntilKilled() {
     if (!IsChild())
         QSKIP("Runs only in the child process of the tests of a killed application.");
+    const QString operation = qEnvironmentVariable(ChildOperationVariable);
     StartApp();
     Probe();
-    if (qEnvironmentVariable(ChildOperationVariable) == QStringLiteral("write"))
-        StartWrite();
-    else
+    if (operation == QStringLiteral("backup"))
         StartBackup();
+    else
+        StartWrite();
+    const bool untilSignalled = operation == WriteUntilSignalled;
+    if (untilSignalled)
+        gui_.Application().EndOnTerminationSignals();
     std::printf("%s\n", OperatingLine.constData());
     std::fflush(stdout);
-    QTest::qWait(10 * 60 * 1000);
+    if (untilSignalled)
+        QCOMPARE(QGuiApplication::exec(), 0);
+    else
+        QTest::qWait(10 * 60 * 1000);
 }
 
 QTEST_MAIN(tst_UnfinishedWrite)
