@@ -405,7 +405,7 @@ private slots:
         QStringList expected;
         for (const KeyRead& entry : Keys)
             expected.append(QString::fromLatin1(entry.key));
-        QCOMPARE(expected.size(), 183);
+        QCOMPARE(expected.size(), 184);
         QCOMPARE(declared, expected);
     }
 
