@@ -3,6 +3,7 @@
 #include "Application/AccessibleEnabledState.h"
 #include "Application/AppFonts.h"
 #include "Application/CompositionRoot.h"
+#include "Application/TerminationSignals.h"
 #include "Resources/Strings/Lang.h"
 #include "Services/Async/BackgroundWork.h"
 #include "Services/Async/DetachedTask.h"
@@ -177,6 +178,20 @@ void App::BringWindowToFront() {
     window_->show();
     window_->raise();
     window_->requestActivate();
+}
+
+void App::EndOnTerminationSignals() {
+    terminationSignals_ = std::make_unique<TerminationSignals>();
+    connect(terminationSignals_.get(), &TerminationSignals::received, this, &App::EndWithoutAsking);
+}
+
+void App::EndWithoutAsking() {
+    if (std::exchange(ending_, true))
+        return;
+    if (window_ == nullptr)
+        QCoreApplication::quit();
+    else
+        QMetaObject::invokeMethod(window_, "endWithoutAsking");
 }
 
 void App::ReportFirstFrame(QQuickWindow* window) {

@@ -17,6 +17,8 @@ class QQuickWindow;
 
 namespace Tarnwick {
 
+class TerminationSignals;
+
 // The running application: owns the service container, the UI services of its window and the QML engine,
 // and is the running application the pages take their services from for as long as it lives.
 class App final : public QObject {
@@ -54,6 +56,11 @@ public:
     // application.
     void BringWindowToFront();
 
+    // From now on SIGTERM, SIGINT and SIGHUP end the application as a close of its window does, only without
+    // asking: the running operation is cancelled and its tool ended and reaped (within the close's bound),
+    // then the window closes and the event loop returns 0. A repeated signal changes nothing.
+    void EndOnTerminationSignals();
+
     QQuickWindow* Window() const { return window_; }
     AppShell& Shell() { return shell_; }
 
@@ -72,6 +79,7 @@ private:
     // Prints "first-frame" once the window's first frame is on screen, when FirstFrameReportVariable is set.
     static void ReportFirstFrame(QQuickWindow* window);
     void WarnIfDataFolderUnwritable();
+    void EndWithoutAsking();
 
     std::unique_ptr<Services::ServiceContainer> services_;
     Views::SystemAppearance appearance_;
@@ -80,6 +88,8 @@ private:
     // Last member: destroyed first, so the pages go while the services they hold are still there.
     std::unique_ptr<QQmlApplicationEngine> engine_;
     QQuickWindow* window_ = nullptr;
+    std::unique_ptr<TerminationSignals> terminationSignals_;
+    bool ending_ = false;
 };
 
 } // namespace Tarnwick

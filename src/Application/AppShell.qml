@@ -52,6 +52,18 @@ ApplicationWindow {
             page.askToClose()
     }
 
+    // The application is asked to end from outside (a termination signal): as a close, but without asking,
+    // whatever dialog is open. The page's operation ends first, within the close's bound.
+    function endWithoutAsking() {
+        const page = stack.currentItem
+        if (page && page.holdsClose) {
+            page.endWithoutAsking()
+            return
+        }
+        closeApproved = true
+        close()
+    }
+
     Connections {
         target: stack.currentItem
         ignoreUnknownSignals: true

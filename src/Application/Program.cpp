@@ -39,7 +39,10 @@ int Program::Main(int argc, char* argv[]) {
         auto app = App::Compose();
         QObject::connect(&instance, &SingleInstance::showRequested, app.get(), &App::BringWindowToFront);
         app->CreateWindow();
-        return QGuiApplication::exec();
+        app->EndOnTerminationSignals();
+        const int status = QGuiApplication::exec();
+        Services::ToolDescendants::ReapAdoptedZombies();
+        return status;
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "tarnwick-updater: %s\n", failure.what());
         return 1;

@@ -43,6 +43,8 @@ inline const QString FlashIdUnparsed = QStringLiteral("flash_id_unparsed");
 inline const QString UnsupportedChip = QStringLiteral("unsupported_chip");
 inline const QString FlashSizeUnparsed = QStringLiteral("flash_size_unparsed");
 inline const QString MacUnparsed = QStringLiteral("mac_unparsed");
+// The tool reached a device other than the one the probe checked on that port; nothing was written to it.
+inline const QString DeviceChanged = QStringLiteral("device_changed");
 // The package holds demonstration firmware and the tool would write it to real hardware.
 inline const QString DemonstrationFirmwareRefused = QStringLiteral("demonstration_firmware_refused");
 
@@ -114,6 +116,7 @@ inline QStringList All() {
             ToolFailed,
             FlashIdUnparsed,
             UnsupportedChip,
+            DeviceChanged,
             FlashSizeUnparsed,
             MacUnparsed,
             DemonstrationFirmwareRefused,

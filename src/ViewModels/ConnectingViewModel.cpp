@@ -341,12 +341,17 @@ ConnectingViewModel::RestoreWriteMarkAsync(QString macAddress,
 }
 
 bool ConnectingViewModel::LeftFlashUntouched(const std::optional<QString>& code) {
-    static const QStringList beforeTheFlash{
-        Models::ErrorCodes::PortMissing,          Models::ErrorCodes::PortBusy,
-        Models::ErrorCodes::PortPermissionDenied, Models::ErrorCodes::ConnectionFailed,
-        Models::ErrorCodes::WrongBootMode,        Models::ErrorCodes::UnsupportedChip,
-        Models::ErrorCodes::UnconfirmedFullImage, Models::ErrorCodes::ImageBeyondFlash,
-        Models::ErrorCodes::ImagesOverlap,        Models::ErrorCodes::DemonstrationFirmwareRefused};
+    static const QStringList beforeTheFlash{Models::ErrorCodes::PortMissing,
+                                            Models::ErrorCodes::PortBusy,
+                                            Models::ErrorCodes::PortPermissionDenied,
+                                            Models::ErrorCodes::ConnectionFailed,
+                                            Models::ErrorCodes::WrongBootMode,
+                                            Models::ErrorCodes::UnsupportedChip,
+                                            Models::ErrorCodes::DeviceChanged,
+                                            Models::ErrorCodes::UnconfirmedFullImage,
+                                            Models::ErrorCodes::ImageBeyondFlash,
+                                            Models::ErrorCodes::ImagesOverlap,
+                                            Models::ErrorCodes::DemonstrationFirmwareRefused};
     return code && beforeTheFlash.contains(*code);
 }
 
@@ -463,6 +468,9 @@ QCoro::Task<OperationResult<>> ConnectingViewModel::FlashCoreAsync(Models::Devic
     if (!write.IsSuccess()) {
         if (LeftFlashUntouched(write.ErrorCode()))
             co_await ResumeWhileAlive(alive, RestoreWriteMarkAsync(device.MacAddress(), earlier));
+        // The checked facts belong to a device no longer on the port: only a new check may write.
+        if (write.ErrorCode() == Models::ErrorCodes::DeviceChanged)
+            SetDeviceInfo(std::nullopt);
         // The port's removal cancelled the write; the workflow keeps showing that the device is gone.
         if (state_ != ConnectionWorkflowState::DeviceDisconnected)
             Fail(write.ErrorCode());

@@ -457,8 +457,16 @@ QCoro::Task<void> ConnectingPage::CloseAsync() {
         if (!stop)
             co_return;
     }
-    if (!self)
-        co_return;
+    if (self)
+        co_await EndAsync();
+}
+
+void ConnectingPage::OnEndRequested() {
+    StartFlow(EndAsync());
+}
+
+QCoro::Task<void> ConnectingPage::EndAsync() {
+    const QPointer<ConnectingPage> self(this);
     viewModel_->CancelOperation();
     co_await WaitForOperationEndAsync();
     if (self)

@@ -187,6 +187,9 @@ public:
     // The window's close during an operation: asks first during a write, then cancels the operation and
     // waits (at most CloseWindDownLimit) for its end; closeConfirmed when the window may close.
     Q_INVOKABLE void OnCloseRequested();
+    // The same close without asking (the application was told to end): closeConfirmed once the operation
+    // has ended, or once CloseWindDownLimit has passed.
+    Q_INVOKABLE void OnEndRequested();
 
 signals:
     void portNameEntryItemChanged();
@@ -227,6 +230,7 @@ private:
     QCoro::Task<bool> ConfirmStoppingWriteAsync();
     QCoro::Task<void> LeaveAsync();
     QCoro::Task<void> CloseAsync();
+    QCoro::Task<void> EndAsync();
     QCoro::Task<void> WaitForOperationEndAsync();
 
     Services::IUiServices& ui_;

@@ -35,6 +35,10 @@ Page {
         code.OnCloseRequested()
     }
 
+    function endWithoutAsking() {
+        code.OnEndRequested()
+    }
+
     ConnectingPageCode {
         id: code
         portNameEntryItem: portNameEntry

@@ -42,6 +42,7 @@ const QHash<QString, QString (*)()>& TextReads() {
         {Codes::ToolFailed, &Lang::ToolFailedError},
         {Codes::FlashIdUnparsed, &Lang::DeviceAnswerUnreadableError},
         {Codes::UnsupportedChip, &Lang::UnsupportedChipError},
+        {Codes::DeviceChanged, &Lang::DeviceChangedError},
         {Codes::FlashSizeUnparsed, &Lang::DeviceAnswerUnreadableError},
         {Codes::MacUnparsed, &Lang::DeviceAnswerUnreadableError},
         {Codes::DemonstrationFirmwareRefused, &Lang::DemonstrationFirmwareRefused},

@@ -168,6 +168,8 @@ private slots:
     void initTestCase();
     void opensTheWindowAndExitsCleanlyWhenItIsClosed_data();
     void opensTheWindowAndExitsCleanlyWhenItIsClosed();
+    void terminationSignalEndsItAsAClose_data();
+    void terminationSignalEndsItAsAClose();
     void failedStartSaysWhyAndShowsNoWindow_data();
     void failedStartSaysWhyAndShowsNoWindow();
     void secondStartBringsTheRunningWindowToTheFront_data();
@@ -273,6 +275,29 @@ void tst_Program::opensTheWindowAndExitsCleanlyWhenItIsClosed() {
                                 .arg(installed ? QStringLiteral("installed-") : QString(), appearance)));
 
     display.Close(*window);
+    QVERIFY(app.waitForFinished(30000));
+    QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(app.exitCode(), 0);
+}
+
+void tst_Program::terminationSignalEndsItAsAClose_data() {
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGHUP") << SIGHUP;
+}
+
+// A session's end, Ctrl+C or a kill ends the application as its window's close does, with status 0 (the
+// end of a running write: tst_UnfinishedWrite).
+void tst_Program::terminationSignalEndsItAsAClose() {
+    QFETCH(int, signalNumber);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QProcess app;
+    QVERIFY(StartUntilFirstFrame(app, Environment(home.path())));
+
+    QCOMPARE(::kill(pid_t(app.processId()), signalNumber), 0);
+
     QVERIFY(app.waitForFinished(30000));
     QCOMPARE(app.exitStatus(), QProcess::NormalExit);
     QCOMPARE(app.exitCode(), 0);

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -36,11 +37,29 @@ constexpr int WaitTimeout = 60000;
 const QString Email = QStringLiteral("anna@example.com");
 const QString PortName = QStringLiteral("ttySIM3");
 const QString Mac = QStringLiteral("24:6f:28:aa:bb:cc");
+const QString OtherMac = QStringLiteral("24:6f:28:dd:ee:ff");
 // Set for a copy of this test that runs one operation in the real application until it is killed: the
-// folder the parent test runs in, and the operation ("write" or "backup").
+// folder the parent test runs in, and the operation ("write" or "backup"; "write until signalled" runs the
+// application's event loop as the program does, ending on a termination signal).
 const char* const ChildHomeVariable = "TARNWICK_TEST_CHILD_HOME";
 const char* const ChildOperationVariable = "TARNWICK_TEST_CHILD_OPERATION";
 const QByteArray OperatingLine = "operating";
+const QString WriteUntilSignalled = QStringLiteral("write until signalled");
+
+// The tools that work on a port below folder, whatever their parent.
+int ToolsWorkingBelow(const QString& folder) {
+    int working = 0;
+    for (const QString& pid :
+         QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs)) {
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (commandLine.open(QIODevice::ReadOnly) && status.open(QIODevice::ReadOnly) &&
+            status.readAll().startsWith("Name:\tesptool\n") &&
+            commandLine.readAll().contains(folder.toUtf8()))
+            ++working;
+    }
+    return working;
+}
 
 // Tools orphaned by a killed application that still work on a port below folder: those of any parent but
 // the living ones.
@@ -68,8 +87,8 @@ QStringList PartialBackups() {
         .entryList({QLatin1Char('*') + Services::FirmwareRepository::PartialSuffix}, QDir::Files);
 }
 
-QString MarkerPath() {
-    return Services::WriteMarkerStore(Services::ApplicationIdentity::DataFolder()).MarkerPath(Mac);
+QString MarkerPath(const QString& mac = Mac) {
+    return Services::WriteMarkerStore(Services::ApplicationIdentity::DataFolder()).MarkerPath(mac);
 }
 
 // The text of a template up to its first value.
@@ -96,7 +115,10 @@ private slots:
     void unfinishedWriteIsToldAsSuch_data();
     void unfinishedWriteIsToldAsSuch();
     void unpluggedBackupIsToldAsADisappearance();
+    void anotherDeviceOnThePortIsNotWritten();
     void killedWriteIsToldAtTheNextProbe();
+    void terminationSignalDuringWriteEndsItAsAClose_data();
+    void terminationSignalDuringWriteEndsItAsAClose();
     void abandonedBackupIsClearedAtStartUnlessOneRuns();
     void childOperatesUntilKilled();
 
@@ -390,6 +412,35 @@ void tst_UnfinishedWrite::unpluggedBackupIsToldAsADisappearance() {
     QCOMPARE(PartialBackups(), QStringList());
 }
 
+// Another thermometer plugged into the checked port before Write: nothing is written to it, the page says
+// that another device answered and asks for a new check, and no marker names either thermometer.
+void tst_UnfinishedWrite::anotherDeviceOnThePortIsNotWritten() {
+    StartApp();
+    Probe();
+    QVERIFY(
+        Tests::GuiDriver::RunToolInSlot({QStringLiteral("sim-set"), port_, QStringLiteral("mac=") + OtherMac,
+                                         QStringLiteral("speedup=0.2")}));
+    Click("UploadButton");
+    Accept();
+
+    QTRY_VERIFY_WITH_TIMEOUT(OpenDialog(), WaitTimeout);
+    QCOMPARE(DialogText(), Lang::DeviceChangedError());
+    QVERIFY(!Visible("SuccessLabel"));
+    QVERIFY(!Visible("MacLabel"));
+    QVERIFY(!Visible("FirmwareIncompleteLabel"));
+    Screenshots(QStringLiteral("UnfinishedWrite-another-device"));
+    Accept();
+    QVERIFY(!Find("UploadButton")->isEnabled());
+    QVERIFY(!QFile::exists(MarkerPath(Mac)));
+    QVERIFY(!QFile::exists(MarkerPath(OtherMac)));
+    QCOMPARE(Tests::UnreapedChildren(QStringLiteral("esptool")), 0);
+
+    // The new check finds the thermometer now on the port.
+    Probe();
+    QVERIFY(Text("MacLabel").endsWith(QStringLiteral("ee:ff"), Qt::CaseInsensitive));
+    QVERIFY(Find("UploadButton")->isEnabled());
+}
+
 // The killed application's marker outlives it; the next start tells the user at the probe of that device.
 void tst_UnfinishedWrite::killedWriteIsToldAtTheNextProbe() {
     const auto child = StartChild(QStringLiteral("write"));
@@ -418,6 +469,32 @@ void tst_UnfinishedWrite::killedWriteIsToldAtTheNextProbe() {
     QTRY_VERIFY_WITH_TIMEOUT(Visible("SuccessLabel"), WaitTimeout);
     QVERIFY(!QFile::exists(MarkerPath()));
     QVERIFY(!Visible("FirmwareIncompleteLabel"));
+}
+
+void tst_UnfinishedWrite::terminationSignalDuringWriteEndsItAsAClose_data() {
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGHUP") << SIGHUP;
+}
+
+// A termination signal ends the application as a close of its window does, without asking: the write is
+// cancelled, its tool ended and reaped before the process exits, and the marker of the incomplete write kept.
+void tst_UnfinishedWrite::terminationSignalDuringWriteEndsItAsAClose() {
+    QFETCH(int, signalNumber);
+    const auto child = StartChild(WriteUntilSignalled);
+    QVERIFY(child);
+    QCOMPARE(ToolsWorkingBelow(home_), 1);
+
+    QCOMPARE(::kill(pid_t(child->processId()), signalNumber), 0);
+    QVERIFY(child->waitForFinished(WaitTimeout));
+    const int toolsLeft = ToolsWorkingBelow(home_);
+    EndOrphanedTools(home_, {QCoreApplication::applicationPid()});
+
+    QCOMPARE(child->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child->exitCode(), 0);
+    QCOMPARE(toolsLeft, 0);
+    QVERIFY(QFile::exists(MarkerPath()));
 }
 
 // A backup cut off by a kill leaves its partial dump; a start clears it, but only while no backup runs in
@@ -470,15 +547,22 @@ std::unique_ptr<QProcess> tst_UnfinishedWrite::StartChild(const QString& operati
 void tst_UnfinishedWrite::childOperatesUntilKilled() {
     if (!IsChild())
         QSKIP("Runs only in the child process of the tests of a killed application.");
+    const QString operation = qEnvironmentVariable(ChildOperationVariable);
     StartApp();
     Probe();
-    if (qEnvironmentVariable(ChildOperationVariable) == QStringLiteral("write"))
-        StartWrite();
-    else
+    if (operation == QStringLiteral("backup"))
         StartBackup();
+    else
+        StartWrite();
+    const bool untilSignalled = operation == WriteUntilSignalled;
+    if (untilSignalled)
+        gui_.Application().EndOnTerminationSignals();
     std::printf("%s\n", OperatingLine.constData());
     std::fflush(stdout);
-    QTest::qWait(10 * 60 * 1000);
+    if (untilSignalled)
+        QCOMPARE(QGuiApplication::exec(), 0);
+    else
+        QTest::qWait(10 * 60 * 1000);
 }
 
 QTEST_MAIN(tst_UnfinishedWrite)

@@ -671,6 +671,14 @@ QString Lang::UnsupportedChipError() {
         u"is selected.");
 }
 
+QString Lang::DeviceChangedError() {
+    //% "A different thermometer answered on this port than the one checked, so nothing was written to it. Check the connection again before writing."
+    return TextOrFallback(
+        qtTrId("DeviceChangedError"), "DeviceChangedError",
+        u"A different thermometer answered on this port than the one checked, so nothing was written to "
+        u"it. Check the connection again before writing.");
+}
+
 QString Lang::SaveCopyFailed() {
     //% "The copy could not be saved. A file of the same name was left as it was. Choose another folder or free some space, then try again."
     return TextOrFallback(qtTrId("SaveCopyFailed"), "SaveCopyFailed",

@@ -124,6 +124,7 @@ public:
     static QString ImagesOverlapError();
     static QString ImportInvalidError();
     static QString UnsupportedChipError();
+    static QString DeviceChangedError();
     static QString SaveCopyFailed();
     static QString SaveCopyNotSaved();
     static QString SaveCopySourceRefused();

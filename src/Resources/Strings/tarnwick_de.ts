@@ -463,6 +463,10 @@
         <source>The device on this port does not have the thermometer&apos;s chip (ESP32). Check that the right port is selected.</source>
         <translation>Das Gerät an dieser Schnittstelle hat nicht den Chip des Thermometers (ESP32). Prüfen Sie, ob die richtige Schnittstelle gewählt ist.</translation>
     </message>
+    <message id="DeviceChangedError">
+        <source>A different thermometer answered on this port than the one checked, so nothing was written to it. Check the connection again before writing.</source>
+        <translation>An dieser Schnittstelle hat ein anderes Thermometer geantwortet als das geprüfte, daher wurde nichts darauf geschrieben. Prüfen Sie die Verbindung erneut, bevor Sie schreiben.</translation>
+    </message>
     <message id="SaveCopyFailed">
         <source>The copy could not be saved. A file of the same name was left as it was. Choose another folder or free some space, then try again.</source>
         <translation>Die Kopie konnte nicht gespeichert werden. Eine Datei gleichen Namens blieb unverändert. Wählen Sie einen anderen Ordner oder schaffen Sie Speicherplatz und versuchen Sie es erneut.</translation>

@@ -463,6 +463,10 @@
         <source>The device on this port does not have the thermometer&apos;s chip (ESP32). Check that the right port is selected.</source>
         <translation>The device on this port does not have the thermometer&apos;s chip (ESP32). Check that the right port is selected.</translation>
     </message>
+    <message id="DeviceChangedError">
+        <source>A different thermometer answered on this port than the one checked, so nothing was written to it. Check the connection again before writing.</source>
+        <translation>A different thermometer answered on this port than the one checked, so nothing was written to it. Check the connection again before writing.</translation>
+    </message>
     <message id="SaveCopyFailed">
         <source>The copy could not be saved. A file of the same name was left as it was. Choose another folder or free some space, then try again.</source>
         <translation>The copy could not be saved. A file of the same name was left as it was. Choose another folder or free some space, then try again.</translation>

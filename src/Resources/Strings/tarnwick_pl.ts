@@ -463,6 +463,10 @@
         <source>The device on this port does not have the thermometer&apos;s chip (ESP32). Check that the right port is selected.</source>
         <translation>Urządzenie na tym porcie nie ma układu termometru (ESP32). Sprawdź, czy wybrano właściwy port.</translation>
     </message>
+    <message id="DeviceChangedError">
+        <source>A different thermometer answered on this port than the one checked, so nothing was written to it. Check the connection again before writing.</source>
+        <translation>Na tym porcie odpowiedział inny termometr niż sprawdzony, więc nic na nim nie zapisano. Przed zapisem ponownie sprawdź połączenie.</translation>
+    </message>
     <message id="SaveCopyFailed">
         <source>The copy could not be saved. A file of the same name was left as it was. Choose another folder or free some space, then try again.</source>
         <translation>Nie udało się zapisać kopii. Plik o tej samej nazwie pozostał bez zmian. Wybierz inny folder lub zwolnij miejsce na dysku i spróbuj ponownie.</translation>

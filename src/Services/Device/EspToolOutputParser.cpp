@@ -172,10 +172,15 @@ OperationResult<QString> EspToolOutputParser::ParseMac(const ProcessRunResult& r
     if (!CanParse(run, error))
         return OperationResult<QString>::Failure(error, diagnostic);
 
-    const auto match = MacRegex().match(output);
-    if (!match.hasMatch())
+    const auto mac = FindMac(output);
+    if (!mac)
         return OperationResult<QString>::Failure(Models::ErrorCodes::MacUnparsed, diagnostic);
-    return OperationResult<QString>::Success(match.captured(1).toUpper(), diagnostic);
+    return OperationResult<QString>::Success(*mac, diagnostic);
+}
+
+std::optional<QString> EspToolOutputParser::FindMac(const QString& text) {
+    const auto match = MacRegex().match(text);
+    return match.hasMatch() ? std::optional<QString>(match.captured(1).toUpper()) : std::nullopt;
 }
 
 std::optional<FlashProgress> EspToolOutputParser::ParseProgress(const QString& rawLine,

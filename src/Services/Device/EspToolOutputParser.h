@@ -30,6 +30,8 @@ public:
     static bool CanParse(const ProcessRunResult& run, QString& error);
     static Models::OperationResult<FlashId> ParseFlashId(const ProcessRunResult& run);
     static Models::OperationResult<QString> ParseMac(const ProcessRunResult& run);
+    // The first MAC address in the text, upper case.
+    static std::optional<QString> FindMac(const QString& text);
     // The progress a line shows; a line with a percentage but no stage word counts as percentStage (a flash
     // read prints bare percentages). The message is the line as plain text (see PlainText).
     static std::optional<Models::FlashProgress>

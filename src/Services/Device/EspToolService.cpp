@@ -1,6 +1,7 @@
 #include "Services/Device/EspToolService.h"
 
 #include "Models/ErrorCodes.h"
+#include "Services/Async/CancellationTokenSource.h"
 #include "Services/Async/OperationCanceledError.h"
 #include "Services/Device/EspToolOutputParser.h"
 #include "Services/Device/ImageProgress.h"
@@ -45,6 +46,29 @@ void ThrowIfCancelled(const CancellationToken& token) {
     if (token.IsCancellationRequested())
         throw OperationCanceledError();
 }
+
+// The device a write's tool reached: the tool prints its MAC address once connected, before the stub runs
+// and long before the first block. Another device than the checked one ends the run there.
+struct ReachedDevice {
+    ReachedDevice(const QString& checkedMac, const CancellationToken& token)
+        : checkedMac(checkedMac.toUpper())
+        , run(CancellationTokenSource::CreateLinked({token, otherDevice.Token()})) {}
+
+    void Take(const QString& line) {
+        if (mac)
+            return;
+        mac = EspToolOutputParser::FindMac(EspToolOutputParser::PlainText(line));
+        if (IsAnother())
+            otherDevice.Cancel();
+    }
+
+    bool IsAnother() const { return mac && *mac != checkedMac; }
+
+    QString checkedMac;
+    std::optional<QString> mac;
+    CancellationTokenSource otherDevice;
+    std::unique_ptr<CancellationTokenSource> run;
+};
 
 } // namespace
 
@@ -159,11 +183,16 @@ QCoro::Task<OperationResult<>> EspToolService::WriteFirmwareAsync(DeviceInfo dev
     if (!portExists_(device.SerialDevice().PortName()))
         co_return PortMissingFailure(device);
 
-    const auto run = co_await RunAsync(BuildBaseArguments(device.SerialDevice().PortName(), device.BaudRate(),
-                                                          WriteFlashCommand, ImageArguments(package)),
-                                       timeouts_.Write, timeouts_.WriteIdle, progress, token);
+    ReachedDevice reached(device.MacAddress(), token);
+    const auto run =
+        co_await RunAsync(BuildBaseArguments(device.SerialDevice().PortName(), device.BaudRate(),
+                                             WriteFlashCommand, ImageArguments(package)),
+                          timeouts_.Write, timeouts_.WriteIdle, progress, reached.run->Token(),
+                          FlashStage::Writing, [&reached](const QString& line) { reached.Take(line); });
     const QString output = run.CombinedOutput();
     const QString diagnostic = EspToolOutputParser::Redact(output);
+    if (reached.IsAnother())
+        co_return OperationResult<>::Failure(Models::ErrorCodes::DeviceChanged, diagnostic);
     if (run.Cancelled())
         co_return OperationResult<>::Failure(Models::ErrorCodes::Cancelled, diagnostic);
     if (run.TimedOut())
@@ -251,9 +280,13 @@ QCoro::Task<ProcessRunResult> EspToolService::RunAsync(QStringList arguments,
                                                        std::chrono::milliseconds timeout,
                                                        std::chrono::milliseconds idleTimeout,
                                                        IProgressSink* progress, CancellationToken token,
-                                                       FlashStage percentStage) {
+                                                       FlashStage percentStage,
+                                                       IProcessRunner::LineCallback watch) {
     const QString toolPath = locator_->GetExecutablePath();
-    auto onLine = [progress, image = ImageProgress(percentStage)](const QString& line) mutable {
+    auto onLine = [progress, image = ImageProgress(percentStage),
+                   watch = std::move(watch)](const QString& line) mutable {
+        if (watch)
+            watch(line);
         if (!progress)
             return;
         if (auto report = image.Take(line))

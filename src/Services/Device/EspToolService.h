@@ -106,11 +106,13 @@ private:
                                                                       qint64 flashSize);
     static void DeleteIfPresent(const QString& path);
 
-    // Runs the tool; a progress line that names no stage but a percentage counts as percentStage.
+    // Runs the tool; a progress line that names no stage but a percentage counts as percentStage. Every
+    // line reaches watch first, as it arrives.
     QCoro::Task<ProcessRunResult> RunAsync(QStringList arguments, std::chrono::milliseconds timeout,
                                            std::chrono::milliseconds idleTimeout, IProgressSink* progress,
                                            CancellationToken token,
-                                           Models::FlashStage percentStage = Models::FlashStage::Writing);
+                                           Models::FlashStage percentStage = Models::FlashStage::Writing,
+                                           IProcessRunner::LineCallback watch = {});
 
     std::shared_ptr<IEspToolLocator> locator_;
     std::shared_ptr<IProcessRunner> runner_;

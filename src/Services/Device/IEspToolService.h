@@ -13,7 +13,8 @@
 namespace Tarnwick::Services {
 
 // Probe, flash dump and firmware write of an attached device through the flashing tool.
-// The progress sink may be null; it must outlive the operation.
+// The progress sink may be null; it must outlive the operation. A write goes only to the device it is given:
+// when the tool reaches another one on that port, it is stopped before it writes (device_changed).
 class IEspToolService {
 public:
     virtual ~IEspToolService() = default;

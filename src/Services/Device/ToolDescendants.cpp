@@ -45,9 +45,31 @@ std::optional<ProcessStatus> ReadStatus(pid_t process) {
     return ProcessStatus{fields[0].front(), pid_t(fields[1].toInt()), pid_t(fields[2].toInt())};
 }
 
-bool InGroup(pid_t process, pid_t group) {
-    const auto status = ReadStatus(process);
-    return status && status->group == group;
+// An orphan re-parented to this process (the subreaper), as opposed to a child it started itself: those share
+// its process group, and the tool, which leads a group of its own, is reaped by its runner.
+bool IsAdopted(const ProcessStatus& status) {
+    return status.parent == ::getpid() && status.group != ::getpgrp();
+}
+
+QList<pid_t> ProcessIds() {
+    QList<pid_t> processes;
+    for (const QString& entry : QDir(ProcFolder).entryList({ProcessEntryPattern}, QDir::Dirs)) {
+        bool isNumber = false;
+        const auto process = pid_t(entry.toInt(&isNumber));
+        if (isNumber)
+            processes.append(process);
+    }
+    return processes;
+}
+
+QSet<pid_t> AdoptedProcesses() {
+    QSet<pid_t> adopted;
+    for (const pid_t process : ProcessIds()) {
+        const auto status = ReadStatus(process);
+        if (status && IsAdopted(*status))
+            adopted.insert(process);
+    }
+    return adopted;
 }
 
 } // namespace
@@ -56,8 +78,17 @@ bool ToolDescendants::BecomeSubreaper() {
     return ::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
 }
 
+void ToolDescendants::ReapAdoptedZombies() {
+    for (const pid_t process : AdoptedProcesses()) {
+        const auto status = ReadStatus(process);
+        if (status && status->state == ZombieState)
+            ::waitpid(process, nullptr, WNOHANG);
+    }
+}
+
 ToolDescendants::ToolDescendants()
-    : markerEntry_(MarkerVariable.toUtf8() + '=' + QUuid::createUuid().toByteArray(QUuid::WithoutBraces)) {}
+    : markerEntry_(MarkerVariable.toUtf8() + '=' + QUuid::createUuid().toByteArray(QUuid::WithoutBraces))
+    , adoptedBefore_(AdoptedProcesses()) {}
 
 void ToolDescendants::Mark(QProcessEnvironment& environment) const {
     const qsizetype equals = markerEntry_.indexOf('=');
@@ -86,12 +117,14 @@ QCoro::Task<void> ToolDescendants::EndAsync(pid_t toolGroup) {
 QSet<pid_t> ToolDescendants::FindRunProcesses(pid_t toolGroup) const {
     QSet<pid_t> found;
     const pid_t self = ::getpid();
-    for (const QString& entry : QDir(ProcFolder).entryList({ProcessEntryPattern}, QDir::Dirs)) {
-        bool isNumber = false;
-        const auto process = pid_t(entry.toInt(&isNumber));
-        if (!isNumber || process == self || process == toolGroup)
+    for (const pid_t process : ProcessIds()) {
+        if (process == self || process == toolGroup)
             continue;
-        if (CarriesMarker(process) || InGroup(process, toolGroup))
+        const auto status = ReadStatus(process);
+        if (!status)
+            continue;
+        if (status->group == toolGroup || (IsAdopted(*status) && !adoptedBefore_.contains(process)) ||
+            CarriesMarker(process))
             found.insert(process);
     }
     return found;

@@ -14,7 +14,9 @@ namespace Tarnwick::Services {
 // environment, which survives a new session (setsid), a new process group and the death of its parent.
 // When the run ends, every process still carrying the marker is ended. Where this application is a child
 // subreaper, the orphans among them became its children; those are reaped too, so no stray process keeps
-// the serial port open and no zombie is left.
+// the serial port open and no zombie is left. An orphan that dropped its environment (env -i) carries no
+// marker, but as this process's child it is ended with the run all the same: every process adopted during
+// the run, outside this process's own group, is the run's.
 class ToolDescendants {
 public:
     static inline const QString MarkerVariable = QStringLiteral("TARNWICK_TOOL_RUN");
@@ -24,6 +26,8 @@ public:
     // Makes this process the reaper of its orphaned descendants (prctl PR_SET_CHILD_SUBREAPER); false where
     // the system refuses. Called once at start-up.
     static bool BecomeSubreaper();
+    // Reaps the adopted orphans that have ended, which no runner waits for; called as the application exits.
+    static void ReapAdoptedZombies();
 
     ToolDescendants();
 
@@ -41,6 +45,8 @@ private:
     static bool ReapIfGone(pid_t process, const QSet<pid_t>& ended);
 
     QByteArray markerEntry_;
+    // Orphans adopted before the run started: not the run's.
+    QSet<pid_t> adoptedBefore_;
 };
 
 } // namespace Tarnwick::Services

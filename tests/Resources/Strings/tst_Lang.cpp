@@ -142,6 +142,7 @@ const KeyRead Keys[] = {
     {"ImagesOverlapError", &Lang::ImagesOverlapError},
     {"ImportInvalidError", &Lang::ImportInvalidError},
     {"UnsupportedChipError", &Lang::UnsupportedChipError},
+    {"DeviceChangedError", &Lang::DeviceChangedError},
     {"SaveCopyFailed", &Lang::SaveCopyFailed},
     {"SaveCopyNotSaved", &Lang::SaveCopyNotSaved},
     {"SaveCopySourceRefused", &Lang::SaveCopySourceRefused},
@@ -424,7 +425,7 @@ private slots:
         QStringList expected;
         for (const KeyRead& entry : Keys)
             expected.append(QString::fromLatin1(entry.key));
-        QCOMPARE(expected.size(), 202);
+        QCOMPARE(expected.size(), 203);
         QCOMPARE(declared, expected);
     }
 

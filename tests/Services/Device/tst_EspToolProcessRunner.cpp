@@ -6,11 +6,14 @@
 #include "Support/TaskWaiter.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
 #include <mutex>
+#include <sys/wait.h>
 
 using namespace Tarnwick::Services;
 using Tarnwick::Tests::TaskWaiter;
@@ -192,6 +195,52 @@ private slots:
         if (!gone)
             ::kill(grandchild, SIGKILL);
         QVERIFY2(gone, "The detached grandchild outlived the run, or was left as a zombie.");
+    }
+
+    // A grandchild that leaves the tool's session and drops its environment (setsid env -i) carries no
+    // marker; once the tool is gone it is this process's child all the same, and ended and reaped with the
+    // run. A process that was this process's child before the run is left alone.
+    void grandchildWithoutEnvironmentIsEndedAndReaped_data() {
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<bool>("expectTimedOut");
+        QTest::newRow("tool ends by itself") << "exit 0" << false;
+        QTest::newRow("tool times out") << "sleep 600" << true;
+    }
+    void grandchildWithoutEnvironmentIsEndedAndReaped() {
+        QFETCH(QString, then);
+        QFETCH(bool, expectTimedOut);
+        QTemporaryDir folder;
+        const QString pidFile = folder.filePath(QStringLiteral("pid"));
+        qint64 earlier = 0;
+        QVERIFY(
+            QProcess::startDetached(QStringLiteral("sleep"), {QStringLiteral("600")}, QString(), &earlier));
+        const auto endEarlier = qScopeGuard([earlier] {
+            ::kill(pid_t(earlier), SIGKILL);
+            ::waitpid(pid_t(earlier), nullptr, 0);
+        });
+        // The tool goes on once the grandchild runs sleep, that is, once it has left the tool's session.
+        const QString script =
+            QStringLiteral("setsid env -i sleep 600 & pid=$!; "
+                           "until [ \"$(cut -d' ' -f2 /proc/$pid/stat)\" = '(sleep)' ]; do sleep 0.01; done; "
+                           "echo $pid > '%1'; %2")
+                .arg(pidFile, then);
+
+        EspToolProcessRunner runner;
+        const auto result = TaskWaiter::Wait(
+            runner.RunAsync(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script}, 3s, 3s, {}, {}));
+
+        QCOMPARE(result.TimedOut(), expectTimedOut);
+        QFile file(pidFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const auto grandchild = pid_t(file.readAll().trimmed().toLongLong());
+        QVERIFY(grandchild > 0);
+        const bool gone = !QFile::exists(QStringLiteral("/proc/%1").arg(grandchild));
+        if (!gone) {
+            ::kill(grandchild, SIGKILL);
+            ::waitpid(grandchild, nullptr, 0);
+        }
+        QVERIFY2(gone, "The grandchild without environment outlived the run, or was left as a zombie.");
+        QVERIFY(!ProcessGone(earlier));
     }
 
     void timeOutKillsTheWholeProcessTree() {

@@ -600,6 +600,37 @@ private slots:
         VerifyRedacted(result.Diagnostic());
     }
 
+    void writeStopsWhenAnotherDeviceAnswers_data() {
+        QTest::addColumn<QString>("series");
+        QTest::newRow("4.x") << "4";
+        QTest::newRow("5.x") << "5";
+    }
+    // Another thermometer behind the checked port: the tool is stopped when it names the device it reached,
+    // before the stub and long before a block is written; the flash stays as it was.
+    void writeStopsWhenAnotherDeviceAnswers() {
+        QFETCH(QString, series);
+        Fixture fixture;
+        fixture.Set(QStringLiteral("series=") + series);
+        fixture.Set(QStringLiteral("mac=24:0a:c4:5e:00:99"));
+        fixture.Set(QStringLiteral("speedup=0.2"));
+        const auto image = WriteImage(fixture, QStringLiteral("app.bin"), 0x10000, RandomBytes(5000));
+        const auto boot = WriteImage(fixture, QStringLiteral("boot.bin"), 0x1000, RandomBytes(4096));
+        RecordingSink sink;
+
+        const auto result = TaskWaiter::Wait(
+            fixture.service->WriteFirmwareAsync(fixture.Device(), Package({image, boot}), &sink, {}));
+
+        QCOMPARE(result.ErrorCode(), Tarnwick::Models::ErrorCodes::DeviceChanged);
+        QVERIFY(!sink.Has(FlashStage::Erasing) && !sink.Has(FlashStage::Writing));
+        QVERIFY(!ProcessWithArgumentRuns(image.Path()));
+        VerifyRedacted(result.Diagnostic());
+        fixture.Set(QStringLiteral("speedup=0"));
+        const QString backup = fixture.Path(QStringLiteral("backup.bin"));
+        QVERIFY(TaskWaiter::Wait(fixture.service->ReadFlashAsync(fixture.Device(), backup, nullptr, {}))
+                    .IsSuccess());
+        QCOMPARE(ReadAll(backup), QByteArray(FlashSize, char(0xFF)));
+    }
+
     void demonstrationFirmwareGoesOnlyToTheSimulator_data() {
         QTest::addColumn<QString>("supportFolder");
         QTest::addColumn<bool>("toolIsSimulator");
