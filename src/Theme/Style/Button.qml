@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.impl
 import QtQuick.Templates as T
 import Tarnwick.Theme
+import "FocusMarks.js" as FocusMarks
 
 T.Button {
     id: control
@@ -78,8 +79,5 @@ T.Button {
         border.color: control.Theme.textColor
     }
 
-    FocusRing {
-        shown: control.visualFocus
-        controlRadius: control.Theme.cornerRadius
-    }
+    onVisualFocusChanged: if (visualFocus) FocusMarks.ensureRing(control, control, control.Theme.cornerRadius)
 }
