@@ -72,6 +72,8 @@ private:
     void ReportFirstFrame();
     // Prints "first-frame" once the window's first frame is on screen, when FirstFrameReportVariable is set.
     static void ReportFirstFrame(QQuickWindow* window);
+    // Asks the desktop for its appearance once the window's first frame is on screen.
+    static void FollowDesktopAfterFirstFrame(QQuickWindow* window, Views::SystemAppearance& appearance);
     void WarnIfDataFolderUnwritable();
 
     std::unique_ptr<Services::ServiceContainer> services_;
