@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Start-up benchmark under Xvfb: wall time from process start to the first frame of the language page,
-# against a bare Qt Quick Controls window with one label, median of N cold starts each (target: at most 1.5
+# against a bare Qt Quick Controls window with one label, median of N cold starts each (target: at most 1.25
 # times the bare window); then the resident memory of the application idle on the language page, and
 # whether a web engine process runs before the legal page (it must not). Usage: bench-startup.sh [runs, default 10]
 set -euo pipefail
@@ -53,7 +53,7 @@ bare=$(printf '%s\n' "${bare_times[@]}" | median)
 app=$(printf '%s\n' "${app_times[@]}" | median)
 echo "bare window first frame: median ${bare} ms of ${runs} (${bare_times[*]})"
 echo "application first frame: median ${app} ms of ${runs} (${app_times[*]})"
-awk -v a="$app" -v b="$bare" 'BEGIN { printf "ratio: %.2f (target <= 1.50): %s\n", a / b, (a <= 1.5 * b) ? "met" : "NOT met" }'
+awk -v a="$app" -v b="$bare" 'BEGIN { printf "ratio: %.2f (target <= 1.25): %s\n", a / b, (a <= 1.25 * b) ? "met" : "NOT met" }'
 
 # Idle on the language page: resident memory and web engine processes.
 home=$work/idle-home

@@ -16,6 +16,7 @@
 #include "Theme/Qml/StyleCatalog.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QDir>
 #include <QFile>
 #include <QFont>
@@ -118,6 +119,8 @@ void App::ShowMessageWindow(const QString& message, const QString& buttonText) {
     }
     Views::SystemAppearance appearance;
     Theme::LiveAppearance::Instance().SetDark(appearance.IsDark());
+    QObject::connect(&appearance, &Views::SystemAppearance::DarkChanged, &Theme::LiveAppearance::Instance(),
+                     &Theme::LiveAppearance::SetDark);
     QQmlApplicationEngine engine;
     InitializeComponent(engine);
     engine.setInitialProperties(
@@ -128,6 +131,7 @@ void App::ShowMessageWindow(const QString& message, const QString& buttonText) {
     if (window == nullptr)
         return;
     ReportFirstFrame(window);
+    FollowDesktopAfterFirstFrame(window, appearance);
     QGuiApplication::exec();
 }
 
@@ -150,6 +154,7 @@ void App::CreateWindow() {
                                               problems.join(QLatin1Char('\n')));
     window_ = window;
     ReportFirstFrame(window_);
+    FollowDesktopAfterFirstFrame(window_, appearance_);
     window_->show();
     WarnIfDataFolderUnwritable();
 }
@@ -192,6 +197,15 @@ void App::EndWithoutAsking() {
         QCoreApplication::quit();
     else
         QMetaObject::invokeMethod(window_, "endWithoutAsking");
+}
+
+// Connecting to the session bus may start a bus (autolaunch) or wait on a slow one: the window shows first,
+// in the palette's appearance, and turns when the desktop's answer differs.
+void App::FollowDesktopAfterFirstFrame(QQuickWindow* window, Views::SystemAppearance& appearance) {
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, &appearance,
+        [&appearance] { appearance.Follow(QDBusConnection::sessionBus()); },
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
 }
 
 void App::ReportFirstFrame(QQuickWindow* window) {

@@ -78,6 +78,8 @@ private:
     static void ClearAbandonedFiles();
     // Prints "first-frame" once the window's first frame is on screen, when FirstFrameReportVariable is set.
     static void ReportFirstFrame(QQuickWindow* window);
+    // Asks the desktop for its appearance once the window's first frame is on screen.
+    static void FollowDesktopAfterFirstFrame(QQuickWindow* window, Views::SystemAppearance& appearance);
     void WarnIfDataFolderUnwritable();
     void EndWithoutAsking();
 

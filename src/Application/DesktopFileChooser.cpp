@@ -8,6 +8,10 @@
 namespace Tarnwick {
 
 void DesktopFileChooser::ChooseBeforeStart() {
+    // Without the portal theme, or with a theme the user named, the bus has nothing to decide: no connection,
+    // which could otherwise start a session bus (autolaunch) before the window.
+    if (!qgetenv(ThemeVariable).isEmpty() || !PortalThemeInstalled())
+        return;
     // A connection of its own: Qt's shared session connection must not exist before the application does.
     const QString probe = QStringLiteral("tarnwick-file-chooser-probe");
     {

@@ -2,6 +2,7 @@
 
 #include <QDBusArgument>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -18,20 +19,24 @@ QVariant Unwrap(QVariant value) {
 
 } // namespace
 
-SystemAppearance::SystemAppearance(QDBusConnection bus, QObject* parent)
+SystemAppearance::SystemAppearance(QObject* parent)
     : QObject(parent)
-    , bus_(std::move(bus))
     , paletteDark_(DarkFromPalette()) {
     if (const std::optional<bool> forced = DarkFromOverride()) {
         overridden_ = true;
         dark_ = *forced;
         return;
     }
-    const std::optional<uint> scheme = ReadColorScheme();
-    dark_ = scheme ? DarkFromColorScheme(*scheme).value_or(paletteDark_) : paletteDark_;
-    if (bus_.isConnected())
-        bus_.connect(PortalService, PortalPath, SettingsInterface, QStringLiteral("SettingChanged"), this,
-                     SLOT(OnSettingChanged(QString, QString, QDBusVariant)));
+    dark_ = paletteDark_;
+}
+
+void SystemAppearance::Follow(const QDBusConnection& bus) {
+    if (overridden_ || !bus.isConnected())
+        return;
+    QDBusConnection(bus).connect(PortalService, PortalPath, SettingsInterface,
+                                 QStringLiteral("SettingChanged"), this,
+                                 SLOT(OnSettingChanged(QString, QString, QDBusVariant)));
+    AskColorScheme(bus);
 }
 
 std::optional<bool> SystemAppearance::DarkFromOverride() {
@@ -55,28 +60,31 @@ bool SystemAppearance::DarkFromPalette() {
     return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
 }
 
-std::optional<uint> SystemAppearance::ReadColorScheme() {
-    if (!bus_.isConnected())
-        return std::nullopt;
+void SystemAppearance::AskColorScheme(QDBusConnection bus) {
     QDBusMessage call =
         QDBusMessage::createMethodCall(PortalService, PortalPath, SettingsInterface, QStringLiteral("Read"));
     call << AppearanceNamespace << ColorSchemeKey;
-    const QDBusMessage reply = bus_.call(call, QDBus::Block, PortalTimeoutMilliseconds);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return std::nullopt;
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* answered) {
+        answered->deleteLater();
+        const QDBusMessage reply = answered->reply();
+        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+            OnColorScheme(reply.arguments().constFirst());
+    });
+}
+
+void SystemAppearance::OnColorScheme(const QVariant& answer) {
     bool isNumber = false;
-    const uint scheme = Unwrap(reply.arguments().constFirst()).toUInt(&isNumber);
-    return isNumber ? std::optional<uint>(scheme) : std::nullopt;
+    const uint scheme = Unwrap(answer).toUInt(&isNumber);
+    if (isNumber)
+        SetDark(DarkFromColorScheme(scheme).value_or(paletteDark_));
 }
 
 void SystemAppearance::OnSettingChanged(const QString& settingNamespace, const QString& key,
                                         const QDBusVariant& value) {
     if (overridden_ || settingNamespace != AppearanceNamespace || key != ColorSchemeKey)
         return;
-    bool isNumber = false;
-    const uint scheme = Unwrap(value.variant()).toUInt(&isNumber);
-    if (isNumber)
-        SetDark(DarkFromColorScheme(scheme).value_or(paletteDark_));
+    OnColorScheme(value.variant());
 }
 
 void SystemAppearance::SetDark(bool dark) {

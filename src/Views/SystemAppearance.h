@@ -11,8 +11,9 @@ namespace Tarnwick::Views {
 
 // Whether the desktop asks for the light or the dark appearance. Qt 6.4 has no colour-scheme hint, so this
 // reads `color-scheme` of `org.freedesktop.appearance` from the desktop portal's Settings interface and
-// follows its SettingChanged signal; without an answer from a portal, a dark system palette (window colour
-// lightness below the middle) means dark. TARNWICK_APPEARANCE=light|dark overrides both.
+// follows its SettingChanged signal; until a portal answers, and without one, a dark system palette (window
+// colour lightness below the middle) means dark. TARNWICK_APPEARANCE=light|dark overrides both. The portal is
+// asked without waiting, so a slow or absent session bus never holds up the window.
 class SystemAppearance final : public QObject {
     Q_OBJECT
 public:
@@ -22,11 +23,13 @@ public:
     static inline const QString SettingsInterface = QStringLiteral("org.freedesktop.portal.Settings");
     static inline const QString AppearanceNamespace = QStringLiteral("org.freedesktop.appearance");
     static inline const QString ColorSchemeKey = QStringLiteral("color-scheme");
-    // How long start-up waits for the portal's answer.
-    static constexpr int PortalTimeoutMilliseconds = 1000;
 
-    // Reads the appearance from the portal on the given bus (the session bus by default).
-    explicit SystemAppearance(QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
+    // The override or the palette's appearance, at once; the portal only once Follow is called.
+    explicit SystemAppearance(QObject* parent = nullptr);
+
+    // Asks the portal on the bus for its appearance and follows its changes; DarkChanged tells when the
+    // answer differs from the appearance so far.
+    void Follow(const QDBusConnection& bus);
 
     bool IsDark() const { return dark_; }
 
@@ -41,10 +44,10 @@ private:
     static std::optional<bool> DarkFromColorScheme(uint colorScheme);
     static std::optional<bool> DarkFromOverride();
     static bool DarkFromPalette();
-    std::optional<uint> ReadColorScheme();
+    void AskColorScheme(QDBusConnection bus);
+    void OnColorScheme(const QVariant& answer);
     void SetDark(bool dark);
 
-    QDBusConnection bus_;
     // Read once, before the application's palette follows the appearance.
     bool paletteDark_;
     bool overridden_ = false;

@@ -423,18 +423,21 @@ void tst_AppReadability::tabShowsTheFocusMark() {
     QQuickWindow* window = gui_.Window();
     QQuickItem* target = nullptr;
     QTRY_VERIFY((target = gui_.Find(control)) != nullptr && target->isEnabled() && target->isVisible());
-    auto* mark = target->findChild<QQuickItem*>(QStringLiteral("FocusRing"));
-    QVERIFY2(mark, "the control has no focus mark");
-    QVERIFY(!mark->isVisible());
+    // The mark is made when first needed: before the focus there is none, or none shown.
+    const auto* unfocusedMark = target->findChild<QQuickItem*>(QStringLiteral("FocusRing"));
+    QVERIFY(unfocusedMark == nullptr || !unfocusedMark->isVisible());
 
+    QVERIFY(TabTo(target));
+    QVERIFY(gui_.WaitUntilAtRest(target));
+    QQuickItem* mark = nullptr;
+    QTRY_VERIFY2((mark = target->findChild<QQuickItem*>(QStringLiteral("FocusRing"))) != nullptr,
+                 "the control has no focus mark");
+    QTRY_VERIFY(mark->isVisible());
     const auto markPixel = [&] {
         const QImage shot = window->grabWindow();
         const QPointF atTop = mark->mapToScene(QPointF(mark->width() / 2, 1)) * window->devicePixelRatio();
         return shot.pixelColor(atTop.toPoint());
     };
-    QVERIFY(TabTo(target));
-    QVERIFY(gui_.WaitUntilAtRest(target));
-    QTRY_VERIFY(mark->isVisible());
     const QColor markColour = mark->property("border").value<QObject*>()->property("color").value<QColor>();
     QVERIFY2(ContrastRatio(ToRgb(markColour), ToRgb(window->color())) >= 3.0,
              qPrintable(markColour.name() + QStringLiteral(" on ") + window->color().name()));

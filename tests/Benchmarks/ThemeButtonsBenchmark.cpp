@@ -81,6 +81,6 @@ int main(int argc, char* argv[]) {
     QTextStream(stdout) << Buttons << " buttons to the first frame (median of " << Rounds << "): themed "
                         << QString::number(themedMs, 'f', 1) << " ms, Basic "
                         << QString::number(basicMs, 'f', 1) << " ms, ratio "
-                        << QString::number(themedMs / basicMs, 'f', 2) << " (target: at most 1.5)\n";
+                        << QString::number(themedMs / basicMs, 'f', 2) << " (target: at most 1.25)\n";
     return 0;
 }

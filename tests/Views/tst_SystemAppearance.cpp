@@ -1,6 +1,7 @@
 #include "Support/PrivateSessionBus.h"
 #include "Views/SystemAppearance.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -19,19 +20,38 @@ using Tarnwick::Views::SystemAppearance;
 namespace {
 
 // A desktop portal that answers only the appearance's colour scheme, as the real one does (the value nested
-// in two variants). It runs in a thread of its own, so the appearance's blocking read gets its answer.
+// in two variants). It runs in a thread of its own. Held, it keeps its answers until released, as a slow
+// desktop does.
 class FakePortal : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
 public:
     std::atomic<uint> colorScheme{0};
+    std::atomic<bool> held{false};
+    std::atomic<int> heldCount{0};
 
 public slots:
-    QDBusVariant Read(const QString& settingNamespace, const QString& key) {
+    QDBusVariant Read(const QString& settingNamespace, const QString& key, const QDBusMessage& message) {
         const bool asked = settingNamespace == SystemAppearance::AppearanceNamespace &&
                            key == SystemAppearance::ColorSchemeKey;
-        return QDBusVariant(QVariant::fromValue(QDBusVariant(asked ? colorScheme.load() : 0u)));
+        const QDBusVariant answer(QVariant::fromValue(QDBusVariant(asked ? colorScheme.load() : 0u)));
+        if (held) {
+            message.setDelayedReply(true);
+            heldReplies_.append(message.createReply(QVariant::fromValue(answer)));
+            ++heldCount;
+        }
+        return answer;
     }
+    // Sends the answers kept so far.
+    void Release(const QDBusConnection& bus) {
+        held = false;
+        for (const QDBusMessage& reply : std::as_const(heldReplies_))
+            QDBusConnection(bus).send(reply);
+        heldReplies_.clear();
+    }
+
+private:
+    QList<QDBusMessage> heldReplies_;
 };
 
 } // namespace
@@ -48,11 +68,13 @@ private slots:
     void readsThePortalAndFallsBackToThePalette();
     void followsThePortalsChangeSignal();
     void overrideIgnoresTheChangeSignal();
+    void aSlowPortalIsFollowedWhenItAnswers();
 
 private:
     void StartPortal(uint colorScheme);
     void StopPortal();
     void EmitSettingChanged(const QString& key, uint colorScheme);
+    void WaitForAnswersAsked();
     QDBusConnection Bus() const { return QDBusConnection(QStringLiteral("appearance-test")); }
 
     PrivateSessionBus bus_;
@@ -110,6 +132,17 @@ void tst_SystemAppearance::EmitSettingChanged(const QString& key, uint colorSche
     QVERIFY(QDBusConnection(QStringLiteral("fake-portal")).send(signal));
 }
 
+// The portal answers in order on one connection: once a blocking read has its answer, the appearance's own
+// earlier read has had its answer too, and the events deliver it.
+void tst_SystemAppearance::WaitForAnswersAsked() {
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(SystemAppearance::PortalService, SystemAppearance::PortalPath,
+                                       SystemAppearance::SettingsInterface, QStringLiteral("Read"));
+    call << SystemAppearance::AppearanceNamespace << SystemAppearance::ColorSchemeKey;
+    Bus().call(call);
+    QCoreApplication::processEvents();
+}
+
 void tst_SystemAppearance::readsThePortalAndFallsBackToThePalette_data() {
     QTest::addColumn<std::optional<uint>>("portalScheme");
     QTest::addColumn<bool>("darkPalette");
@@ -139,14 +172,18 @@ void tst_SystemAppearance::readsThePortalAndFallsBackToThePalette() {
     if (!override.isEmpty())
         qputenv("TARNWICK_APPEARANCE", override);
 
-    SystemAppearance appearance(Bus());
+    SystemAppearance appearance;
+    appearance.Follow(Bus());
+    WaitForAnswersAsked();
     QCOMPARE(appearance.IsDark(), dark);
 }
 
 void tst_SystemAppearance::followsThePortalsChangeSignal() {
     StartPortal(2);
-    SystemAppearance appearance(Bus());
+    SystemAppearance appearance;
+    appearance.Follow(Bus());
     QSignalSpy changes(&appearance, &SystemAppearance::DarkChanged);
+    WaitForAnswersAsked();
     QVERIFY(!appearance.IsDark());
 
     EmitSettingChanged(QStringLiteral("accent-color"), 1);
@@ -164,16 +201,39 @@ void tst_SystemAppearance::followsThePortalsChangeSignal() {
 void tst_SystemAppearance::overrideIgnoresTheChangeSignal() {
     StartPortal(2);
     qputenv("TARNWICK_APPEARANCE", "light");
-    SystemAppearance appearance(Bus());
+    SystemAppearance appearance;
+    appearance.Follow(Bus());
     QSignalSpy changes(&appearance, &SystemAppearance::DarkChanged);
     // A probe that does follow the portal proves the signal went round before the check.
     qunsetenv("TARNWICK_APPEARANCE");
-    SystemAppearance following(Bus());
+    SystemAppearance following;
+    following.Follow(Bus());
     QSignalSpy followed(&following, &SystemAppearance::DarkChanged);
     EmitSettingChanged(SystemAppearance::ColorSchemeKey, 1);
     QVERIFY(followed.wait());
     QCOMPARE(changes.count(), 0);
     QVERIFY(!appearance.IsDark());
+}
+
+// A portal that keeps its answer: following it returns at once with the palette's appearance, and the answer
+// that comes later turns the appearance.
+void tst_SystemAppearance::aSlowPortalIsFollowedWhenItAnswers() {
+    StartPortal(1);
+    portal_->held = true;
+    SystemAppearance appearance;
+    QSignalSpy changes(&appearance, &SystemAppearance::DarkChanged);
+    appearance.Follow(Bus());
+    QVERIFY(!appearance.IsDark());
+
+    // The read waits in the portal, unanswered, while the appearance already stands.
+    QTRY_COMPARE(portal_->heldCount.load(), 1);
+    QVERIFY(!appearance.IsDark());
+    QCOMPARE(changes.count(), 0);
+    QMetaObject::invokeMethod(
+        portal_, [portal = portal_] { portal->Release(QDBusConnection(QStringLiteral("fake-portal"))); },
+        Qt::BlockingQueuedConnection);
+    QVERIFY(changes.wait());
+    QVERIFY(appearance.IsDark());
 }
 
 QTEST_MAIN(tst_SystemAppearance)

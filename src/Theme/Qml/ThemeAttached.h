@@ -33,6 +33,9 @@ class ThemeAttached : public QObject {
     Q_PROPERTY(QJSValue pair READ pair NOTIFY darkChanged)
     Q_PROPERTY(QJSValue value READ value NOTIFY darkChanged)
 
+    // The attached object itself: a control that reads many of its values keeps it in a property of its own
+    // and reads them there, without a look-up of the attached type for every binding.
+    Q_PROPERTY(Tarnwick::Theme::ThemeAttached* look READ look CONSTANT)
     Q_PROPERTY(QString visualState READ visualState NOTIFY lookChanged)
     Q_PROPERTY(QColor textColor READ textColor NOTIFY lookChanged)
     Q_PROPERTY(QColor backgroundColor READ backgroundColor NOTIFY lookChanged)
@@ -96,6 +99,8 @@ public:
     void setDark(bool dark);
     QJSValue pair() const;
     QJSValue value() const;
+
+    ThemeAttached* look() { return this; }
 
     // A palette colour, or a page colour (PageColors) by what it colours.
     Q_INVOKABLE QColor color(const QString& name) const;

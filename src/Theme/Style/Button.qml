@@ -2,10 +2,13 @@ import QtQuick
 import QtQuick.Controls.impl
 import QtQuick.Templates as T
 import Tarnwick.Theme
+import "FocusMarks.js" as FocusMarks
 
 T.Button {
     id: control
 
+    // The resolved look, read by the bindings below.
+    readonly property QtObject look: control.Theme.look
     // Enter or Return held on the focused button, as Space is held.
     property bool heldByKey: false
 
@@ -13,26 +16,26 @@ T.Button {
     Theme.hovered: control.hovered
     Theme.pressed: control.down
 
-    implicitWidth: Math.max(control.Theme.minimumWidth,
+    implicitWidth: Math.max(control.look.minimumWidth,
                             implicitBackgroundWidth + leftInset + rightInset,
                             implicitContentWidth + leftPadding + rightPadding)
-    implicitHeight: Math.max(control.Theme.minimumHeight,
+    implicitHeight: Math.max(control.look.minimumHeight,
                              implicitBackgroundHeight + topInset + bottomInset,
                              implicitContentHeight + topPadding + bottomPadding)
 
-    leftPadding: control.Theme.leftPadding
-    topPadding: control.Theme.topPadding
-    rightPadding: control.Theme.rightPadding
-    bottomPadding: control.Theme.bottomPadding
+    leftPadding: control.look.leftPadding
+    topPadding: control.look.topPadding
+    rightPadding: control.look.rightPadding
+    bottomPadding: control.look.bottomPadding
     spacing: 6
 
-    font.family: control.Theme.fontFamily
-    font.pixelSize: control.Theme.fontSize
-    font.bold: control.Theme.bold
+    font.family: control.look.fontFamily
+    font.pixelSize: control.look.fontSize
+    font.bold: control.look.bold
 
     icon.width: 20
     icon.height: 20
-    icon.color: control.Theme.textColor
+    icon.color: control.look.textColor
 
     down: control.pressed || control.heldByKey
 
@@ -67,19 +70,16 @@ T.Button {
         icon: control.icon
         text: control.text
         font: control.font
-        color: control.Theme.textColor
+        color: control.look.textColor
     }
 
     // A disabled button is outlined in its grey text colour around the surface it shows.
     background: Rectangle {
-        radius: control.Theme.cornerRadius
-        color: control.Theme.backgroundColor
+        radius: control.look.cornerRadius
+        color: control.look.backgroundColor
         border.width: control.enabled ? 0 : 1
-        border.color: control.Theme.textColor
+        border.color: control.look.textColor
     }
 
-    FocusRing {
-        shown: control.visualFocus
-        controlRadius: control.Theme.cornerRadius
-    }
+    onVisualFocusChanged: if (visualFocus) FocusMarks.ensureRing(control, control, control.look.cornerRadius)
 }

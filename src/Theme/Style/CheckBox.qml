@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Tarnwick.Theme
+import "FocusMarks.js" as FocusMarks
 
 T.CheckBox {
     id: control
@@ -71,10 +72,7 @@ T.CheckBox {
         }
     }
 
-    FocusRing {
-        shown: control.visualFocus
-        controlRadius: 4
-    }
+    onVisualFocusChanged: if (visualFocus) FocusMarks.ensureRing(control, control, 4)
 
     contentItem: Text {
         leftPadding: control.indicator && !control.mirrored ? control.indicator.width + control.spacing : 0

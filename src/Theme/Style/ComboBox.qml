@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Tarnwick.Theme
+import "FocusMarks.js" as FocusMarks
 
 T.ComboBox {
     id: control
@@ -116,10 +117,7 @@ T.ComboBox {
         border.color: control.Theme.value("Border", "", "Stroke")
     }
 
-    FocusRing {
-        shown: control.visualFocus
-        controlRadius: 4
-    }
+    onVisualFocusChanged: if (visualFocus) FocusMarks.ensureRing(control, control, 4)
 
     popup: T.Popup {
         y: control.height

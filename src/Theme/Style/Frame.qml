@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Tarnwick.Theme
+import "FocusMarks.js" as FocusMarks
 
 T.Frame {
     id: control
@@ -35,11 +36,8 @@ T.Frame {
         radius: control.Theme.cornerRadius
         border.width: 1
         border.color: control.Theme.borderColor
-
-        // Inside the background: a frame's own children are its content. Focusable frames are list entries.
-        FocusRing {
-            shown: control.visualFocus
-            controlRadius: control.Theme.cornerRadius
-        }
     }
+
+    // Inside the background: a frame's own children are its content. Focusable frames are list entries.
+    onVisualFocusChanged: if (visualFocus) FocusMarks.ensureRing(control, control.background, control.Theme.cornerRadius)
 }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.impl
 import QtQuick.Templates as T
 import Tarnwick.Theme
+import "FocusMarks.js" as FocusMarks
 
 T.TextArea {
     id: control
@@ -53,8 +54,5 @@ T.TextArea {
         radius: 4
     }
 
-    FocusRing {
-        shown: control.activeFocus
-        controlRadius: 4
-    }
+    onActiveFocusChanged: if (activeFocus) FocusMarks.ensureRing(control, control, 4, true)
 }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.impl
 import QtQuick.Templates as T
 import Tarnwick.Theme
+import "FocusMarks.js" as FocusMarks
 
 T.TextField {
     id: control
@@ -64,7 +65,5 @@ T.TextField {
     }
 
     // A field shows the mark whenever it has the keyboard, as it also shows its cursor then.
-    FocusRing {
-        shown: control.activeFocus
-    }
+    onActiveFocusChanged: if (activeFocus) FocusMarks.ensureRing(control, control, 0, true)
 }

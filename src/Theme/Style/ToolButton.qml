@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.impl
 import QtQuick.Templates as T
 import Tarnwick.Theme
+import "FocusMarks.js" as FocusMarks
 
 // A button on the shell's bar, in the bar's foreground colour.
 T.ToolButton {
@@ -65,8 +66,5 @@ T.ToolButton {
         color: Qt.rgba(shade.r, shade.g, shade.b, control.down ? 0.6 : control.hovered ? 0.3 : 0)
     }
 
-    FocusRing {
-        shown: control.visualFocus
-        controlRadius: 8
-    }
+    onVisualFocusChanged: if (visualFocus) FocusMarks.ensureRing(control, control, 8)
 }
