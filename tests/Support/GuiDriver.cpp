@@ -193,9 +193,12 @@ QObject* GuiDriver::OpenDialog(const QString& objectName) const {
     if (window_ == nullptr)
         return nullptr;
     const QList<QObject*> dialogs = window_->findChildren<QObject*>(objectName);
-    for (QObject* dialog : dialogs)
-        if (dialog->property("opened").toBool())
+    for (QObject* dialog : dialogs) {
+        // Dialogs that take keys only once drawn say so; until then the user has not seen them.
+        const QVariant onScreen = dialog->property("onScreen");
+        if (dialog->property("opened").toBool() && (!onScreen.isValid() || onScreen.toBool()))
             return dialog;
+    }
     return nullptr;
 }
 

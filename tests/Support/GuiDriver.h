@@ -74,7 +74,7 @@ public:
     T* Find(const QString& objectName) const {
         return qobject_cast<T*>(FindObject(objectName));
     }
-    // The dialog of that objectName that is open, or nullptr.
+    // The dialog of that objectName that is open (and drawn, where the dialog tells), or nullptr.
     QObject* OpenDialog(const QString& objectName = QStringLiteral("MessageDialog")) const;
 
     // A left click in the middle of the control, scrolled into view and at rest.
