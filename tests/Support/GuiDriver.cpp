@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
@@ -108,7 +109,14 @@ QString HiddenBy(const QQuickItem* item, QPointF point) {
 } // namespace
 
 GuiDriver::GuiDriver(QQuickWindow* window)
-    : window_(window) {}
+    : window_(window) {
+    FailOnQmlWarnings();
+}
+
+void GuiDriver::FailOnQmlWarnings() {
+    // Every warning of the QML engine names the QML file and line it comes from.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("\\.qml:\\d+")));
+}
 
 GuiDriver::~GuiDriver() {
     Stop();
@@ -134,6 +142,7 @@ void GuiDriver::IsolateHome(const QString& folder) {
 
 bool GuiDriver::Start() {
     Stop();
+    FailOnQmlWarnings();
     app_ = App::Compose();
     app_->CreateWindow();
     window_ = app_->Window();
