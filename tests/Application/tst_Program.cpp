@@ -364,10 +364,10 @@ void tst_Program::exitsCleanlyAfterAFileDialogReadByAScreenReader() {
         QVERIFY2(bus.Press(*control), qPrintable(name));
     }
     // The picker carries the button's name as its title.
-    QTRY_VERIFY_WITH_TIMEOUT(bus.CountNamed(*root, Lang::ImportFirmware()) > 1, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(bus.FindDialog(*root, Lang::ImportFirmware()).has_value(), 20000);
     display.Focus(*window);
     display.SendKey(*window, XK_Escape);
-    QTRY_COMPARE_WITH_TIMEOUT(bus.CountNamed(*root, Lang::ImportFirmware()), 1, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!bus.FindDialog(*root, Lang::ImportFirmware()).has_value(), 20000);
 
     display.Close(*window);
     QVERIFY(app.waitForFinished(30000));

@@ -15,6 +15,8 @@ namespace {
 const QString AccessibleInterface = QStringLiteral("org.a11y.atspi.Accessible");
 const QString ActionInterface = QStringLiteral("org.a11y.atspi.Action");
 const QString RootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
+// ATSPI_ROLE_DIALOG of the AT-SPI role list.
+constexpr uint DialogRole = 16;
 // Deeper than any window of the application nests; stops a walk that a faulty tree would never end.
 constexpr int DeepestLevel = 64;
 
@@ -159,11 +161,15 @@ std::optional<AccessibleNode> AccessibilityBus::FindPressable(const AccessibleNo
     return found;
 }
 
-int AccessibilityBus::CountNamed(const AccessibleNode& root, const QString& name) const {
-    int count = 0;
-    for (const AccessibleNode& node : Tree(root))
-        count += Name(node) == name ? 1 : 0;
-    return count;
+std::optional<AccessibleNode> AccessibilityBus::FindDialog(const AccessibleNode& root,
+                                                           const QString& name) const {
+    for (const AccessibleNode& node : Tree(root)) {
+        const QDBusMessage role = Call(node, AccessibleInterface, QStringLiteral("GetRole"));
+        if (role.type() == QDBusMessage::ReplyMessage && !role.arguments().isEmpty() &&
+            role.arguments().constFirst().toUInt() == DialogRole && Name(node) == name)
+            return node;
+    }
+    return std::nullopt;
 }
 
 bool AccessibilityBus::Press(const AccessibleNode& node) const {

@@ -46,8 +46,8 @@ public:
     // Reads the whole tree below the root, names included, as a screen reader listing a window does: the
     // first object of that name that offers a press action, if any.
     std::optional<AccessibleNode> FindPressable(const AccessibleNode& root, const QString& name) const;
-    // How many objects below the root carry that name.
-    int CountNamed(const AccessibleNode& root, const QString& name) const;
+    // The first dialog below the root that carries that name, if any.
+    std::optional<AccessibleNode> FindDialog(const AccessibleNode& root, const QString& name) const;
     // Asks for the object's press action; true when the application says it did it.
     [[nodiscard]] bool Press(const AccessibleNode& node) const;
 
