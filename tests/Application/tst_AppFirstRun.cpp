@@ -255,7 +255,7 @@ private slots:
             &gui.Application().Shell(), &AppShell::alertRequested, &secondPress,
             [&] { QTest::keyClick(gui.Window(), Qt::Key_Return); }, Qt::QueuedConnection);
         QTest::keyClick(gui.Window(), Qt::Key_Return);
-        QTRY_VERIFY(gui.OpenDialog());
+        QTRY_VERIFY_WITH_TIMEOUT(gui.OpenDialog(), GuiDriver::StepTimeout);
         QPointer<QObject> alert = gui.OpenDialog();
         QVERIFY(
             gui.WaitUntilAtRest(alert->findChild<QQuickItem*>(QStringLiteral("MessageDialogAcceptButton"))));
@@ -267,7 +267,7 @@ private slots:
                  QStringLiteral("verifyCode"));
 
         QTest::keyClick(gui.Window(), Qt::Key_Return);
-        QTRY_VERIFY(alert.isNull() || !gui.OpenDialog());
+        QTRY_VERIFY_WITH_TIMEOUT(alert.isNull() || !gui.OpenDialog(), GuiDriver::StepTimeout);
         QCOMPARE(gui.TopPageName(), QStringLiteral("RegistrationPage"));
     }
 
