@@ -84,6 +84,11 @@ bool AccessibleEnabledState::IsDisabled() const {
     return item_ != nullptr && !item_->isEnabled();
 }
 
+bool AccessibleEnabledState::IsPlainButton() const {
+    return item_ != nullptr && item_->inherits("QQuickAbstractButton") &&
+           !item_->property("checkable").toBool();
+}
+
 QAccessibleActionInterface* AccessibleEnabledState::QtActions() const {
     return qtInterface_->actionInterface();
 }
@@ -170,8 +175,14 @@ QStringList AccessibleEnabledState::actionNames() const {
     return IsDisabled() ? QStringList() : QtActions()->actionNames();
 }
 
+// Qt Quick 6.4's press action does not reach the clicked signal of every button (the buttons of its own file
+// dialogs ignore it): a plain button pressed by a screen reader is clicked, as by the mouse.
 void AccessibleEnabledState::doAction(const QString& actionName) {
-    if (!IsDisabled())
+    if (IsDisabled())
+        return;
+    if (actionName == QAccessibleActionInterface::pressAction() && IsPlainButton())
+        QMetaObject::invokeMethod(item_, "clicked");
+    else
         QtActions()->doAction(actionName);
 }
 

@@ -226,6 +226,7 @@ private slots:
     void secondStartBringsTheRunningWindowToTheFront();
     void secondStartSaysSoWhenTheRunningInstanceDoesNotAnswer_data();
     void secondStartSaysSoWhenTheRunningInstanceDoesNotAnswer();
+    void exitsCleanlyAfterAFileDialogReadByAScreenReader_data();
     void exitsCleanlyAfterAFileDialogReadByAScreenReader();
 
 private:
@@ -337,10 +338,19 @@ void tst_Program::opensTheWindowAndExitsCleanlyWhenItIsClosed() {
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
 }
 
+void tst_Program::exitsCleanlyAfterAFileDialogReadByAScreenReader_data() {
+    // The picker's button that the screen reader presses, or none for the Escape key.
+    QTest::addColumn<QString>("leaveBy");
+    QTest::newRow("Escape") << QString();
+    QTest::newRow("Cancel pressed over the bus") << QStringLiteral("Cancel");
+}
+
 // A screen reader reads the whole window while the user opens the firmware picker on the workflow page and
-// leaves it with Escape; then the window is closed. The process ends by itself, with status 0.
+// leaves it (with Escape, or its Cancel pressed over the bus); then the window is closed. The process ends by
+// itself, with status 0.
 void tst_Program::exitsCleanlyAfterAFileDialogReadByAScreenReader() {
     using Tarnwick::Resources::Strings::Lang;
+    QFETCH(QString, leaveBy);
     QTemporaryDir home;
     QVERIFY(home.isValid());
     StoreFinishedFirstRun(home.path(), QStringLiteral("en"));
@@ -364,9 +374,15 @@ void tst_Program::exitsCleanlyAfterAFileDialogReadByAScreenReader() {
         QVERIFY2(bus.Press(*control), qPrintable(name));
     }
     // The picker carries the button's name as its title.
-    QTRY_VERIFY_WITH_TIMEOUT(bus.FindDialog(*root, Lang::ImportFirmware()).has_value(), 20000);
-    display.Focus(*window);
-    display.SendKey(*window, XK_Escape);
+    std::optional<AccessibleNode> picker;
+    QTRY_VERIFY_WITH_TIMEOUT((picker = bus.FindDialog(*root, Lang::ImportFirmware())).has_value(), 20000);
+    if (leaveBy.isEmpty()) {
+        display.Focus(*window);
+        display.SendKey(*window, XK_Escape);
+    } else {
+        QVERIFY((control = bus.FindPressable(*picker, leaveBy)).has_value());
+        QVERIFY(bus.Press(*control));
+    }
     QTRY_VERIFY_WITH_TIMEOUT(!bus.FindDialog(*root, Lang::ImportFirmware()).has_value(), 20000);
 
     display.Close(*window);
