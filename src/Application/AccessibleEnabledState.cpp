@@ -1,6 +1,8 @@
 #include "Application/AccessibleEnabledState.h"
 
+#include <QCoreApplication>
 #include <QQuickItem>
+#include <QSet>
 
 #include <mutex>
 
@@ -10,6 +12,25 @@ namespace {
 
 // The item whose Qt interface is being made: the factory stands aside for it, so Qt Quick's answers.
 QObject* itemInTheMaking = nullptr;
+
+// Every wrapper that lives: the ones whose item outlives the event loop (items of a closed dialog waiting for
+// a deferred delete) are still there when the application ends.
+QSet<AccessibleEnabledState*>& LiveWrappers() {
+    static QSet<AccessibleEnabledState*> wrappers;
+    return wrappers;
+}
+
+// Qt deletes what is left in its interface cache, wrapped and wrapper alike in no set order, in a post
+// routine that it registers when it makes the cache. Post routines run last registered first: this one,
+// registered once the cache holds a wrapped interface, deletes every wrapper before Qt deletes the interface
+// it wraps.
+bool cleanupRegistered = false;
+
+void DeleteLiveWrappers() {
+    while (!LiveWrappers().isEmpty())
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(*LiveWrappers().cbegin()));
+    cleanupRegistered = false;
+}
 
 void AnnounceEnabledChange(QQuickItem* item) {
     QAccessible::State changed;
@@ -43,15 +64,29 @@ AccessibleEnabledState::AccessibleEnabledState(QQuickItem* item, QAccessibleInte
     , qtInterface_(qtInterface)
     , qtInterfaceId_(QAccessible::uniqueId(qtInterface))
     , enabledWatch_(QObject::connect(item, &QQuickItem::enabledChanged, item,
-                                     [item] { AnnounceEnabledChange(item); })) {}
+                                     [item] { AnnounceEnabledChange(item); })) {
+    if (!cleanupRegistered) {
+        qAddPostRoutine(&DeleteLiveWrappers);
+        cleanupRegistered = true;
+    }
+    LiveWrappers().insert(this);
+}
 
+// When the item goes, Qt may delete its own interface first: that id then names nothing, or something else.
 AccessibleEnabledState::~AccessibleEnabledState() {
+    LiveWrappers().remove(this);
     QObject::disconnect(enabledWatch_);
-    QAccessible::deleteAccessibleInterface(qtInterfaceId_);
+    if (QAccessible::accessibleInterface(qtInterfaceId_) == qtInterface_)
+        QAccessible::deleteAccessibleInterface(qtInterfaceId_);
 }
 
 bool AccessibleEnabledState::IsDisabled() const {
     return item_ != nullptr && !item_->isEnabled();
+}
+
+bool AccessibleEnabledState::IsPlainButton() const {
+    return item_ != nullptr && item_->inherits("QQuickAbstractButton") &&
+           !item_->property("checkable").toBool();
 }
 
 QAccessibleActionInterface* AccessibleEnabledState::QtActions() const {
@@ -140,8 +175,14 @@ QStringList AccessibleEnabledState::actionNames() const {
     return IsDisabled() ? QStringList() : QtActions()->actionNames();
 }
 
+// Qt Quick 6.4's press action does not reach the clicked signal of every button (the buttons of its own file
+// dialogs ignore it): a plain button pressed by a screen reader is clicked, as by the mouse.
 void AccessibleEnabledState::doAction(const QString& actionName) {
-    if (!IsDisabled())
+    if (IsDisabled())
+        return;
+    if (actionName == QAccessibleActionInterface::pressAction() && IsPlainButton())
+        QMetaObject::invokeMethod(item_, "clicked");
+    else
         QtActions()->doAction(actionName);
 }
 

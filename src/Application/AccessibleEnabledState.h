@@ -12,7 +12,8 @@ namespace Tarnwick {
 // Qt Quick 6.4 reports every item as enabled over the accessibility bus, and an item's press action reaches
 // its handlers while it is disabled. This interface stands in front of Qt's own one for each Qt Quick item:
 // it answers everything as Qt's does, but a disabled item reports itself disabled, offers no actions and
-// ignores any it is asked to do. A change of an item's enabled state is announced on the bus.
+// ignores any it is asked to do; a plain button's press is a click. A change of an item's enabled state is
+// announced on the bus.
 class AccessibleEnabledState final : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     // Once per process, before the first QML engine loads Qt Quick: the factories are asked in the order
@@ -49,6 +50,8 @@ private:
     AccessibleEnabledState(QQuickItem* item, QAccessibleInterface* qtInterface);
     static QAccessibleInterface* Create(const QString& className, QObject* object);
     bool IsDisabled() const;
+    // A button that a click does not check or uncheck.
+    bool IsPlainButton() const;
     QAccessibleActionInterface* QtActions() const;
 
     QPointer<QQuickItem> item_;

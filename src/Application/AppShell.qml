@@ -169,6 +169,8 @@ ApplicationWindow {
             // Escape gives the accept answer too: the accept button is the safe one.
             property bool escapeAccepts: false
             property Item focusBefore: null
+            // Drawn on screen: from here on it takes the keys that close it.
+            readonly property bool onScreen: closingKeys.drawn
 
             objectName: "MessageDialog"
             parent: Overlay.overlay
@@ -200,6 +202,8 @@ ApplicationWindow {
             }
             ClosingKeys {
                 id: closingKeys
+                hostWindow: window
+                dialogOpen: dialog.opened
                 onAccepted: dialog.accept()
                 onRejected: dialog.escapeAccepts ? dialog.accept() : dialog.reject()
             }
@@ -268,6 +272,7 @@ ApplicationWindow {
             property string filePath
             property string fileName
             property Item focusBefore: null
+            readonly property bool onScreen: shareKeys.drawn
 
             objectName: "ShareDialog"
             parent: Overlay.overlay
@@ -308,6 +313,8 @@ ApplicationWindow {
             }
             ClosingKeys {
                 id: shareKeys
+                hostWindow: window
+                dialogOpen: share.opened
                 onAccepted: share.close()
                 onRejected: share.close()
             }

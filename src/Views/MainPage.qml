@@ -86,13 +86,16 @@ Page {
                     Keys.onEnterPressed: entry.tap()
 
                     // The style's keyboard focus mark around the drawn panel: the entry holds the focus, not
-                    // the panel, so the entry draws the mark the panel would.
+                    // the panel, so the entry draws the mark the panel would. The panel draws its background
+                    // inside its insets; the mark is placed by them, not by the background, whose reading
+                    // would build it in the middle of this item's layout.
                     Rectangle {
                         objectName: "FocusRing"
-                        x: panel.background ? panel.background.x - 4 : 0
-                        y: panel.background ? panel.background.y - 4 : 0
-                        width: panel.background ? panel.background.width + 8 : 0
-                        height: panel.background ? panel.background.height + 8 : 0
+                        anchors.fill: panel
+                        anchors.leftMargin: panel.leftInset - 4
+                        anchors.topMargin: panel.topInset - 4
+                        anchors.rightMargin: panel.rightInset - 4
+                        anchors.bottomMargin: panel.bottomInset - 4
                         radius: panel.Theme.cornerRadius > 0 ? panel.Theme.cornerRadius + 4 : 0
                         color: "transparent"
                         border.width: 2

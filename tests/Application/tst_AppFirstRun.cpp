@@ -1,4 +1,6 @@
 #include "Application/App.h"
+#include "Application/AppShell.h"
+#include "Resources/Strings/Lang.h"
 #include "Services/Backend/AppSessionStore.h"
 #include "Services/Backend/BackendAddress.h"
 #include "Services/Settings/AppPreferences.h"
@@ -13,7 +15,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QPointer>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -221,6 +225,50 @@ private slots:
         QTRY_COMPARE(gui.TopPageName(), QStringLiteral("ConnectingPage"));
         QCOMPARE(gui.Depth(), 2);
         WaitForThePackageList(gui);
+    }
+
+    // A wrong code sent with Return, and Return pressed again before the alert that answers it was drawn:
+    // that press was meant for the field, which has a request running, not for the alert the user has not
+    // seen. The alert stays until a key pressed while it shows closes it, and the code was sent once.
+    void returnPressedBeforeTheAlertShowsLeavesItOpen() {
+        if (!qEnvironmentVariableIsSet("TARNWICK_PRIVATE_SECRET_SERVICE"))
+            QSKIP("Needs the private Secret Service of scripts/with-secret-service.sh for the token.");
+        const QString email = QStringLiteral("quick.return@example.com");
+        Services::AppPreferences::Set(Services::AppPreferences::LegalAcceptedKey,
+                                      Services::AppPreferences::LegalAcceptedMarker);
+        GuiDriver gui;
+        QVERIFY(gui.StartAndPickLanguage(Services::AppPreferences::EnglishLanguageCode));
+        QTRY_COMPARE(gui.TopPageName(), QStringLiteral("RegistrationPage"));
+        QVERIFY(gui.TypeInto(QStringLiteral("NameOrCompany"), Name));
+        QVERIFY(gui.TypeInto(QStringLiteral("EmailAddress"), email));
+        QVERIFY(gui.Click(QStringLiteral("SendActivationCode")));
+        QVERIFY(gui.AcceptAlert());
+        const QString wrongCode = standIn_.PendingCode(email) == QStringLiteral("000000")
+                                      ? QStringLiteral("111111")
+                                      : QStringLiteral("000000");
+        QVERIFY(gui.TypeInto(QStringLiteral("CodeEntry"), wrongCode));
+        const qsizetype requestsBefore = standIn_.Requests().size();
+
+        // The second Return comes with the alert's request, before the window has drawn a frame with it.
+        QObject secondPress;
+        connect(
+            &gui.Application().Shell(), &AppShell::alertRequested, &secondPress,
+            [&] { QTest::keyClick(gui.Window(), Qt::Key_Return); }, Qt::QueuedConnection);
+        QTest::keyClick(gui.Window(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(gui.OpenDialog(), GuiDriver::StepTimeout);
+        QPointer<QObject> alert = gui.OpenDialog();
+        QVERIFY(
+            gui.WaitUntilAtRest(alert->findChild<QQuickItem*>(QStringLiteral("MessageDialogAcceptButton"))));
+        QVERIFY(gui.OpenDialog() == alert);
+        QCOMPARE(alert->property("title").toString(), Resources::Strings::Lang::Error());
+        const QJsonArray requests = standIn_.Requests();
+        QCOMPARE(requests.size(), requestsBefore + 1);
+        QCOMPARE(requests.last().toObject().value(QStringLiteral("route")).toString(),
+                 QStringLiteral("verifyCode"));
+
+        QTest::keyClick(gui.Window(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(alert.isNull() || !gui.OpenDialog(), GuiDriver::StepTimeout);
+        QCOMPARE(gui.TopPageName(), QStringLiteral("RegistrationPage"));
     }
 
     // Tab walks the language page's controls in page order.

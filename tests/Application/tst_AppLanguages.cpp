@@ -282,6 +282,8 @@ private slots:
         QVERIFY(gui.WaitUntilAtRest(close));
         CollectTexts(window->contentItem(), texts);
         gui.SaveScreenshot(QStringLiteral("texts-ShareDialog-") + suffix);
+        // Keys reach the dialog once it is on screen.
+        QTRY_VERIFY(gui.OpenDialog(QStringLiteral("ShareDialog")));
         QTest::keyClick(window, Qt::Key_Escape);
         QTRY_VERIFY(shared);
 

@@ -3,6 +3,7 @@
 #include "Resources/Strings/Lang.h"
 #include "Services/Backend/BackendAddress.h"
 #include "Services/Hosting/ApplicationIdentity.h"
+#include "Support/AccessibilityBus.h"
 #include "Support/BackendStandIn.h"
 
 #include <QDir>
@@ -15,6 +16,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QRegularExpression>
+
+#include <X11/keysym.h>
 #include <xcb/xcb.h>
 
 #include <csignal>
@@ -25,9 +29,17 @@
 using Tarnwick::App;
 using Tarnwick::CompositionRoot;
 using Tarnwick::Services::ApplicationIdentity;
+using Tarnwick::Tests::AccessibilityBus;
+using Tarnwick::Tests::AccessibleNode;
 using Tarnwick::Tests::BackendStandIn;
 
 namespace {
+
+// The lines of the application's output that are warnings of its QML: they name a QML file and a line.
+QStringList QmlWarningLines(const QByteArray& output) {
+    static const QRegularExpression qmlLocation(QStringLiteral("\\.qml:\\d+"));
+    return QString::fromUtf8(output).split(u'\n').filter(qmlLocation);
+}
 
 // The X server as a client of its own sees it: finds the application's window by its process id, reads its
 // title, grabs its pixels and asks it to close as a window manager would.
@@ -115,6 +127,29 @@ public:
         return upperIndex >= 0 && lowerIndex >= 0 && upperIndex > lowerIndex;
     }
 
+    // The keyboard focus on the window, as a window manager gives it to the window the user clicks.
+    void Focus(xcb_window_t window) {
+        xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+        xcb_flush(connection_);
+    }
+
+    // A press and a release of the key that carries the symbol, sent to the window.
+    void SendKey(xcb_window_t window, xcb_keysym_t symbol) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        for (const auto [type, mask] : {std::pair{XCB_KEY_PRESS, XCB_EVENT_MASK_KEY_PRESS},
+                                        std::pair{XCB_KEY_RELEASE, XCB_EVENT_MASK_KEY_RELEASE}}) {
+            xcb_key_press_event_t key{};
+            key.response_type = type;
+            key.detail = KeyCode(symbol);
+            key.time = XCB_CURRENT_TIME;
+            key.root = root;
+            key.event = window;
+            key.same_screen = 1;
+            xcb_send_event(connection_, false, window, mask, reinterpret_cast<const char*>(&key));
+        }
+        xcb_flush(connection_);
+    }
+
     // WM_DELETE_WINDOW, the close button of a window manager.
     void Close(xcb_window_t window) {
         xcb_client_message_event_t message{};
@@ -130,6 +165,24 @@ public:
     }
 
 private:
+    xcb_keycode_t KeyCode(xcb_keysym_t symbol) {
+        const xcb_setup_t* setup = xcb_get_setup(connection_);
+        const int codes = setup->max_keycode - setup->min_keycode + 1;
+        std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> mapping(
+            xcb_get_keyboard_mapping_reply(
+                connection_, xcb_get_keyboard_mapping(connection_, setup->min_keycode, codes), nullptr),
+            &std::free);
+        if (!mapping)
+            return 0;
+        const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(mapping.get());
+        const int perCode = mapping->keysyms_per_keycode;
+        for (int code = 0; code < codes; ++code)
+            for (int level = 0; level < perCode; ++level)
+                if (symbols[code * perCode + level] == symbol)
+                    return xcb_keycode_t(setup->min_keycode + code);
+        return 0;
+    }
+
     xcb_atom_t Atom(const char* name) {
         std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
             xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, qstrlen(name), name), nullptr),
@@ -176,8 +229,12 @@ private slots:
     void secondStartBringsTheRunningWindowToTheFront();
     void secondStartSaysSoWhenTheRunningInstanceDoesNotAnswer_data();
     void secondStartSaysSoWhenTheRunningInstanceDoesNotAnswer();
+    void exitsCleanlyAfterAFileDialogReadByAScreenReader_data();
+    void exitsCleanlyAfterAFileDialogReadByAScreenReader();
 
 private:
+    // Stores a finished first run (English, legal terms accepted, registered) in the home folder.
+    static void StoreFinishedFirstRun(const QString& home, const QString& language);
     QProcessEnvironment Environment(const QString& home) const;
     // Starts the application with the environment and waits for its first frame.
     static bool StartUntilFirstFrame(QProcess& app, const QProcessEnvironment& environment,
@@ -204,6 +261,16 @@ QProcessEnvironment tst_Program::Environment(const QString& home) const {
     environment.insert(QString::fromLatin1(Tarnwick::Services::BackendAddress::OverrideVariable),
                        standIn_.BaseUrl().toString());
     return environment;
+}
+
+void tst_Program::StoreFinishedFirstRun(const QString& home, const QString& language) {
+    QSettings stored(QDir(home).filePath(QStringLiteral(".config/%1/%2.conf")
+                                             .arg(ApplicationIdentity::OrganizationName,
+                                                  ApplicationIdentity::ApplicationName)),
+                     QSettings::IniFormat);
+    stored.setValue(QStringLiteral("AppLanguage"), language);
+    stored.setValue(QStringLiteral("LegalAccepted"), QStringLiteral("accepted"));
+    stored.setValue(QStringLiteral("RegisteredEmail"), QStringLiteral("anna@example.com"));
 }
 
 QString tst_Program::Install(const QTemporaryDir& prefix) {
@@ -240,15 +307,8 @@ void tst_Program::opensTheWindowAndExitsCleanlyWhenItIsClosed() {
     QVERIFY(prefix.isValid());
     const QString program = installed ? Install(prefix) : QStringLiteral(TARNWICK_APP_EXECUTABLE);
     QVERIFY(!program.isEmpty());
-    if (storeProgress) {
-        QSettings stored(home.filePath(QStringLiteral(".config/%1/%2.conf")
-                                           .arg(ApplicationIdentity::OrganizationName,
-                                                ApplicationIdentity::ApplicationName)),
-                         QSettings::IniFormat);
-        stored.setValue(QStringLiteral("AppLanguage"), QStringLiteral("de"));
-        stored.setValue(QStringLiteral("LegalAccepted"), QStringLiteral("accepted"));
-        stored.setValue(QStringLiteral("RegisteredEmail"), QStringLiteral("anna@example.com"));
-    }
+    if (storeProgress)
+        StoreFinishedFirstRun(home.path(), QStringLiteral("de"));
     XDisplay display;
     QVERIFY(display.IsConnected());
 
@@ -256,7 +316,6 @@ void tst_Program::opensTheWindowAndExitsCleanlyWhenItIsClosed() {
     QProcessEnvironment environment = Environment(home.path());
     environment.insert(QStringLiteral("TARNWICK_APPEARANCE"), appearance);
     app.setProcessEnvironment(environment);
-    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     app.start(program, {});
     QVERIFY(app.waitForStarted());
     QByteArray output;
@@ -278,6 +337,63 @@ void tst_Program::opensTheWindowAndExitsCleanlyWhenItIsClosed() {
     QVERIFY(app.waitForFinished(30000));
     QCOMPARE(app.exitStatus(), QProcess::NormalExit);
     QCOMPARE(app.exitCode(), 0);
+    const QStringList warnings = QmlWarningLines(app.readAllStandardError());
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
+}
+
+void tst_Program::exitsCleanlyAfterAFileDialogReadByAScreenReader_data() {
+    // The picker's button that the screen reader presses, or none for the Escape key.
+    QTest::addColumn<QString>("leaveBy");
+    QTest::newRow("Escape") << QString();
+    QTest::newRow("Cancel pressed over the bus") << QStringLiteral("Cancel");
+}
+
+// A screen reader reads the whole window while the user opens the firmware picker on the workflow page and
+// leaves it (with Escape, or its Cancel pressed over the bus); then the window is closed. The process ends by
+// itself, with status 0.
+void tst_Program::exitsCleanlyAfterAFileDialogReadByAScreenReader() {
+    using Tarnwick::Resources::Strings::Lang;
+    QFETCH(QString, leaveBy);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    StoreFinishedFirstRun(home.path(), QStringLiteral("en"));
+    AccessibilityBus bus;
+    QVERIFY(bus.Start());
+    XDisplay display;
+    QVERIFY(display.IsConnected());
+    QProcessEnvironment environment = Environment(home.path());
+    bus.AddTo(environment);
+    QProcess app;
+    QVERIFY(StartUntilFirstFrame(app, environment, QProcess::SeparateChannels));
+    std::optional<xcb_window_t> window;
+    QTRY_VERIFY((window = display.WindowOf(app.processId())).has_value());
+    std::optional<AccessibleNode> root;
+    QTRY_VERIFY_WITH_TIMEOUT((root = bus.Application(app.processId())).has_value(), 20000);
+
+    std::optional<AccessibleNode> control;
+    for (const QString& name : {Lang::LanguageEnglish(), Lang::ConfirmButtonText(), Lang::ImportFirmware()}) {
+        QTRY_VERIFY2_WITH_TIMEOUT((control = bus.FindPressable(*root, name)).has_value(), qPrintable(name),
+                                  20000);
+        QVERIFY2(bus.Press(*control), qPrintable(name));
+    }
+    // The picker carries the button's name as its title.
+    std::optional<AccessibleNode> picker;
+    QTRY_VERIFY_WITH_TIMEOUT((picker = bus.FindDialog(*root, Lang::ImportFirmware())).has_value(), 20000);
+    if (leaveBy.isEmpty()) {
+        display.Focus(*window);
+        display.SendKey(*window, XK_Escape);
+    } else {
+        QVERIFY((control = bus.FindPressable(*picker, leaveBy)).has_value());
+        QVERIFY(bus.Press(*control));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!bus.FindDialog(*root, Lang::ImportFirmware()).has_value(), 20000);
+
+    display.Close(*window);
+    QVERIFY(app.waitForFinished(30000));
+    QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(app.exitCode(), 0);
+    const QStringList warnings = QmlWarningLines(app.readAllStandardError());
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
 }
 
 void tst_Program::terminationSignalEndsItAsAClose_data() {

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
@@ -108,7 +109,14 @@ QString HiddenBy(const QQuickItem* item, QPointF point) {
 } // namespace
 
 GuiDriver::GuiDriver(QQuickWindow* window)
-    : window_(window) {}
+    : window_(window) {
+    FailOnQmlWarnings();
+}
+
+void GuiDriver::FailOnQmlWarnings() {
+    // Every warning of the QML engine names the QML file and line it comes from.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("\\.qml:\\d+")));
+}
 
 GuiDriver::~GuiDriver() {
     Stop();
@@ -134,6 +142,7 @@ void GuiDriver::IsolateHome(const QString& folder) {
 
 bool GuiDriver::Start() {
     Stop();
+    FailOnQmlWarnings();
     app_ = App::Compose();
     app_->CreateWindow();
     window_ = app_->Window();
@@ -193,9 +202,12 @@ QObject* GuiDriver::OpenDialog(const QString& objectName) const {
     if (window_ == nullptr)
         return nullptr;
     const QList<QObject*> dialogs = window_->findChildren<QObject*>(objectName);
-    for (QObject* dialog : dialogs)
-        if (dialog->property("opened").toBool())
+    for (QObject* dialog : dialogs) {
+        // Dialogs that take keys only once drawn say so; until then the user has not seen them.
+        const QVariant onScreen = dialog->property("onScreen");
+        if (dialog->property("opened").toBool() && (!onScreen.isValid() || onScreen.toBool()))
             return dialog;
+    }
     return nullptr;
 }
 

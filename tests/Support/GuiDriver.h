@@ -30,6 +30,8 @@ namespace Tarnwick::Tests {
 // rendered frames. Nothing is ever forced behind a dialog's back: a field that a click does not focus fails
 // the step.
 //
+// A warning of the window's QML (a binding loop, a failed binding) fails the test that started the driver.
+//
 // The window runs on the xcb platform in a private Xvfb (tests/CMakeLists.txt does that for GUI tests).
 class GuiDriver {
 public:
@@ -74,7 +76,7 @@ public:
     T* Find(const QString& objectName) const {
         return qobject_cast<T*>(FindObject(objectName));
     }
-    // The dialog of that objectName that is open, or nullptr.
+    // The dialog of that objectName that is open (and drawn, where the dialog tells), or nullptr.
     QObject* OpenDialog(const QString& objectName = QStringLiteral("MessageDialog")) const;
 
     // A left click in the middle of the control, scrolled into view and at rest.
@@ -94,6 +96,7 @@ public:
     QString SaveScreenshot(const QString& name) const;
 
 private:
+    static void FailOnQmlWarnings();
     QObject* PageStack() const;
     QObject* FindObject(const QString& objectName) const;
     // The modal dialog still on screen (opening, open or closing) that the item is not part of, or nullptr.
