@@ -26,6 +26,8 @@ packages=(
   libxcb1-dev
   # tests: a display, a D-Bus session and the Secret Service, benchmark peers
   xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools curl openssl time
+  # tests: the accessibility bus a screen reader reads the window over
+  at-spi2-core
   # tests: the desktop entry's validator
   desktop-file-utils
 )
