@@ -308,9 +308,9 @@ QCoro::Task<void> ConnectingViewModel::ProbeCoreAsync() {
 
 // The marker store knows the writes of earlier runs; without one, only a write of this run is known.
 QCoro::Task<void> ConnectingViewModel::FindIncompleteWriteAsync(QString macAddress) {
-    const auto markers = writeMarkers_;
-    if (markers) {
-        SetIncompleteWrite(co_await markers->FindAsync(macAddress));
+    const QPointer<QObject> alive(this);
+    if (const auto markers = writeMarkers_) {
+        SetIncompleteWrite(co_await ResumeWhileAlive(alive, markers->FindAsync(macAddress)));
         co_return;
     }
     if (incompleteWrite_ && incompleteWrite_->macAddress != macAddress)

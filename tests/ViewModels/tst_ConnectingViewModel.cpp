@@ -1,12 +1,21 @@
 #include "Models/ErrorCodes.h"
+#include "Services/Device/WriteMarkerStore.h"
 #include "Support/TaskWaiter.h"
 #include "ViewModels/ConnectingViewModel.h"
 #include "ViewModels/WorkflowFakes.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 #include <thread>
@@ -38,10 +47,10 @@ struct Workflow {
     QStringList notifications;
     QList<State> states;
 
-    Workflow() {
+    explicit Workflow(std::shared_ptr<Services::WriteMarkerStore> markers = nullptr) {
         store->packages = {Package("factory", "1.0.0", true), Package("backup-1", "0.9.0")};
-        viewModel =
-            std::make_unique<ConnectingViewModel>(discovery, engine, store, releases, reports, ReportEmail);
+        viewModel = std::make_unique<ConnectingViewModel>(discovery, engine, store, releases, reports,
+                                                          ReportEmail, std::move(markers));
         QObject::connect(viewModel.get(), &ConnectingViewModel::PropertyChanged, viewModel.get(),
                          [this](const QString& name) {
                              notifications.append(name);
@@ -55,7 +64,8 @@ struct Workflow {
         reports->hold.Open();
         if (!QTest::qWaitFor([&] { return reports->finished == reports->reports.size(); }, WaitTimeout))
             qWarning("The held report uploads did not end.");
-        TaskWaiter::Wait(viewModel->DisposeAsync());
+        if (viewModel)
+            TaskWaiter::Wait(viewModel->DisposeAsync());
     }
 
     ConnectingViewModel& operator*() { return *viewModel; }
@@ -92,6 +102,7 @@ private slots:
     void anotherPortClearsFactsAndKeepsErrorCode();
     void selectionIsIgnoredWhileBusy();
     void probeWithoutPortOrWhileBusyDoesNothing();
+    void destroyedWhileTheProbeReadsTheMarker();
     void backupAndWriteRefuseWhenNotReady_data();
     void backupAndWriteRefuseWhenNotReady();
     void failedProbeKeepsEarlierFacts();
@@ -234,6 +245,35 @@ void tst_ConnectingViewModel::probeWithoutPortOrWhileBusyDoesNothing() {
     QVERIFY(workflow.notifications.isEmpty());
     workflow.engine->hold.Open();
     TaskWaiter::Wait(std::move(first));
+}
+
+// The page goes while the probe reads the device's unfinished-write marker from a slow disk: the probe ends
+// without touching the destroyed view model. The marker is a FIFO, so the read waits for the test's writer.
+void tst_ConnectingViewModel::destroyedWhileTheProbeReadsTheMarker() {
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    const auto markers = std::make_shared<Services::WriteMarkerStore>(data.path());
+    const QByteArray marker = QFile::encodeName(markers->MarkerPath(ProbedDevice(UsbPort()).MacAddress()));
+    QVERIFY(QDir().mkpath(markers->Folder()));
+    QCOMPARE(::mkfifo(marker.constData(), 0600), 0);
+    Workflow workflow(markers);
+    workflow->SetSelectedDevice(UsbPort());
+
+    auto probe = workflow->ProbeAsync();
+    // A writer can open the FIFO once the store's read has it open.
+    int writer = -1;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            writer = ::open(marker.constData(), O_WRONLY | O_NONBLOCK);
+            return writer >= 0;
+        },
+        WaitTimeout));
+    workflow.viewModel.reset();
+    const QByteArray content =
+        R"({"mac":"24:6F:28:AA:BB:CC","package":"factory","started":"2026-01-02T03:04:05"})";
+    QCOMPARE(::write(writer, content.constData(), size_t(content.size())), ssize_t(content.size()));
+    ::close(writer);
+    TaskWaiter::Wait(std::move(probe));
 }
 
 void tst_ConnectingViewModel::backupAndWriteRefuseWhenNotReady_data() {
