@@ -437,6 +437,11 @@ QCoro::Task<OperationResult<>> ConnectingViewModel::FlashCoreAsync(Models::Devic
                                                                    FirmwarePackage package) {
     const QPointer<QObject> alive(this);
     const auto engine = espToolService_;
+    if (auto refusal = engine->CheckWrite(device, package); !refusal.IsSuccess()) {
+        SetDiagnostic(refusal.Diagnostic());
+        Fail(refusal.ErrorCode());
+        co_return refusal;
+    }
     const auto validation =
         co_await ResumeWhileAlive(alive, firmwareRepository_->ValidateAsync(package, LifetimeToken()));
     if (!validation.IsSuccess()) {
@@ -740,6 +745,11 @@ bool ConnectingViewModel::CanDownload() const {
 bool ConnectingViewModel::CanExport() const {
     return !IsBusy() && selectedFirmware_ && selectedFirmware_->Images() &&
            selectedFirmware_->Images()->size() == 1;
+}
+
+bool ConnectingViewModel::RefusesWrite() const {
+    return deviceInfo_ && selectedFirmware_ &&
+           !espToolService_->CheckWrite(*deviceInfo_, *selectedFirmware_).IsSuccess();
 }
 
 bool ConnectingViewModel::CanDelete() const {

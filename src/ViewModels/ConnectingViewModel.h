@@ -127,7 +127,8 @@ public:
     QCoro::Task<void> ProbeAsync();
     // The value on success is the final path of the backup file.
     QCoro::Task<Models::OperationResult<QString>> BackupAsync();
-    // Validates the selected package, writes it and queues the flash report without waiting for it.
+    // Validates the selected package, writes it and queues the flash report without waiting for it. A write
+    // that the flashing engine refuses before its tool starts (RefusesWrite) ends at once in Failed.
     QCoro::Task<Models::OperationResult<>> FlashAsync();
     QCoro::Task<Models::OperationResult<Models::FirmwarePackage>> ImportAsync(QString path);
     // A release check answered "nothing newer" (no_update) leaves the state the download started from, with
@@ -167,6 +168,9 @@ public:
     bool CanImport() const { return !IsBusy(); }
     bool CanExport() const;
     bool CanDelete() const;
+    // Whether a write of the selected package to the probed device would be refused before the tool starts,
+    // so that there is nothing to confirm.
+    bool RefusesWrite() const;
 
 signals:
     void PropertyChanged(const QString& propertyName);

@@ -442,12 +442,15 @@ void ConnectingPage::OnUploadFirmwareClicked() {
     StartFlow(FlashAsync());
 }
 
+// A write the engine would refuse is refused at once, before the user is asked to confirm it.
 QCoro::Task<void> ConnectingPage::FlashAsync() {
     const QPointer<ConnectingPage> self(this);
-    const bool accepted = co_await ui_.ShowConfirmationAsync(Lang::infoTitle(), Lang::DisconnectWarning(),
-                                                             Lang::OK(), Lang::CancelOperation());
-    if (!self || !accepted)
-        co_return;
+    if (!viewModel_->RefusesWrite()) {
+        const bool accepted = co_await ui_.ShowConfirmationAsync(Lang::infoTitle(), Lang::DisconnectWarning(),
+                                                                 Lang::OK(), Lang::CancelOperation());
+        if (!self || !accepted)
+            co_return;
+    }
     const auto result = co_await viewModel_->FlashAsync();
     if (self && !result.IsSuccess())
         co_await ShowOperationFailureAsync(result.ErrorCode());
