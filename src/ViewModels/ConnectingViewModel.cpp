@@ -106,7 +106,7 @@ void ConnectingViewModel::SetState(ConnectionWorkflowState state) {
 }
 
 void ConnectingViewModel::SetSelectedDevice(std::optional<SerialDevice> device) {
-    if (IsBusy())
+    if (OperationRunning())
         return;
     if (!Set(selectedDevice_, std::move(device), SelectedDeviceProperty,
              &ConnectingViewModel::selectedDeviceChanged))
@@ -118,7 +118,7 @@ void ConnectingViewModel::SetSelectedDevice(std::optional<SerialDevice> device) 
 }
 
 void ConnectingViewModel::SetSelectedFirmware(std::optional<FirmwarePackage> package) {
-    if (IsBusy())
+    if (OperationRunning())
         return;
     AssignSelectedFirmware(std::move(package));
 }
@@ -496,6 +496,8 @@ void ConnectingViewModel::QueueFlashReport(const QString& macAddress, const QStr
 // workflow's state, error code and diagnostic alone.
 QCoro::Task<OperationResult<FirmwarePackage>> ConnectingViewModel::ImportAsync(QString path) {
     const QPointer<QObject> alive(this);
+    if (OperationRunning())
+        co_return OperationResult<FirmwarePackage>::Failure(Models::ErrorCodes::Busy);
     try {
         const auto imported = co_await ResumeWhileAlive(
             alive, firmwareRepository_->ImportCandidateAsync(path, LifetimeToken()));
@@ -558,6 +560,9 @@ QCoro::Task<OperationResult<>> ConnectingViewModel::DeleteSelectedAsync() {
     const QPointer<QObject> alive(this);
     if (!selectedFirmware_)
         co_return OperationResult<>::Failure(Models::ErrorCodes::NoSelection);
+    // The package may be the one a write is validating.
+    if (OperationRunning())
+        co_return OperationResult<>::Failure(Models::ErrorCodes::Busy);
     try {
         const auto deleted = co_await ResumeWhileAlive(
             alive, firmwareRepository_->DeleteAsync(*selectedFirmware_, LifetimeToken()));
@@ -584,7 +589,7 @@ QCoro::Task<void> ConnectingViewModel::DisposeAsync() {
 
 void ConnectingViewModel::SelectManualPort(const QString& port) {
     const QString name = port.trimmed();
-    if (IsBusy() || name.isEmpty())
+    if (OperationRunning() || name.isEmpty())
         return;
     const auto listed = std::find_if(devices_.cbegin(), devices_.cend(),
                                      [&](const SerialDevice& device) { return device.PortName() == name; });
@@ -672,7 +677,10 @@ void ConnectingViewModel::FollowLikelyUsbSerialPorts() {
 }
 
 void ConnectingViewModel::SetOperationActive(bool active) {
+    const bool wasRunning = OperationRunning();
     operationActive_ = active;
+    if (OperationRunning() != wasRunning)
+        OnPropertyChanged(OperationRunningProperty, &ConnectingViewModel::operationRunningChanged);
     // Queued: the operation's frame is still unwinding here.
     if (!active)
         QMetaObject::invokeMethod(this, &ConnectingViewModel::operationEnded, Qt::QueuedConnection);
@@ -743,7 +751,7 @@ bool ConnectingViewModel::CanDownload() const {
 }
 
 bool ConnectingViewModel::CanExport() const {
-    return !IsBusy() && selectedFirmware_ && selectedFirmware_->Images() &&
+    return !OperationRunning() && selectedFirmware_ && selectedFirmware_->Images() &&
            selectedFirmware_->Images()->size() == 1;
 }
 
@@ -753,7 +761,7 @@ bool ConnectingViewModel::RefusesWrite() const {
 }
 
 bool ConnectingViewModel::CanDelete() const {
-    return !IsBusy() && selectedFirmware_ && !selectedFirmware_->IsFactory();
+    return !OperationRunning() && selectedFirmware_ && !selectedFirmware_->IsFactory();
 }
 
 } // namespace Tarnwick::ViewModels

@@ -79,6 +79,7 @@ public:
     static inline const QString DiagnosticProperty = QStringLiteral("Diagnostic");
     static inline const QString ErrorCodeProperty = QStringLiteral("ErrorCode");
     static inline const QString IncompleteWriteProperty = QStringLiteral("IncompleteWrite");
+    static inline const QString OperationRunningProperty = QStringLiteral("OperationRunning");
 
     ConnectingViewModel(std::shared_ptr<Services::ISerialDeviceDiscovery> deviceDiscovery,
                         std::shared_ptr<Services::IEspToolService> espToolService,
@@ -110,13 +111,15 @@ public:
     }
     bool FirmwareIncomplete() const { return incompleteWrite_.has_value(); }
     bool IsWriting() const { return state_ == ConnectionWorkflowState::Flashing; }
-    // Whether a device operation or download runs now, its wind-down included.
+    // Whether a device operation or download runs now, a write's validation and its wind-down included. This
+    // one rule decides what the view model refuses (every operation and selection while it holds) and what
+    // the page offers (the Can* predicates, CanSelect).
     bool IsOperationRunning() const { return OperationRunning(); }
 
-    // Ignored while busy. A changed port clears the device facts and moves to DeviceSelected, or to
-    // WaitingForDevice when the port is none.
+    // Ignored while an operation runs. A changed port clears the device facts and moves to DeviceSelected,
+    // or to WaitingForDevice when the port is none.
     void SetSelectedDevice(std::optional<Models::SerialDevice> device);
-    // Ignored while busy.
+    // Ignored while an operation runs.
     void SetSelectedFirmware(std::optional<Models::FirmwarePackage> package);
 
     // Loads the package list, selects the first package and starts the port watch.
@@ -130,6 +133,7 @@ public:
     // Validates the selected package, writes it and queues the flash report without waiting for it. A write
     // that the flashing engine refuses before its tool starts (RefusesWrite) ends at once in Failed.
     QCoro::Task<Models::OperationResult<>> FlashAsync();
+    // Refused with Busy while an operation runs, as the delete is.
     QCoro::Task<Models::OperationResult<Models::FirmwarePackage>> ImportAsync(QString path);
     // A release check answered "nothing newer" (no_update) leaves the state the download started from, with
     // no error code; other failures end in Failed.
@@ -138,7 +142,8 @@ public:
     // Cancels the operation and the port watch; the view model does nothing useful afterwards.
     QCoro::Task<void> DisposeAsync();
 
-    // Selects the listed port of that name, or a port typed by hand. Ignored while busy or for a blank name.
+    // Selects the listed port of that name, or a port typed by hand. Ignored while an operation runs or for a
+    // blank name.
     Q_INVOKABLE void SelectManualPort(const QString& port);
     // Cancels the running device operation or download, if any.
     Q_INVOKABLE void CancelOperation();
@@ -165,7 +170,8 @@ public:
     bool CanBackup() const;
     bool CanFlash() const;
     bool CanDownload() const;
-    bool CanImport() const { return !IsBusy(); }
+    bool CanImport() const { return !OperationRunning(); }
+    bool CanSelect() const { return !OperationRunning(); }
     bool CanExport() const;
     bool CanDelete() const;
     // Whether a write of the selected package to the probed device would be refused before the tool starts,
@@ -185,6 +191,7 @@ signals:
     void diagnosticChanged();
     void errorCodeChanged();
     void incompleteWriteChanged();
+    void operationRunningChanged();
     // The running device operation or download has ended, its wind-down (partial files removed) included.
     void operationEnded();
     // The report of a finished write could not be stored for sending: it is lost unless the user is told.

@@ -217,24 +217,26 @@ void ConnectingPage::RefreshState() {
     const ConnectingViewModel& workflow = *viewModel_;
     const ConnectionWorkflowState state = workflow.State();
     const bool busy = workflow.IsBusy();
-    const auto& package = workflow.SelectedFirmware();
 
     scanIndicator_->SetRunning(state == ConnectionWorkflowState::WaitingForDevice);
     scanIndicator_->SetVisible(scanIndicator_->Running());
     probeIndicator_->SetRunning(state == ConnectionWorkflowState::Probing);
     probeIndicator_->SetVisible(probeIndicator_->Running());
-    busyIndicator_->SetRunning(busy);
-    busyIndicator_->SetVisible(busy);
+    // A write's validation and a cancelled operation's wind-down show work too, though no busy state.
+    busyIndicator_->SetRunning(workflow.IsOperationRunning());
+    busyIndicator_->SetVisible(workflow.IsOperationRunning());
     cancelButton_->SetVisible(busy);
     copyDiagnosticButton_->SetVisible(!workflow.Diagnostic().trimmed().isEmpty());
-    checkConnectionButton_->SetEnabled(workflow.SelectedDevice().has_value() && !busy);
-    downloadButton_->SetEnabled(state == ConnectionWorkflowState::Ready);
-    uploadButton_->SetEnabled(state == ConnectionWorkflowState::Ready && package.has_value());
-    for (PageControl* control :
-         {devicePicker_, portNameEntry_, firmwarePicker_, importButton_, downloadLatestButton_})
-        control->SetEnabled(!busy);
-    exportButton_->SetEnabled(!busy && HasSingleImage(package));
-    deleteButton_->SetEnabled(!busy && package && !package->IsFactory());
+    // Offered exactly when the view model would do it.
+    checkConnectionButton_->SetEnabled(workflow.CanProbe());
+    downloadButton_->SetEnabled(workflow.CanBackup());
+    uploadButton_->SetEnabled(workflow.CanFlash());
+    for (PageControl* control : {devicePicker_, portNameEntry_, firmwarePicker_})
+        control->SetEnabled(workflow.CanSelect());
+    importButton_->SetEnabled(workflow.CanImport());
+    downloadLatestButton_->SetEnabled(workflow.CanDownload());
+    exportButton_->SetEnabled(workflow.CanExport());
+    deleteButton_->SetEnabled(workflow.CanDelete());
     connectionStatusLabel_->SetText(workflow.ErrorCode() ? ErrorText(workflow.ErrorCode())
                                                          : ViewModels::ConnectionWorkflowStateName(state));
     RefreshDeviceFacts();
@@ -566,7 +568,11 @@ QCoro::Task<void> ConnectingPage::ImportPickedFileAsync() {
         co_await ShowErrorAsync(result.ErrorCode());
 }
 
+// Export and delete explain themselves when their package does not allow them, but do nothing while an
+// operation runs: the package may be the one a write is validating.
 void ConnectingPage::OnExportClicked() {
+    if (viewModel_->IsOperationRunning())
+        return;
     StartFlow(ExportAsync());
 }
 
@@ -580,6 +586,8 @@ QCoro::Task<void> ConnectingPage::ExportAsync() {
 }
 
 void ConnectingPage::OnDeleteFirmwareClicked() {
+    if (viewModel_->IsOperationRunning())
+        return;
     StartFlow(DeleteAsync());
 }
 

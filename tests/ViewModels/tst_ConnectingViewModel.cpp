@@ -553,6 +553,8 @@ void tst_ConnectingViewModel::nothingElseStartsDuringValidation() {
     Workflow workflow;
     workflow.Initialize();
     workflow.MakeReady();
+    // A package that could be deleted.
+    workflow->SetSelectedFirmware(workflow->FirmwarePackages().last());
     workflow.store->validateHold.Close();
     auto flash = workflow->FlashAsync();
     QVERIFY(workflow.store->validateHold.IsWaiting());
@@ -567,6 +569,20 @@ void tst_ConnectingViewModel::nothingElseStartsDuringValidation() {
              Tarnwick::Models::ErrorCodes::Busy);
     QCOMPARE(workflow.engine->probeCount, 1);
     QCOMPARE(workflow.engine->readCount, 0);
+
+    // Nor does a change of the package list or of the selection: the package being checked stays listed.
+    QVERIFY(!workflow->CanImport() && !workflow->CanExport() && !workflow->CanDelete());
+    const auto selected = workflow->SelectedFirmware();
+    const auto listed = workflow->FirmwarePackages();
+    workflow->SetSelectedFirmware(listed.first());
+    workflow->SelectManualPort(QStringLiteral("/dev/ttyACM3"));
+    QCOMPARE(workflow->SelectedFirmware(), selected);
+    QCOMPARE(workflow->SelectedDevice(), UsbPort());
+    QCOMPARE(TaskWaiter::Wait(workflow->DeleteSelectedAsync()).ErrorCode(),
+             Tarnwick::Models::ErrorCodes::Busy);
+    QCOMPARE(TaskWaiter::Wait(workflow->ImportAsync(QStringLiteral("/tmp/new.bin"))).ErrorCode(),
+             Tarnwick::Models::ErrorCodes::Busy);
+    QCOMPARE(workflow->FirmwarePackages(), listed);
 
     workflow.store->validateHold.Open();
     QVERIFY(TaskWaiter::Wait(std::move(flash)).IsSuccess());
