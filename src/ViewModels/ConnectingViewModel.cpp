@@ -108,10 +108,13 @@ void ConnectingViewModel::SetState(ConnectionWorkflowState state) {
 void ConnectingViewModel::SetSelectedDevice(std::optional<SerialDevice> device) {
     if (OperationRunning())
         return;
-    if (!Set(selectedDevice_, std::move(device), SelectedDeviceProperty,
-             &ConnectingViewModel::selectedDeviceChanged))
+    if (selectedDevice_ == device)
         return;
+    // Cleared before the notification: the page shows the new port as chosen.
     selectedAutomatically_ = false;
+    selectedPortGone_ = false;
+    Set(selectedDevice_, std::move(device), SelectedDeviceProperty,
+        &ConnectingViewModel::selectedDeviceChanged);
     SetDeviceInfo(std::nullopt);
     SetState(selectedDevice_ ? ConnectionWorkflowState::DeviceSelected
                              : ConnectionWorkflowState::WaitingForDevice);
@@ -272,7 +275,7 @@ void ConnectingViewModel::SelectListedFirmware(const QString& packageId) {
 }
 
 QCoro::Task<void> ConnectingViewModel::ProbeAsync() {
-    if (!selectedDevice_ || OperationRunning())
+    if (!CanProbe())
         co_return;
     ActiveOperationScope active(this);
     BeginOperation(ConnectionWorkflowState::Probing);
@@ -634,6 +637,9 @@ void ConnectingViewModel::RemoveDevice(const SerialDevice& device) {
         return candidate.PortName() == device.PortName();
     });
     if (listed != devices_.end()) {
+        // Known before the list's notification, so that the page no longer shows the port as chosen.
+        if (selectedDevice_ && selectedDevice_->PortName() == device.PortName())
+            selectedPortGone_ = true;
         devices_.erase(listed);
         OnPropertyChanged(DevicesProperty, &ConnectingViewModel::devicesChanged);
     }
@@ -654,6 +660,12 @@ void ConnectingViewModel::AddDevice(const SerialDevice& device) {
     });
     if (listed)
         return;
+    // The chosen port is back: chosen again, to be probed anew.
+    if (selectedPortGone_ && selectedDevice_->PortName() == device.PortName()) {
+        selectedPortGone_ = false;
+        if (!OperationRunning())
+            SetState(ConnectionWorkflowState::DeviceSelected);
+    }
     devices_.append(device);
     OnPropertyChanged(DevicesProperty, &ConnectingViewModel::devicesChanged);
 }
@@ -665,15 +677,21 @@ void ConnectingViewModel::FollowLikelyUsbSerialPorts() {
     QList<SerialDevice> likely;
     std::copy_if(devices_.cbegin(), devices_.cend(), std::back_inserter(likely),
                  [](const SerialDevice& device) { return device.IsLikelyUsbSerial(); });
-    if (!selectedDevice_) {
-        if (likely.size() == 1) {
-            SetSelectedDevice(likely.front());
-            selectedAutomatically_ = selectedDevice_.has_value();
-        }
+    // A port that has gone holds the selection no longer.
+    if (!selectedDevice_ || selectedPortGone_) {
+        if (likely.size() == 1)
+            SelectAutomatically(likely.front());
         return;
     }
     if (selectedAutomatically_ && likely.size() > 1 && state_ == ConnectionWorkflowState::DeviceSelected)
         SetSelectedDevice(std::nullopt);
+}
+
+void ConnectingViewModel::SelectAutomatically(const SerialDevice& device) {
+    if (OperationRunning())
+        return;
+    SetSelectedDevice(device);
+    selectedAutomatically_ = selectedDevice_ == device;
 }
 
 void ConnectingViewModel::SetOperationActive(bool active) {
@@ -735,7 +753,7 @@ double ConnectingViewModel::ProgressFraction() const {
 }
 
 bool ConnectingViewModel::CanProbe() const {
-    return selectedDevice_ && !OperationRunning();
+    return selectedDevice_ && !selectedPortGone_ && !OperationRunning();
 }
 
 bool ConnectingViewModel::CanBackup() const {

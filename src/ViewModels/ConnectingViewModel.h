@@ -111,6 +111,9 @@ public:
     }
     bool FirmwareIncomplete() const { return incompleteWrite_.has_value(); }
     bool IsWriting() const { return state_ == ConnectionWorkflowState::Flashing; }
+    // The selected port was listed and has gone: it is offered for no operation until it is selected again
+    // or another port takes its place.
+    bool SelectedPortGone() const { return selectedPortGone_; }
     // Whether a device operation or download runs now, a write's validation and its wind-down included. This
     // one rule decides what the view model refuses (every operation and selection while it holds) and what
     // the page offers (the Can* predicates, CanSelect).
@@ -253,6 +256,7 @@ private:
     void RemoveDevice(const Models::SerialDevice& device);
     void AddDevice(const Models::SerialDevice& device);
     void FollowLikelyUsbSerialPorts();
+    void SelectAutomatically(const Models::SerialDevice& device);
     void QueueFlashReport(const QString& macAddress, const QString& firmwareVersion);
 
     std::shared_ptr<Services::ISerialDeviceDiscovery> deviceDiscovery_;
@@ -276,6 +280,7 @@ private:
     ConnectionWorkflowState state_ = ConnectionWorkflowState::WaitingForDevice;
     // The selected port was chosen by the view model, not by the user.
     bool selectedAutomatically_ = false;
+    bool selectedPortGone_ = false;
 
     // True from a device operation's guard to its end, including a write's validation and the wind-down
     // of an operation cancelled by the removal of its port, so that no second operation overlaps it.

@@ -191,14 +191,16 @@ void ConnectingPage::RefreshPickers() {
 
 // A selected index that changes here runs the picker's handler, as a pick of the user would.
 void ConnectingPage::SelectPickerItems() {
-    if (const auto& device = viewModel_->SelectedDevice()) {
+    const auto& device = viewModel_->SelectedDevice();
+    if (device && !viewModel_->SelectedPortGone()) {
         const int index = int(viewModel_->Devices().indexOf(*device));
         if (index != devicePicker_->CurrentIndex()) {
             devicePicker_->SetCurrentIndex(index);
             OnDeviceSelected(index);
         }
-    } else if (devicePicker_->CurrentIndex() >= 0) {
-        // The view model withdrew the port it had chosen by itself.
+    } else if (devicePicker_->CurrentIndex() >= 0 || viewModel_->SelectedPortGone()) {
+        // The view model withdrew the port it had chosen by itself, or the chosen port has gone: the field
+        // follows the picker.
         devicePicker_->SetCurrentIndex(-1);
         portNameEntry_->SetText(QString());
     }

@@ -126,7 +126,8 @@ private slots:
     void manualPortSelection();
     void portReportedAgainIsNotAddedTwice();
     void automaticSelectionFollowsAdditionsNotRemovals();
-    void vanishedSelectedPortBlocksAutomaticSelection();
+    void vanishedSelectedPortGivesWayToTheNextPort_data();
+    void vanishedSelectedPortGivesWayToTheNextPort();
     void removalWhileDownloadingCancelsAtOnce();
     void removalWhileWritingKeepsOperationsApart();
     void downloadOutcomes_data();
@@ -698,7 +699,16 @@ void tst_ConnectingViewModel::automaticSelectionFollowsAdditionsNotRemovals() {
     QCOMPARE(workflow->State(), State::DeviceSelected);
 }
 
-void tst_ConnectingViewModel::vanishedSelectedPortBlocksAutomaticSelection() {
+// A selected port that vanished is told as disconnected and offered for no check; the one likely port that
+// appears next takes its place, as it would with nothing selected.
+void tst_ConnectingViewModel::vanishedSelectedPortGivesWayToTheNextPort_data() {
+    QTest::addColumn<QString>("next");
+    QTest::newRow("another port") << QStringLiteral("/dev/ttyUSB3");
+    QTest::newRow("the same port again") << QStringLiteral("/dev/ttyUSB0");
+}
+
+void tst_ConnectingViewModel::vanishedSelectedPortGivesWayToTheNextPort() {
+    QFETCH(QString, next);
     Workflow workflow;
     workflow.Initialize();
     QVERIFY(workflow.PushAndWait(SerialDeviceChangeKind::Existing, UsbPort()));
@@ -706,11 +716,17 @@ void tst_ConnectingViewModel::vanishedSelectedPortBlocksAutomaticSelection() {
     QVERIFY(workflow.PushAndWait(SerialDeviceChangeKind::Removed, UsbPort()));
     QCOMPARE(workflow->State(), State::DeviceDisconnected);
     QVERIFY(!workflow->DeviceInfo());
-    QCOMPARE(workflow->SelectedDevice(), UsbPort());
+    QVERIFY(workflow->SelectedPortGone());
+    QVERIFY(!workflow->CanProbe());
+    TaskWaiter::Wait(workflow->ProbeAsync());
+    QCOMPARE(workflow.engine->probeCount, 1);
     QVERIFY(workflow->Devices().isEmpty());
-    QVERIFY(workflow.PushAndWait(SerialDeviceChangeKind::Added, UsbPort("/dev/ttyUSB3")));
-    QCOMPARE(workflow->SelectedDevice(), UsbPort());
-    QCOMPARE(workflow->State(), State::DeviceDisconnected);
+
+    QVERIFY(workflow.PushAndWait(SerialDeviceChangeKind::Added, UsbPort(next)));
+    QCOMPARE(workflow->SelectedDevice(), UsbPort(next));
+    QVERIFY(!workflow->SelectedPortGone());
+    QCOMPARE(workflow->State(), State::DeviceSelected);
+    QVERIFY(workflow->CanProbe());
 }
 
 void tst_ConnectingViewModel::removalWhileDownloadingCancelsAtOnce() {
@@ -752,10 +768,13 @@ void tst_ConnectingViewModel::removalWhileWritingKeepsOperationsApart() {
     TaskWaiter::Wait(workflow->ProbeAsync());
     QCOMPARE(workflow.engine->probeCount, 1);
 
-    // Ended, it is told as the device's disappearance, not as a failure of its own.
+    // Ended, it is told as the device's disappearance, not as a failure of its own; the port is probed
+    // again once it is back.
     workflow.engine->hold.Open();
     QCOMPARE(TaskWaiter::Wait(std::move(flash)).ErrorCode(), QStringLiteral("cancelled"));
     QCOMPARE(workflow->State(), State::DeviceDisconnected);
+    QVERIFY(!workflow->CanProbe());
+    QVERIFY(workflow.PushAndWait(SerialDeviceChangeKind::Added, UsbPort()));
     QVERIFY(workflow->CanProbe());
 }
 

@@ -192,7 +192,8 @@ void tst_ConnectingPage::refreshFollowsTheWorkflow_data() {
                                         DeviceFacts
                                  << EverythingButCancelling;
     QTest::newRow("unplugged") << "unplugged"
-                               << "DeviceDisconnected" << QStringList{"CopyDiagnosticButton"} << notReady;
+                               << "DeviceDisconnected" << QStringList{"CopyDiagnosticButton"}
+                               << QStringList{"CheckConnectionButton"} + notReady;
     QTest::newRow("write failed") << "write failed" << ConnectingPage::VerificationMissingText
                                   << QStringList{"CopyDiagnosticButton"} + DeviceFacts << notReady;
     QTest::newRow("backup selected") << "backup selected"

@@ -42,6 +42,7 @@ private slots:
     void cleanup();
     void secondClickOfADoubleClickDoesNothing_data();
     void secondClickOfADoubleClickDoesNothing();
+    void portPickerFollowsThePorts();
 
 private:
     QQuickItem* Find(const char* name) const { return gui_.Find(QLatin1String(name)); }
@@ -168,6 +169,48 @@ void tst_WorkflowWindowInput::secondClickOfADoubleClickDoesNothing() {
     QVERIFY(!DialogText().isEmpty());
     QVERIFY(gui_.AcceptAlert());
     QCOMPARE(Text("ConnectionStatusLabel"), QStringLiteral("Ready"));
+}
+
+// A port picked by hand that goes is no longer offered for a check; the port that comes back alone is
+// selected, in the picker and in the port field alike.
+void tst_WorkflowWindowInput::portPickerFollowsThePorts() {
+    Plug(1);
+    QVERIFY(gui_.Start());
+    OpenWorkflowPage();
+    auto* picker = Find("DevicePicker");
+    QTRY_COMPARE_WITH_TIMEOUT(picker->property("count").toInt(), 2, WaitTimeout);
+    // Two likely ports: the user chooses.
+    QCOMPARE(picker->property("currentIndex").toInt(), -1);
+    QVERIFY(!Find("CheckConnectionButton")->isEnabled());
+
+    QVERIFY(gui_.Click(picker, QStringLiteral("DevicePicker")));
+    auto* popup = picker->property("popup").value<QObject*>();
+    QTRY_VERIFY(popup->property("opened").toBool());
+    auto* list = popup->property("contentItem").value<QQuickItem*>();
+    QQuickItem* second = nullptr;
+    QVERIFY(QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, second), Q_ARG(int, 1)));
+    QVERIFY(gui_.Click(second, QStringLiteral("the picker's second port")));
+    QTRY_COMPARE(Text("PortNameEntry"), Port(1));
+    QCOMPARE(picker->property("currentIndex").toInt(), 1);
+    QVERIFY(Find("CheckConnectionButton")->isEnabled());
+
+    Unplug(0);
+    Unplug(1);
+    QTRY_COMPARE_WITH_TIMEOUT(picker->property("count").toInt(), 0, WaitTimeout);
+    QCOMPARE(Text("ConnectionStatusLabel"), QStringLiteral("DeviceDisconnected"));
+    QCOMPARE(picker->property("currentIndex").toInt(), -1);
+    QCOMPARE(Text("PortNameEntry"), QString());
+    QVERIFY(!Find("CheckConnectionButton")->isEnabled());
+
+    Plug(0);
+    QTRY_COMPARE_WITH_TIMEOUT(picker->property("count").toInt(), 1, WaitTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(picker->property("currentIndex").toInt(), 0, WaitTimeout);
+    QVERIFY2(picker->property("displayText").toString().contains(QStringLiteral("ttySIM0")),
+             qPrintable(picker->property("displayText").toString()));
+    QCOMPARE(Text("PortNameEntry"), Port(0));
+    QCOMPARE(Text("ConnectionStatusLabel"), QStringLiteral("DeviceSelected"));
+    QVERIFY(gui_.Click(QStringLiteral("CheckConnectionButton")));
+    QTRY_COMPARE_WITH_TIMEOUT(Text("ConnectionStatusLabel"), QStringLiteral("Ready"), WaitTimeout);
 }
 
 TARNWICK_GUI_TEST_MAIN(tst_WorkflowWindowInput)
