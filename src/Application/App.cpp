@@ -3,6 +3,7 @@
 #include "Application/AccessibleEnabledState.h"
 #include "Application/AppFonts.h"
 #include "Application/CompositionRoot.h"
+#include "Application/SecondClickGuard.h"
 #include "Application/TerminationSignals.h"
 #include "Resources/Strings/Lang.h"
 #include "Services/Async/BackgroundWork.h"
@@ -153,6 +154,7 @@ void App::CreateWindow() {
         throw Services::InvalidOperationError(QStringLiteral("The window could not be built.\n") +
                                               problems.join(QLatin1Char('\n')));
     window_ = window;
+    new SecondClickGuard(window_);
     ReportFirstFrame(window_);
     FollowDesktopAfterFirstFrame(window_, appearance_);
     window_->show();

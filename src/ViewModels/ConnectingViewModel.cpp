@@ -106,19 +106,22 @@ void ConnectingViewModel::SetState(ConnectionWorkflowState state) {
 }
 
 void ConnectingViewModel::SetSelectedDevice(std::optional<SerialDevice> device) {
-    if (IsBusy())
+    if (OperationRunning())
         return;
-    if (!Set(selectedDevice_, std::move(device), SelectedDeviceProperty,
-             &ConnectingViewModel::selectedDeviceChanged))
+    if (selectedDevice_ == device)
         return;
+    // Cleared before the notification: the page shows the new port as chosen.
     selectedAutomatically_ = false;
+    selectedPortGone_ = false;
+    Set(selectedDevice_, std::move(device), SelectedDeviceProperty,
+        &ConnectingViewModel::selectedDeviceChanged);
     SetDeviceInfo(std::nullopt);
     SetState(selectedDevice_ ? ConnectionWorkflowState::DeviceSelected
                              : ConnectionWorkflowState::WaitingForDevice);
 }
 
 void ConnectingViewModel::SetSelectedFirmware(std::optional<FirmwarePackage> package) {
-    if (IsBusy())
+    if (OperationRunning())
         return;
     AssignSelectedFirmware(std::move(package));
 }
@@ -272,7 +275,7 @@ void ConnectingViewModel::SelectListedFirmware(const QString& packageId) {
 }
 
 QCoro::Task<void> ConnectingViewModel::ProbeAsync() {
-    if (!selectedDevice_ || OperationRunning())
+    if (!CanProbe())
         co_return;
     ActiveOperationScope active(this);
     BeginOperation(ConnectionWorkflowState::Probing);
@@ -308,9 +311,9 @@ QCoro::Task<void> ConnectingViewModel::ProbeCoreAsync() {
 
 // The marker store knows the writes of earlier runs; without one, only a write of this run is known.
 QCoro::Task<void> ConnectingViewModel::FindIncompleteWriteAsync(QString macAddress) {
-    const auto markers = writeMarkers_;
-    if (markers) {
-        SetIncompleteWrite(co_await markers->FindAsync(macAddress));
+    const QPointer<QObject> alive(this);
+    if (const auto markers = writeMarkers_) {
+        SetIncompleteWrite(co_await ResumeWhileAlive(alive, markers->FindAsync(macAddress)));
         co_return;
     }
     if (incompleteWrite_ && incompleteWrite_->macAddress != macAddress)
@@ -442,6 +445,11 @@ QCoro::Task<OperationResult<>> ConnectingViewModel::FlashCoreAsync(Models::Devic
                                                                    FirmwarePackage package) {
     const QPointer<QObject> alive(this);
     const auto engine = espToolService_;
+    if (auto refusal = engine->CheckWrite(device, package); !refusal.IsSuccess()) {
+        SetDiagnostic(refusal.Diagnostic());
+        Fail(refusal.ErrorCode());
+        co_return refusal;
+    }
     const auto validation =
         co_await ResumeWhileAlive(alive, firmwareRepository_->ValidateAsync(package, LifetimeToken()));
     if (!validation.IsSuccess()) {
@@ -499,6 +507,8 @@ void ConnectingViewModel::QueueFlashReport(const QString& macAddress, const QStr
 // workflow's state, error code and diagnostic alone.
 QCoro::Task<OperationResult<FirmwarePackage>> ConnectingViewModel::ImportAsync(QString path) {
     const QPointer<QObject> alive(this);
+    if (OperationRunning())
+        co_return OperationResult<FirmwarePackage>::Failure(Models::ErrorCodes::Busy);
     try {
         const auto imported = co_await ResumeWhileAlive(
             alive, firmwareRepository_->ImportCandidateAsync(path, LifetimeToken()));
@@ -561,6 +571,9 @@ QCoro::Task<OperationResult<>> ConnectingViewModel::DeleteSelectedAsync() {
     const QPointer<QObject> alive(this);
     if (!selectedFirmware_)
         co_return OperationResult<>::Failure(Models::ErrorCodes::NoSelection);
+    // The package may be the one a write is validating.
+    if (OperationRunning())
+        co_return OperationResult<>::Failure(Models::ErrorCodes::Busy);
     try {
         const auto deleted = co_await ResumeWhileAlive(
             alive, firmwareRepository_->DeleteAsync(*selectedFirmware_, LifetimeToken()));
@@ -587,7 +600,7 @@ QCoro::Task<void> ConnectingViewModel::DisposeAsync() {
 
 void ConnectingViewModel::SelectManualPort(const QString& port) {
     const QString name = port.trimmed();
-    if (IsBusy() || name.isEmpty())
+    if (OperationRunning() || name.isEmpty())
         return;
     const auto listed = std::find_if(devices_.cbegin(), devices_.cend(),
                                      [&](const SerialDevice& device) { return device.PortName() == name; });
@@ -632,6 +645,9 @@ void ConnectingViewModel::RemoveDevice(const SerialDevice& device) {
         return candidate.PortName() == device.PortName();
     });
     if (listed != devices_.end()) {
+        // Known before the list's notification, so that the page no longer shows the port as chosen.
+        if (selectedDevice_ && selectedDevice_->PortName() == device.PortName())
+            selectedPortGone_ = true;
         devices_.erase(listed);
         OnPropertyChanged(DevicesProperty, &ConnectingViewModel::devicesChanged);
     }
@@ -652,6 +668,12 @@ void ConnectingViewModel::AddDevice(const SerialDevice& device) {
     });
     if (listed)
         return;
+    // The chosen port is back: chosen again, to be probed anew.
+    if (selectedPortGone_ && selectedDevice_->PortName() == device.PortName()) {
+        selectedPortGone_ = false;
+        if (!OperationRunning())
+            SetState(ConnectionWorkflowState::DeviceSelected);
+    }
     devices_.append(device);
     OnPropertyChanged(DevicesProperty, &ConnectingViewModel::devicesChanged);
 }
@@ -663,19 +685,28 @@ void ConnectingViewModel::FollowLikelyUsbSerialPorts() {
     QList<SerialDevice> likely;
     std::copy_if(devices_.cbegin(), devices_.cend(), std::back_inserter(likely),
                  [](const SerialDevice& device) { return device.IsLikelyUsbSerial(); });
-    if (!selectedDevice_) {
-        if (likely.size() == 1) {
-            SetSelectedDevice(likely.front());
-            selectedAutomatically_ = selectedDevice_.has_value();
-        }
+    // A port that has gone holds the selection no longer.
+    if (!selectedDevice_ || selectedPortGone_) {
+        if (likely.size() == 1)
+            SelectAutomatically(likely.front());
         return;
     }
     if (selectedAutomatically_ && likely.size() > 1 && state_ == ConnectionWorkflowState::DeviceSelected)
         SetSelectedDevice(std::nullopt);
 }
 
+void ConnectingViewModel::SelectAutomatically(const SerialDevice& device) {
+    if (OperationRunning())
+        return;
+    SetSelectedDevice(device);
+    selectedAutomatically_ = selectedDevice_ == device;
+}
+
 void ConnectingViewModel::SetOperationActive(bool active) {
+    const bool wasRunning = OperationRunning();
     operationActive_ = active;
+    if (OperationRunning() != wasRunning)
+        OnPropertyChanged(OperationRunningProperty, &ConnectingViewModel::operationRunningChanged);
     // Queued: the operation's frame is still unwinding here.
     if (!active)
         QMetaObject::invokeMethod(this, &ConnectingViewModel::operationEnded, Qt::QueuedConnection);
@@ -730,7 +761,7 @@ double ConnectingViewModel::ProgressFraction() const {
 }
 
 bool ConnectingViewModel::CanProbe() const {
-    return selectedDevice_ && !OperationRunning();
+    return selectedDevice_ && !selectedPortGone_ && !OperationRunning();
 }
 
 bool ConnectingViewModel::CanBackup() const {
@@ -746,12 +777,17 @@ bool ConnectingViewModel::CanDownload() const {
 }
 
 bool ConnectingViewModel::CanExport() const {
-    return !IsBusy() && selectedFirmware_ && selectedFirmware_->Images() &&
+    return !OperationRunning() && selectedFirmware_ && selectedFirmware_->Images() &&
            selectedFirmware_->Images()->size() == 1;
 }
 
+bool ConnectingViewModel::RefusesWrite() const {
+    return deviceInfo_ && selectedFirmware_ &&
+           !espToolService_->CheckWrite(*deviceInfo_, *selectedFirmware_).IsSuccess();
+}
+
 bool ConnectingViewModel::CanDelete() const {
-    return !IsBusy() && selectedFirmware_ && !selectedFirmware_->IsFactory();
+    return !OperationRunning() && selectedFirmware_ && !selectedFirmware_->IsFactory();
 }
 
 } // namespace Tarnwick::ViewModels

@@ -79,6 +79,7 @@ public:
     static inline const QString DiagnosticProperty = QStringLiteral("Diagnostic");
     static inline const QString ErrorCodeProperty = QStringLiteral("ErrorCode");
     static inline const QString IncompleteWriteProperty = QStringLiteral("IncompleteWrite");
+    static inline const QString OperationRunningProperty = QStringLiteral("OperationRunning");
 
     ConnectingViewModel(std::shared_ptr<Services::ISerialDeviceDiscovery> deviceDiscovery,
                         std::shared_ptr<Services::IEspToolService> espToolService,
@@ -110,13 +111,18 @@ public:
     }
     bool FirmwareIncomplete() const { return incompleteWrite_.has_value(); }
     bool IsWriting() const { return state_ == ConnectionWorkflowState::Flashing; }
-    // Whether a device operation or download runs now, its wind-down included.
+    // The selected port was listed and has gone: it is offered for no operation until it is selected again
+    // or another port takes its place.
+    bool SelectedPortGone() const { return selectedPortGone_; }
+    // Whether a device operation or download runs now, a write's validation and its wind-down included. This
+    // one rule decides what the view model refuses (every operation and selection while it holds) and what
+    // the page offers (the Can* predicates, CanSelect).
     bool IsOperationRunning() const { return OperationRunning(); }
 
-    // Ignored while busy. A changed port clears the device facts and moves to DeviceSelected, or to
-    // WaitingForDevice when the port is none.
+    // Ignored while an operation runs. A changed port clears the device facts and moves to DeviceSelected,
+    // or to WaitingForDevice when the port is none.
     void SetSelectedDevice(std::optional<Models::SerialDevice> device);
-    // Ignored while busy.
+    // Ignored while an operation runs.
     void SetSelectedFirmware(std::optional<Models::FirmwarePackage> package);
 
     // Loads the package list, selects the first package and starts the port watch.
@@ -127,8 +133,10 @@ public:
     QCoro::Task<void> ProbeAsync();
     // The value on success is the final path of the backup file.
     QCoro::Task<Models::OperationResult<QString>> BackupAsync();
-    // Validates the selected package, writes it and queues the flash report without waiting for it.
+    // Validates the selected package, writes it and queues the flash report without waiting for it. A write
+    // that the flashing engine refuses before its tool starts (RefusesWrite) ends at once in Failed.
     QCoro::Task<Models::OperationResult<>> FlashAsync();
+    // Refused with Busy while an operation runs, as the delete is.
     QCoro::Task<Models::OperationResult<Models::FirmwarePackage>> ImportAsync(QString path);
     // A release check answered "nothing newer" (no_update) leaves the state the download started from, with
     // no error code; other failures end in Failed.
@@ -137,7 +145,8 @@ public:
     // Cancels the operation and the port watch; the view model does nothing useful afterwards.
     QCoro::Task<void> DisposeAsync();
 
-    // Selects the listed port of that name, or a port typed by hand. Ignored while busy or for a blank name.
+    // Selects the listed port of that name, or a port typed by hand. Ignored while an operation runs or for a
+    // blank name.
     Q_INVOKABLE void SelectManualPort(const QString& port);
     // Cancels the running device operation or download, if any.
     Q_INVOKABLE void CancelOperation();
@@ -164,9 +173,13 @@ public:
     bool CanBackup() const;
     bool CanFlash() const;
     bool CanDownload() const;
-    bool CanImport() const { return !IsBusy(); }
+    bool CanImport() const { return !OperationRunning(); }
+    bool CanSelect() const { return !OperationRunning(); }
     bool CanExport() const;
     bool CanDelete() const;
+    // Whether a write of the selected package to the probed device would be refused before the tool starts,
+    // so that there is nothing to confirm.
+    bool RefusesWrite() const;
 
 signals:
     void PropertyChanged(const QString& propertyName);
@@ -181,6 +194,7 @@ signals:
     void diagnosticChanged();
     void errorCodeChanged();
     void incompleteWriteChanged();
+    void operationRunningChanged();
     // The running device operation or download has ended, its wind-down (partial files removed) included.
     void operationEnded();
     // The report of a finished write could not be stored for sending: it is lost unless the user is told.
@@ -242,6 +256,7 @@ private:
     void RemoveDevice(const Models::SerialDevice& device);
     void AddDevice(const Models::SerialDevice& device);
     void FollowLikelyUsbSerialPorts();
+    void SelectAutomatically(const Models::SerialDevice& device);
     void QueueFlashReport(const QString& macAddress, const QString& firmwareVersion);
 
     std::shared_ptr<Services::ISerialDeviceDiscovery> deviceDiscovery_;
@@ -265,6 +280,7 @@ private:
     ConnectionWorkflowState state_ = ConnectionWorkflowState::WaitingForDevice;
     // The selected port was chosen by the view model, not by the user.
     bool selectedAutomatically_ = false;
+    bool selectedPortGone_ = false;
 
     // True from a device operation's guard to its end, including a write's validation and the wind-down
     // of an operation cancelled by the removal of its port, so that no second operation overlaps it.

@@ -193,14 +193,16 @@ void ConnectingPage::RefreshPickers() {
 
 // A selected index that changes here runs the picker's handler, as a pick of the user would.
 void ConnectingPage::SelectPickerItems() {
-    if (const auto& device = viewModel_->SelectedDevice()) {
+    const auto& device = viewModel_->SelectedDevice();
+    if (device && !viewModel_->SelectedPortGone()) {
         const int index = int(viewModel_->Devices().indexOf(*device));
         if (index != devicePicker_->CurrentIndex()) {
             devicePicker_->SetCurrentIndex(index);
             OnDeviceSelected(index);
         }
-    } else if (devicePicker_->CurrentIndex() >= 0) {
-        // The view model withdrew the port it had chosen by itself.
+    } else if (devicePicker_->CurrentIndex() >= 0 || viewModel_->SelectedPortGone()) {
+        // The view model withdrew the port it had chosen by itself, or the chosen port has gone: the field
+        // follows the picker.
         devicePicker_->SetCurrentIndex(-1);
         portNameEntry_->SetText(QString());
     }
@@ -219,24 +221,26 @@ void ConnectingPage::RefreshState() {
     const ConnectingViewModel& workflow = *viewModel_;
     const ConnectionWorkflowState state = workflow.State();
     const bool busy = workflow.IsBusy();
-    const auto& package = workflow.SelectedFirmware();
 
     scanIndicator_->SetRunning(state == ConnectionWorkflowState::WaitingForDevice);
     scanIndicator_->SetVisible(scanIndicator_->Running());
     probeIndicator_->SetRunning(state == ConnectionWorkflowState::Probing);
     probeIndicator_->SetVisible(probeIndicator_->Running());
-    busyIndicator_->SetRunning(busy);
-    busyIndicator_->SetVisible(busy);
+    // A write's validation and a cancelled operation's wind-down show work too, though no busy state.
+    busyIndicator_->SetRunning(workflow.IsOperationRunning());
+    busyIndicator_->SetVisible(workflow.IsOperationRunning());
     cancelButton_->SetVisible(busy);
     copyDiagnosticButton_->SetVisible(!workflow.Diagnostic().trimmed().isEmpty());
-    checkConnectionButton_->SetEnabled(workflow.SelectedDevice().has_value() && !busy);
-    downloadButton_->SetEnabled(state == ConnectionWorkflowState::Ready);
-    uploadButton_->SetEnabled(state == ConnectionWorkflowState::Ready && package.has_value());
-    for (PageControl* control :
-         {devicePicker_, portNameEntry_, firmwarePicker_, importButton_, downloadLatestButton_})
-        control->SetEnabled(!busy);
-    exportButton_->SetEnabled(!busy && HasSingleImage(package));
-    deleteButton_->SetEnabled(!busy && package && !package->IsFactory());
+    // Offered exactly when the view model would do it.
+    checkConnectionButton_->SetEnabled(workflow.CanProbe());
+    downloadButton_->SetEnabled(workflow.CanBackup());
+    uploadButton_->SetEnabled(workflow.CanFlash());
+    for (PageControl* control : {devicePicker_, portNameEntry_, firmwarePicker_})
+        control->SetEnabled(workflow.CanSelect());
+    importButton_->SetEnabled(workflow.CanImport());
+    downloadLatestButton_->SetEnabled(workflow.CanDownload());
+    exportButton_->SetEnabled(workflow.CanExport());
+    deleteButton_->SetEnabled(workflow.CanDelete());
     connectionStatusLabel_->SetText(workflow.ErrorCode() ? ErrorText(workflow.ErrorCode())
                                                          : ViewModels::ConnectionWorkflowStateName(state));
     RefreshDeviceFacts();
@@ -420,12 +424,15 @@ void ConnectingPage::OnUploadFirmwareClicked() {
     StartFlow(FlashAsync());
 }
 
+// A write the engine would refuse is refused at once, before the user is asked to confirm it.
 QCoro::Task<void> ConnectingPage::FlashAsync() {
     const QPointer<ConnectingPage> self(this);
-    const bool accepted = co_await ui_.ShowConfirmationAsync(Lang::infoTitle(), Lang::DisconnectWarning(),
-                                                             Lang::OK(), Lang::CancelOperation());
-    if (!self || !accepted)
-        co_return;
+    if (!viewModel_->RefusesWrite()) {
+        const bool accepted = co_await ui_.ShowConfirmationAsync(Lang::infoTitle(), Lang::DisconnectWarning(),
+                                                                 Lang::OK(), Lang::CancelOperation());
+        if (!self || !accepted)
+            co_return;
+    }
     const auto result = co_await viewModel_->FlashAsync();
     if (self && !result.IsSuccess())
         co_await ShowOperationFailureAsync(result.ErrorCode());
@@ -549,7 +556,11 @@ QCoro::Task<void> ConnectingPage::ImportPickedFileAsync() {
         co_await ShowErrorAsync(result.ErrorCode());
 }
 
+// Export and delete explain themselves when their package does not allow them, but do nothing while an
+// operation runs: the package may be the one a write is validating.
 void ConnectingPage::OnExportClicked() {
+    if (viewModel_->IsOperationRunning())
+        return;
     StartFlow(ExportAsync());
 }
 
@@ -563,6 +574,8 @@ QCoro::Task<void> ConnectingPage::ExportAsync() {
 }
 
 void ConnectingPage::OnDeleteFirmwareClicked() {
+    if (viewModel_->IsOperationRunning())
+        return;
     StartFlow(DeleteAsync());
 }
 

@@ -203,7 +203,8 @@ void tst_AppSafeguards::demonstrationFirmwareIsRefusedWithARealTool_data() {
 }
 
 // Composed as a build with a real esptool and the demonstration package would be (the simulator stands in for
-// the thermometer): the probe runs, the write of the factory package is refused before the tool is started.
+// the thermometer): the probe runs, the write of the factory package is refused before the tool is started,
+// and before the user is asked to confirm a write that will not happen.
 void tst_AppSafeguards::demonstrationFirmwareIsRefusedWithARealTool() {
     QFETCH(bool, dark);
     AppPreferences::Set(AppPreferences::AppLanguageKey, AppPreferences::EnglishLanguageCode);
@@ -222,7 +223,6 @@ void tst_AppSafeguards::demonstrationFirmwareIsRefusedWithARealTool() {
 
     const int writesBefore = WriteCalls();
     QVERIFY(gui_->Click(QStringLiteral("UploadButton")));
-    QVERIFY(gui_->AcceptAlert());
     QCOMPARE(DialogText(), Lang::DemonstrationFirmwareRefused());
     QVERIFY(!gui_->SaveScreenshot(dark ? QStringLiteral("DemonstrationRefused-dark")
                                        : QStringLiteral("DemonstrationRefused-light"))

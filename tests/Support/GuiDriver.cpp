@@ -250,7 +250,7 @@ bool GuiDriver::WaitUntilAtRest(QQuickItem* item, int timeout) const {
     return false;
 }
 
-bool GuiDriver::Click(QQuickItem* item, const QString& name) {
+bool GuiDriver::Reach(QQuickItem* item, const QString& name) {
     if (window_ == nullptr)
         return Fail(QStringLiteral("No window to click %1 in.").arg(name));
     if (item == nullptr)
@@ -281,12 +281,44 @@ bool GuiDriver::Click(QQuickItem* item, const QString& name) {
         StepTimeout);
     if (!reachable)
         return Fail(QStringLiteral("Cannot click %1: it %2.").arg(name, obstacle));
-    QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, SceneCentre(target).toPoint());
+    return true;
+}
+
+bool GuiDriver::Click(QQuickItem* item, const QString& name) {
+    if (!Reach(item, name))
+        return false;
+    QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, SceneCentre(item).toPoint());
     return true;
 }
 
 bool GuiDriver::Click(const QString& objectName) {
     return Click(Find(objectName), objectName);
+}
+
+bool GuiDriver::DoubleClick(const QString& objectName, std::chrono::milliseconds apart) {
+    QQuickItem* item = Find(objectName);
+    if (!Reach(item, objectName))
+        return false;
+    const QPoint point = SceneCentre(item).toPoint();
+    const QPointF global = window_->mapToGlobal(QPointF(point));
+    // Time stamps of our own, as the window system gives them: QTest spaces its clicks apart so that they
+    // never make a double click.
+    const int first = QTest::lastMouseTimestamp + QTest::mouseDoubleClickInterval;
+    const auto click = [&](int timestamp) {
+        qt_handleMouseEvent(window_, point, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress,
+                            Qt::NoModifier, timestamp);
+        qt_handleMouseEvent(window_, point, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease,
+                            Qt::NoModifier, timestamp + 1);
+    };
+    click(first);
+    // What the first click set moving (a scroll, a dialog) has come to rest under the pointer when the
+    // second one lands: the events' own time stamps make them one double click.
+    QTest::qWait(int(apart.count()));
+    WaitUntilAtRest(item, FrameTimeout * 4);
+    click(first + int(apart.count()));
+    QTest::lastMouseTimestamp = first + int(apart.count()) + QTest::mouseDoubleClickInterval;
+    QCoreApplication::processEvents();
+    return true;
 }
 
 bool GuiDriver::TypeInto(const QString& objectName, const QString& text) {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <memory>
 
 namespace Tarnwick::Tests {
@@ -82,6 +83,9 @@ public:
     // A left click in the middle of the control, scrolled into view and at rest.
     [[nodiscard]] bool Click(QQuickItem* item, const QString& name);
     [[nodiscard]] bool Click(const QString& objectName);
+    // Two clicks in the middle of the control, as a user's double click the given time apart: the second
+    // lands where the first did once the control has come to rest, whatever has moved there meanwhile.
+    [[nodiscard]] bool DoubleClick(const QString& objectName, std::chrono::milliseconds apart);
     // Clicks the field, waits for its keyboard focus and types the text.
     [[nodiscard]] bool TypeInto(const QString& objectName, const QString& text);
     // Waits for the open alert, saves a screenshot of it when named, clicks its accept button and waits
@@ -97,6 +101,8 @@ public:
 
 private:
     static void FailOnQmlWarnings();
+    // Scrolls the control into view and waits until it is visible, enabled, free of dialogs and at rest.
+    bool Reach(QQuickItem* item, const QString& name);
     QObject* PageStack() const;
     QObject* FindObject(const QString& objectName) const;
     // The modal dialog still on screen (opening, open or closing) that the item is not part of, or nullptr.

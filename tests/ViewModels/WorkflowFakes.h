@@ -128,6 +128,9 @@ public:
     std::function<Result()> write = [] {
         return Result::Success(QStringLiteral("Hash of data verified."));
     };
+    std::function<Result()> writeCheck = [] {
+        return Result::Success();
+    };
     // Given to every operation's sink when it starts, from another thread as the tool's output readers do.
     QList<Models::FlashProgress> progressReports;
     Hold hold;
@@ -150,6 +153,10 @@ public:
         Report(progress);
         co_await hold.PassAsync(token);
         co_return readFlash(outputPath);
+    }
+
+    Result CheckWrite(const Models::DeviceInfo&, const Models::FirmwarePackage&) const override {
+        return writeCheck();
     }
 
     QCoro::Task<Result> WriteFirmwareAsync(Models::DeviceInfo, Models::FirmwarePackage,

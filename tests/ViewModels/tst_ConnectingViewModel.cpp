@@ -1,12 +1,21 @@
 #include "Models/ErrorCodes.h"
+#include "Services/Device/WriteMarkerStore.h"
 #include "Support/TaskWaiter.h"
 #include "ViewModels/ConnectingViewModel.h"
 #include "ViewModels/WorkflowFakes.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 #include <thread>
@@ -38,10 +47,10 @@ struct Workflow {
     QStringList notifications;
     QList<State> states;
 
-    Workflow() {
+    explicit Workflow(std::shared_ptr<Services::WriteMarkerStore> markers = nullptr) {
         store->packages = {Package("factory", "1.0.0", true), Package("backup-1", "0.9.0")};
-        viewModel =
-            std::make_unique<ConnectingViewModel>(discovery, engine, store, releases, reports, ReportEmail);
+        viewModel = std::make_unique<ConnectingViewModel>(discovery, engine, store, releases, reports,
+                                                          ReportEmail, std::move(markers));
         QObject::connect(viewModel.get(), &ConnectingViewModel::PropertyChanged, viewModel.get(),
                          [this](const QString& name) {
                              notifications.append(name);
@@ -55,7 +64,8 @@ struct Workflow {
         reports->hold.Open();
         if (!QTest::qWaitFor([&] { return reports->finished == reports->reports.size(); }, WaitTimeout))
             qWarning("The held report uploads did not end.");
-        TaskWaiter::Wait(viewModel->DisposeAsync());
+        if (viewModel)
+            TaskWaiter::Wait(viewModel->DisposeAsync());
     }
 
     ConnectingViewModel& operator*() { return *viewModel; }
@@ -92,6 +102,7 @@ private slots:
     void anotherPortClearsFactsAndKeepsErrorCode();
     void selectionIsIgnoredWhileBusy();
     void probeWithoutPortOrWhileBusyDoesNothing();
+    void destroyedWhileTheProbeReadsTheMarker();
     void backupAndWriteRefuseWhenNotReady_data();
     void backupAndWriteRefuseWhenNotReady();
     void failedProbeKeepsEarlierFacts();
@@ -115,7 +126,8 @@ private slots:
     void manualPortSelection();
     void portReportedAgainIsNotAddedTwice();
     void automaticSelectionFollowsAdditionsNotRemovals();
-    void vanishedSelectedPortBlocksAutomaticSelection();
+    void vanishedSelectedPortGivesWayToTheNextPort_data();
+    void vanishedSelectedPortGivesWayToTheNextPort();
     void removalWhileDownloadingCancelsAtOnce();
     void removalWhileWritingKeepsOperationsApart();
     void downloadOutcomes_data();
@@ -234,6 +246,35 @@ void tst_ConnectingViewModel::probeWithoutPortOrWhileBusyDoesNothing() {
     QVERIFY(workflow.notifications.isEmpty());
     workflow.engine->hold.Open();
     TaskWaiter::Wait(std::move(first));
+}
+
+// The page goes while the probe reads the device's unfinished-write marker from a slow disk: the probe ends
+// without touching the destroyed view model. The marker is a FIFO, so the read waits for the test's writer.
+void tst_ConnectingViewModel::destroyedWhileTheProbeReadsTheMarker() {
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    const auto markers = std::make_shared<Services::WriteMarkerStore>(data.path());
+    const QByteArray marker = QFile::encodeName(markers->MarkerPath(ProbedDevice(UsbPort()).MacAddress()));
+    QVERIFY(QDir().mkpath(markers->Folder()));
+    QCOMPARE(::mkfifo(marker.constData(), 0600), 0);
+    Workflow workflow(markers);
+    workflow->SetSelectedDevice(UsbPort());
+
+    auto probe = workflow->ProbeAsync();
+    // A writer can open the FIFO once the store's read has it open.
+    int writer = -1;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            writer = ::open(marker.constData(), O_WRONLY | O_NONBLOCK);
+            return writer >= 0;
+        },
+        WaitTimeout));
+    workflow.viewModel.reset();
+    const QByteArray content =
+        R"({"mac":"24:6F:28:AA:BB:CC","package":"factory","started":"2026-01-02T03:04:05"})";
+    QCOMPARE(::write(writer, content.constData(), size_t(content.size())), ssize_t(content.size()));
+    ::close(writer);
+    TaskWaiter::Wait(std::move(probe));
 }
 
 void tst_ConnectingViewModel::backupAndWriteRefuseWhenNotReady_data() {
@@ -513,6 +554,8 @@ void tst_ConnectingViewModel::nothingElseStartsDuringValidation() {
     Workflow workflow;
     workflow.Initialize();
     workflow.MakeReady();
+    // A package that could be deleted.
+    workflow->SetSelectedFirmware(workflow->FirmwarePackages().last());
     workflow.store->validateHold.Close();
     auto flash = workflow->FlashAsync();
     QVERIFY(workflow.store->validateHold.IsWaiting());
@@ -527,6 +570,20 @@ void tst_ConnectingViewModel::nothingElseStartsDuringValidation() {
              Tarnwick::Models::ErrorCodes::Busy);
     QCOMPARE(workflow.engine->probeCount, 1);
     QCOMPARE(workflow.engine->readCount, 0);
+
+    // Nor does a change of the package list or of the selection: the package being checked stays listed.
+    QVERIFY(!workflow->CanImport() && !workflow->CanExport() && !workflow->CanDelete());
+    const auto selected = workflow->SelectedFirmware();
+    const auto listed = workflow->FirmwarePackages();
+    workflow->SetSelectedFirmware(listed.first());
+    workflow->SelectManualPort(QStringLiteral("/dev/ttyACM3"));
+    QCOMPARE(workflow->SelectedFirmware(), selected);
+    QCOMPARE(workflow->SelectedDevice(), UsbPort());
+    QCOMPARE(TaskWaiter::Wait(workflow->DeleteSelectedAsync()).ErrorCode(),
+             Tarnwick::Models::ErrorCodes::Busy);
+    QCOMPARE(TaskWaiter::Wait(workflow->ImportAsync(QStringLiteral("/tmp/new.bin"))).ErrorCode(),
+             Tarnwick::Models::ErrorCodes::Busy);
+    QCOMPARE(workflow->FirmwarePackages(), listed);
 
     workflow.store->validateHold.Open();
     QVERIFY(TaskWaiter::Wait(std::move(flash)).IsSuccess());
@@ -642,7 +699,16 @@ void tst_ConnectingViewModel::automaticSelectionFollowsAdditionsNotRemovals() {
     QCOMPARE(workflow->State(), State::DeviceSelected);
 }
 
-void tst_ConnectingViewModel::vanishedSelectedPortBlocksAutomaticSelection() {
+// A selected port that vanished is told as disconnected and offered for no check; the one likely port that
+// appears next takes its place, as it would with nothing selected.
+void tst_ConnectingViewModel::vanishedSelectedPortGivesWayToTheNextPort_data() {
+    QTest::addColumn<QString>("next");
+    QTest::newRow("another port") << QStringLiteral("/dev/ttyUSB3");
+    QTest::newRow("the same port again") << QStringLiteral("/dev/ttyUSB0");
+}
+
+void tst_ConnectingViewModel::vanishedSelectedPortGivesWayToTheNextPort() {
+    QFETCH(QString, next);
     Workflow workflow;
     workflow.Initialize();
     QVERIFY(workflow.PushAndWait(SerialDeviceChangeKind::Existing, UsbPort()));
@@ -650,11 +716,17 @@ void tst_ConnectingViewModel::vanishedSelectedPortBlocksAutomaticSelection() {
     QVERIFY(workflow.PushAndWait(SerialDeviceChangeKind::Removed, UsbPort()));
     QCOMPARE(workflow->State(), State::DeviceDisconnected);
     QVERIFY(!workflow->DeviceInfo());
-    QCOMPARE(workflow->SelectedDevice(), UsbPort());
+    QVERIFY(workflow->SelectedPortGone());
+    QVERIFY(!workflow->CanProbe());
+    TaskWaiter::Wait(workflow->ProbeAsync());
+    QCOMPARE(workflow.engine->probeCount, 1);
     QVERIFY(workflow->Devices().isEmpty());
-    QVERIFY(workflow.PushAndWait(SerialDeviceChangeKind::Added, UsbPort("/dev/ttyUSB3")));
-    QCOMPARE(workflow->SelectedDevice(), UsbPort());
-    QCOMPARE(workflow->State(), State::DeviceDisconnected);
+
+    QVERIFY(workflow.PushAndWait(SerialDeviceChangeKind::Added, UsbPort(next)));
+    QCOMPARE(workflow->SelectedDevice(), UsbPort(next));
+    QVERIFY(!workflow->SelectedPortGone());
+    QCOMPARE(workflow->State(), State::DeviceSelected);
+    QVERIFY(workflow->CanProbe());
 }
 
 void tst_ConnectingViewModel::removalWhileDownloadingCancelsAtOnce() {
@@ -696,10 +768,13 @@ void tst_ConnectingViewModel::removalWhileWritingKeepsOperationsApart() {
     TaskWaiter::Wait(workflow->ProbeAsync());
     QCOMPARE(workflow.engine->probeCount, 1);
 
-    // Ended, it is told as the device's disappearance, not as a failure of its own.
+    // Ended, it is told as the device's disappearance, not as a failure of its own; the port is probed
+    // again once it is back.
     workflow.engine->hold.Open();
     QCOMPARE(TaskWaiter::Wait(std::move(flash)).ErrorCode(), QStringLiteral("cancelled"));
     QCOMPARE(workflow->State(), State::DeviceDisconnected);
+    QVERIFY(!workflow->CanProbe());
+    QVERIFY(workflow.PushAndWait(SerialDeviceChangeKind::Added, UsbPort()));
     QVERIFY(workflow->CanProbe());
 }
 

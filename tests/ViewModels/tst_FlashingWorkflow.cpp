@@ -317,8 +317,12 @@ void tst_FlashingWorkflow::unpluggingDuringAProbeCancelsTheToolRun() {
     TaskWaiter::Wait(std::move(probe));
     QCOMPARE(workflow->State(), State::DeviceDisconnected);
     QVERIFY(!workflow->ErrorCode());
-    QVERIFY(workflow->CanProbe());
     QCOMPARE(workflow->SelectedDevice()->PortName(), QStringLiteral("/dev/ttySIM3"));
+    // The port is offered for a probe again once it is back.
+    QVERIFY(!workflow->CanProbe());
+    workflow.SetPorts({QStringLiteral("/dev/ttySIM3")});
+    QTRY_VERIFY_WITH_TIMEOUT(workflow->CanProbe(), WaitTimeout);
+    QCOMPARE(workflow->State(), State::DeviceSelected);
 }
 
 void tst_FlashingWorkflow::backupIsCommittedIntoTheStore() {

@@ -234,7 +234,8 @@ void tst_ConnectingPage::refreshFollowsTheWorkflow_data() {
                                         DeviceFacts
                                  << EverythingButCancelling;
     QTest::newRow("unplugged") << "unplugged"
-                               << "DeviceDisconnected" << QStringList{"CopyDiagnosticButton"} << notReady;
+                               << "DeviceDisconnected" << QStringList{"CopyDiagnosticButton"}
+                               << QStringList{"CheckConnectionButton"} + notReady;
     QTest::newRow("write failed") << "write failed" << ConnectingPage::VerificationMissingText
                                   << QStringList{"CopyDiagnosticButton"} + DeviceFacts << notReady;
     QTest::newRow("backup selected") << "backup selected"
@@ -307,6 +308,14 @@ void tst_ConnectingPage::refreshFollowsTheWorkflow() {
     QCOMPARE(harness.Control("BusyIndicator").Running(), harness.Control("BusyIndicator").Visible());
     QCOMPARE(harness.Control("SuccessLabel").Text(), scenario == "written" ? Lang::Success() : QString());
     QVERIFY(harness.Control("RetryScanButton").Enabled());
+    // What is offered is what the view model would do.
+    QCOMPARE(harness.Control("CheckConnectionButton").Enabled(), workflow.CanProbe());
+    QCOMPARE(harness.Control("DownloadButton").Enabled(), workflow.CanBackup());
+    QCOMPARE(harness.Control("UploadButton").Enabled(), workflow.CanFlash());
+    QCOMPARE(harness.Control("DownloadLatestButton").Enabled(), workflow.CanDownload());
+    QCOMPARE(harness.Control("ImportButton").Enabled(), workflow.CanImport());
+    QCOMPARE(harness.Control("ExportButton").Enabled(), workflow.CanExport());
+    QCOMPARE(harness.Control("DeleteButton").Enabled(), workflow.CanDelete());
     // The services' background work must end before the test takes them down.
     workflow.CancelOperation();
     QTRY_VERIFY_WITH_TIMEOUT(!workflow.IsBusy(), WaitTimeout);

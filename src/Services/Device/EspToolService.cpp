@@ -168,18 +168,23 @@ QCoro::Task<OperationResult<>> EspToolService::ReadFlashAsync(DeviceInfo device,
     co_return OperationResult<>::Failure(failure, diagnostic());
 }
 
+OperationResult<> EspToolService::CheckWrite(const DeviceInfo& device, const FirmwarePackage& package) const {
+    if (demonstration_.Refuses(package))
+        return OperationResult<>::Failure(Models::ErrorCodes::DemonstrationFirmwareRefused,
+                                          DemonstrationRefusedMessage);
+    const auto& images = package.Images();
+    if (images && images->size() == 1 && (images->front().Offset() != 0 || !package.IsConfirmedFullImage()))
+        return OperationResult<>::Failure(Models::ErrorCodes::UnconfirmedFullImage, UnconfirmedFullImageText);
+    if (const auto beyond = FirstImageBeyondFlash(package, device.FlashSizeBytes()))
+        return OperationResult<>::Failure(Models::ErrorCodes::ImageBeyondFlash, beyond->Path());
+    return OperationResult<>::Success();
+}
+
 QCoro::Task<OperationResult<>> EspToolService::WriteFirmwareAsync(DeviceInfo device, FirmwarePackage package,
                                                                   IProgressSink* progress,
                                                                   CancellationToken token) {
-    if (demonstration_.Refuses(package))
-        co_return OperationResult<>::Failure(Models::ErrorCodes::DemonstrationFirmwareRefused,
-                                             DemonstrationRefusedMessage);
-    const auto& images = package.Images();
-    if (images && images->size() == 1 && (images->front().Offset() != 0 || !package.IsConfirmedFullImage()))
-        co_return OperationResult<>::Failure(Models::ErrorCodes::UnconfirmedFullImage,
-                                             UnconfirmedFullImageText);
-    if (const auto beyond = FirstImageBeyondFlash(package, device.FlashSizeBytes()))
-        co_return OperationResult<>::Failure(Models::ErrorCodes::ImageBeyondFlash, beyond->Path());
+    if (auto refusal = CheckWrite(device, package); !refusal.IsSuccess())
+        co_return refusal;
     if (!portExists_(device.SerialDevice().PortName()))
         co_return PortMissingFailure(device);
 

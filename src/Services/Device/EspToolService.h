@@ -84,6 +84,8 @@ public:
     QCoro::Task<Models::OperationResult<>> ReadFlashAsync(Models::DeviceInfo device, QString outputPath,
                                                           IProgressSink* progress,
                                                           CancellationToken token) override;
+    Models::OperationResult<> CheckWrite(const Models::DeviceInfo& device,
+                                         const Models::FirmwarePackage& package) const override;
     QCoro::Task<Models::OperationResult<>> WriteFirmwareAsync(Models::DeviceInfo device,
                                                               Models::FirmwarePackage package,
                                                               IProgressSink* progress,

@@ -24,6 +24,10 @@ public:
     virtual QCoro::Task<Models::OperationResult<>> ReadFlashAsync(Models::DeviceInfo device,
                                                                   QString outputPath, IProgressSink* progress,
                                                                   CancellationToken token) = 0;
+    // The refusal a write of the package to the device ends in before the tool starts (a package that must
+    // never go to that device); success when the write may go ahead.
+    virtual Models::OperationResult<> CheckWrite(const Models::DeviceInfo& device,
+                                                 const Models::FirmwarePackage& package) const = 0;
     virtual QCoro::Task<Models::OperationResult<>> WriteFirmwareAsync(Models::DeviceInfo device,
                                                                       Models::FirmwarePackage package,
                                                                       IProgressSink* progress,
