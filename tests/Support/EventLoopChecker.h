@@ -1,11 +1,10 @@
 #pragma once
 
+#include "ThreadPoolHold.h"
+
 #include <QCoroTask>
-#include <QSemaphore>
-#include <QThreadPool>
 #include <QTimer>
 
-#include <memory>
 #include <type_traits>
 
 namespace Tarnwick::Tests {
@@ -17,22 +16,14 @@ namespace Tarnwick::Tests {
 // loop's first turn: work handed to the pool cannot end before the loop turned.
 class EventLoopChecker {
 public:
-    EventLoopChecker()
-        : savedMaxThreads_(QThreadPool::globalInstance()->maxThreadCount()) {
-        QThreadPool::globalInstance()->setMaxThreadCount(1);
-        QThreadPool::globalInstance()->start([gate = gate_] { gate->acquire(); });
+    EventLoopChecker() {
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             if (turns_++ == 0)
-                gate_->release();
+                pool_.Release();
         });
         timer_.start(0);
     }
-    ~EventLoopChecker() {
-        timer_.stop();
-        if (turns_ == 0)
-            gate_->release();
-        QThreadPool::globalInstance()->setMaxThreadCount(savedMaxThreads_);
-    }
+    ~EventLoopChecker() { timer_.stop(); }
     EventLoopChecker(const EventLoopChecker&) = delete;
     EventLoopChecker& operator=(const EventLoopChecker&) = delete;
 
@@ -53,9 +44,8 @@ public:
     int TurnsDuringAwait() const { return turnsDuringAwait_; }
 
 private:
-    std::shared_ptr<QSemaphore> gate_ = std::make_shared<QSemaphore>();
+    ThreadPoolHold pool_;
     QTimer timer_;
-    int savedMaxThreads_;
     int turns_ = 0;
     int turnsDuringAwait_ = 0;
 };

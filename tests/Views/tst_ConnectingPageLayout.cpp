@@ -3,6 +3,7 @@
 #include "Resources/Strings/Lang.h"
 #include "Services/Settings/AppPreferences.h"
 #include "Support/QmlPageHarness.h"
+#include "Support/ThreadPoolHold.h"
 #include "Theme/ApplicationResources.h"
 #include "Views/ConnectingPage.h"
 #include "Views/WorkflowPageHarness.h"
@@ -19,6 +20,7 @@
 
 using namespace Tarnwick;
 using Tarnwick::Tests::QmlPageHarness;
+using Tarnwick::Tests::ThreadPoolHold;
 using Tarnwick::Tests::WorkflowPageHarness;
 
 namespace {
@@ -186,10 +188,12 @@ void tst_ConnectingPageLayout::namedControlsHaveUniqueAccessibleNames() {
 
 void tst_ConnectingPageLayout::startStateBeforeTheFirstRefresh() {
     WorkflowPageHarness services(false);
-    // The port watch's first listing waits on a pipe that nobody writes, so no refresh can come before the
-    // start state is read, however slow the machine.
+    // The port watch's first listing waits on a pipe that nobody writes, and the store's listing on the
+    // thread pool, held until then, so no refresh can come before the start state is read, however slow the
+    // machine.
     const QByteArray dump = QFile::encodeName(services.Path(QStringLiteral("dump.txt")));
     QVERIFY(QFile::remove(QString::fromLocal8Bit(dump)) && ::mkfifo(dump.constData(), 0600) == 0);
+    ThreadPoolHold pool;
     QmlPageHarness harness;
     QVERIFY(harness.Load(QStringLiteral("ConnectingPage")));
     const auto property = [&](const char* name, const char* what) {
@@ -203,6 +207,7 @@ void tst_ConnectingPageLayout::startStateBeforeTheFirstRefresh() {
                                "BusyIndicator", "CancelButton", "CopyDiagnosticButton", "SuccessLabel"})
         QVERIFY2(!property(hidden, "visible"), hidden);
     QCOMPARE(harness.Find<QObject>("ConnectionStatusLabel")->property("text").toString(), QString());
+    pool.Release();
     // Once the watch reads the pipe, an empty listing lets it go on.
     int pipe = -1;
     QTRY_VERIFY_WITH_TIMEOUT((pipe = ::open(dump.constData(), O_WRONLY | O_NONBLOCK)) >= 0, WaitTimeout);
