@@ -8,7 +8,8 @@
 namespace Tarnwick::ViewModels {
 Q_NAMESPACE
 
-// The states of the flashing workflow. The page shows a state's member name as status text.
+// The states of the flashing workflow. The page shows each state's text in the interface language; the
+// English texts are the member names.
 enum class ConnectionWorkflowState : std::int32_t {
     WaitingForDevice = 0,
     DeviceSelected = 1,

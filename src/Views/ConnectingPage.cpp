@@ -11,6 +11,7 @@
 #include "Services/Settings/AppPreferences.h"
 #include "Views/ErrorTexts.h"
 #include "Views/PackageNames.h"
+#include "Views/WorkflowStateTexts.h"
 
 #include <QCoroSignal>
 #include <QDir>
@@ -242,7 +243,7 @@ void ConnectingPage::RefreshState() {
     exportButton_->SetEnabled(workflow.CanExport());
     deleteButton_->SetEnabled(workflow.CanDelete());
     connectionStatusLabel_->SetText(workflow.ErrorCode() ? ErrorText(workflow.ErrorCode())
-                                                         : ViewModels::ConnectionWorkflowStateName(state));
+                                                         : WorkflowStateTexts::For(state));
     RefreshDeviceFacts();
     backupProgressBar_->SetVisible(state == ConnectionWorkflowState::BackingUp);
     flashProgressBar_->SetVisible(state == ConnectionWorkflowState::Flashing);

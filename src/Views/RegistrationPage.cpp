@@ -261,15 +261,17 @@ QCoro::Task<void> RegistrationPage::VerifyCodeAsync() {
     const CancellationToken token = BeginRequest();
     QPointer<RegistrationPage> self(this);
     Services::IUiServices& ui = ui_;
-    std::optional<QString> failure;
+    bool failed = false;
     try {
         co_await CompleteVerificationAsync(self, name, email, code, token);
     } catch (const OperationCanceledError&) {
     } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
+        // The fault's own message is English and technical: the log keeps it, the user reads why in words.
+        WarnOfFailedFlow(QString::fromUtf8(error.what()));
+        failed = true;
     }
-    if (failure)
-        co_await ui.ShowAlertAsync(Lang::Error(), *failure, Lang::OK());
+    if (failed)
+        co_await ui.ShowAlertAsync(Lang::Error(), Lang::OperationFailedError(), Lang::OK());
     if (!self)
         co_return;
     isVerifying_ = false;

@@ -131,7 +131,7 @@ void tst_AppSafeguards::ProbeFromTheWorkflowPage(App& app) {
     QTRY_VERIFY_WITH_TIMEOUT(Find("FirmwarePicker")->property("currentIndex").toInt() == 0, WaitTimeout);
     QVERIFY(gui_->Click(QStringLiteral("CheckConnectionButton")));
     QTRY_VERIFY_WITH_TIMEOUT(Visible("MacLabel"), WaitTimeout);
-    QCOMPARE(Text("ConnectionStatusLabel"), QStringLiteral("Ready"));
+    QCOMPARE(Text("ConnectionStatusLabel"), Lang::StateReady());
 }
 
 // The write runs the simulator logged for the port.
@@ -184,7 +184,7 @@ void tst_AppSafeguards::readOnlyDataFolderIsToldAtStartAndAfterAWrite() {
 
     // The failed backup asks for a new probe before the write.
     QVERIFY(gui_->Click(QStringLiteral("CheckConnectionButton")));
-    QTRY_COMPARE_WITH_TIMEOUT(Text("ConnectionStatusLabel"), QStringLiteral("Ready"), WaitTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(Text("ConnectionStatusLabel"), Lang::StateReady(), WaitTimeout);
     const int writesBefore = WriteCalls();
     QVERIFY(gui_->Click(QStringLiteral("UploadButton")));
     QVERIFY(gui_->AcceptAlert());

@@ -3,6 +3,7 @@
 #include "Services/Backend/IAppSessionStore.h"
 
 #include <optional>
+#include <stdexcept>
 
 namespace Tarnwick::Tests {
 
@@ -23,7 +24,13 @@ public:
         ++writes;
         co_return true;
     }
-    QCoro::Task<bool> CanStoreAsync() override { co_return !refuseWrites; }
+    // Makes the key store's check raise, as no real store can be made to on demand.
+    bool checkRaises = false;
+    QCoro::Task<bool> CanStoreAsync() override {
+        if (checkRaises)
+            throw std::runtime_error("The key store's check raised.");
+        co_return !refuseWrites;
+    }
     void Clear() override { token.reset(); }
 };
 

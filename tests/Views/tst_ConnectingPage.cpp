@@ -103,6 +103,76 @@ QStringList EntriesNotPrivate(const QString& folder) {
     return exposed;
 }
 
+// Drives the real workflow of the page into the scenario's state; the simulator hangs where a busy state
+// must last. The current test fails when the workflow never gets there.
+void DriveInto(WorkflowPageHarness& harness, const QString& scenario) {
+    ViewModels::ConnectingViewModel& workflow = harness.Workflow();
+    const auto waitFor = [&](State state) {
+        return QTest::qWaitFor([&] { return workflow.State() == state; }, WaitTimeout);
+    };
+
+    if (scenario == "no port") {
+        QVERIFY(harness.Appear());
+    } else if (scenario == "port selected" || scenario == "probing") {
+        WorkflowPageHarness::CreateDevice(Port);
+        if (scenario == "probing")
+            WorkflowPageHarness::SetDevice(Port, "fault.flash_id=hang");
+        harness.SetPorts({Port});
+        QVERIFY(harness.Appear());
+        QVERIFY(waitFor(State::DeviceSelected));
+        if (scenario == "probing") {
+            harness.page->OnCheckConnectionClicked();
+            QVERIFY(waitFor(State::Probing));
+        }
+    } else {
+        QVERIFY(harness.MakeReady());
+    }
+
+    if (scenario == "backing up" || scenario == "writing") {
+        WorkflowPageHarness::SetDevice(Port, scenario == "writing" ? "fault.write_flash=hang"
+                                                                   : "fault.read_flash=hang");
+        if (scenario == "writing")
+            harness.page->OnUploadFirmwareClicked();
+        else
+            harness.page->OnDownloadFirmwareClicked();
+        QVERIFY(waitFor(scenario == "writing" ? State::Flashing : State::BackingUp));
+    } else if (scenario == "written") {
+        QVERIFY(harness.RunFlow([&] { harness.page->OnUploadFirmwareClicked(); }));
+    } else if (scenario == "write failed") {
+        WorkflowPageHarness::SetDevice(Port, "fault.write_flash=no_verify");
+        QVERIFY(harness.RunFlow([&] { harness.page->OnUploadFirmwareClicked(); }));
+    } else if (scenario == "downloading") {
+        harness.standIn.SetFault(QJsonObject{{"route", "latest"}, {"fault", "stall"}});
+        harness.page->OnBackendFirmwareClicked();
+        QVERIFY(waitFor(State::Downloading));
+    } else if (scenario == "unplugged") {
+        harness.SetPorts({});
+        QVERIFY(waitFor(State::DeviceDisconnected));
+    } else if (scenario == "backup selected") {
+        QVERIFY(harness.RunFlow([&] { harness.page->OnDownloadFirmwareClicked(); }));
+        const auto& packages = workflow.FirmwarePackages();
+        const auto backup = std::find_if(packages.cbegin(), packages.cend(),
+                                         [](const auto& package) { return !package.IsFactory(); });
+        QVERIFY(backup != packages.cend());
+        harness.page->OnFirmwareSelectedIndexChanged(int(backup - packages.cbegin()));
+    }
+}
+
+// The texts of the page's controls that are the member name of a workflow state, each as control: text.
+QStringList StateNamesShown(const WorkflowPageHarness& harness) {
+    const QMetaEnum states = QMetaEnum::fromType<State>();
+    QStringList shown;
+    for (const Views::PageControl* control : harness.page->Controls()) {
+        const QStringList texts =
+            QStringList{control->Text(), control->Title(), control->Placeholder()} + control->Items();
+        for (const QString& text : texts)
+            for (int index = 0; index < states.keyCount(); ++index)
+                if (text == QLatin1String(states.key(index)))
+                    shown.append(control->Name() + QStringLiteral(": ") + text);
+    }
+    return shown;
+}
+
 QString Filled(const QString& text, const QString& value) {
     return text.arg(value);
 }
@@ -118,6 +188,8 @@ private slots:
     void constructorNeedsARunningApplication();
     void refreshFollowsTheWorkflow_data();
     void refreshFollowsTheWorkflow();
+    void statusLineSpeaksTheInterfaceLanguage_data();
+    void statusLineSpeaksTheInterfaceLanguage();
     void deviceFactsShowMaskedMacAndWholeMebibytes();
     void selectedPortFillsPickerAndEntry();
     void likelyPortsAreChosenOnlyWhenOneIsPresent_data();
@@ -250,55 +322,9 @@ void tst_ConnectingPage::refreshFollowsTheWorkflow() {
     QFETCH(QStringList, disabled);
     WorkflowPageHarness harness;
     ViewModels::ConnectingViewModel& workflow = harness.Workflow();
-    const auto waitFor = [&](State state) {
-        return QTest::qWaitFor([&] { return workflow.State() == state; }, WaitTimeout);
-    };
-
-    if (scenario == "no port") {
-        QVERIFY(harness.Appear());
-    } else if (scenario == "port selected" || scenario == "probing") {
-        WorkflowPageHarness::CreateDevice(Port);
-        if (scenario == "probing")
-            WorkflowPageHarness::SetDevice(Port, "fault.flash_id=hang");
-        harness.SetPorts({Port});
-        QVERIFY(harness.Appear());
-        QVERIFY(waitFor(State::DeviceSelected));
-        if (scenario == "probing") {
-            harness.page->OnCheckConnectionClicked();
-            QVERIFY(waitFor(State::Probing));
-        }
-    } else {
-        QVERIFY(harness.MakeReady());
-    }
-
-    if (scenario == "backing up" || scenario == "writing") {
-        WorkflowPageHarness::SetDevice(Port, scenario == "writing" ? "fault.write_flash=hang"
-                                                                   : "fault.read_flash=hang");
-        if (scenario == "writing")
-            harness.page->OnUploadFirmwareClicked();
-        else
-            harness.page->OnDownloadFirmwareClicked();
-        QVERIFY(waitFor(scenario == "writing" ? State::Flashing : State::BackingUp));
-    } else if (scenario == "written") {
-        QVERIFY(harness.RunFlow([&] { harness.page->OnUploadFirmwareClicked(); }));
-    } else if (scenario == "write failed") {
-        WorkflowPageHarness::SetDevice(Port, "fault.write_flash=no_verify");
-        QVERIFY(harness.RunFlow([&] { harness.page->OnUploadFirmwareClicked(); }));
-    } else if (scenario == "downloading") {
-        harness.standIn.SetFault(QJsonObject{{"route", "latest"}, {"fault", "stall"}});
-        harness.page->OnBackendFirmwareClicked();
-        QVERIFY(waitFor(State::Downloading));
-    } else if (scenario == "unplugged") {
-        harness.SetPorts({});
-        QVERIFY(waitFor(State::DeviceDisconnected));
-    } else if (scenario == "backup selected") {
-        QVERIFY(harness.RunFlow([&] { harness.page->OnDownloadFirmwareClicked(); }));
-        const auto& packages = workflow.FirmwarePackages();
-        const auto backup = std::find_if(packages.cbegin(), packages.cend(),
-                                         [](const auto& package) { return !package.IsFactory(); });
-        QVERIFY(backup != packages.cend());
-        harness.page->OnFirmwareSelectedIndexChanged(int(backup - packages.cbegin()));
-    }
+    DriveInto(harness, scenario);
+    if (QTest::currentTestFailed())
+        return;
 
     QCOMPARE(harness.Control("ConnectionStatusLabel").Text(), status);
     QCOMPARE(Sorted(Shown(harness)), Sorted(shown));
@@ -319,6 +345,58 @@ void tst_ConnectingPage::refreshFollowsTheWorkflow() {
     // The services' background work must end before the test takes them down.
     workflow.CancelOperation();
     QTRY_VERIFY_WITH_TIMEOUT(!workflow.IsBusy(), WaitTimeout);
+}
+
+// Every state the status line shows is told in the interface language, read again at each refresh, and no
+// control of the page shows a state's member name.
+void tst_ConnectingPage::statusLineSpeaksTheInterfaceLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<QString>("status");
+    const struct {
+        const char* scenario;
+        const char* polish;
+        const char* german;
+    } rows[] = {
+        {"no port", "Oczekiwanie na urządzenie", "Warten auf ein Gerät"},
+        {"port selected", "Wybrano urządzenie", "Gerät ausgewählt"},
+        {"probing", "Sprawdzanie połączenia", "Verbindung wird geprüft"},
+        {"ready", "Gotowe", "Bereit"},
+        {"backing up", "Tworzenie kopii zapasowej", "Sicherung läuft"},
+        {"writing", "Zapisywanie oprogramowania", "Firmware wird geschrieben"},
+        {"written", "Zapisano", "Geschrieben"},
+        {"downloading", "Pobieranie", "Wird heruntergeladen"},
+        {"unplugged", "Urządzenie odłączone", "Gerät getrennt"},
+    };
+    for (const auto& row : rows) {
+        QTest::addRow("pl %s", row.scenario)
+            << Services::AppPreferences::PolishLanguageCode << QString::fromLatin1(row.scenario)
+            << QString::fromUtf8(row.polish);
+        QTest::addRow("de %s", row.scenario)
+            << Services::AppPreferences::GermanLanguageCode << QString::fromLatin1(row.scenario)
+            << QString::fromUtf8(row.german);
+    }
+}
+
+void tst_ConnectingPage::statusLineSpeaksTheInterfaceLanguage() {
+    QFETCH(QString, language);
+    QFETCH(QString, scenario);
+    QFETCH(QString, status);
+    Resources::Strings::InterfaceLanguage::Switch(language);
+    const auto english = qScopeGuard(
+        [] { Resources::Strings::InterfaceLanguage::Switch(Services::AppPreferences::EnglishLanguageCode); });
+    WorkflowPageHarness harness;
+    // The services' background work must end before the test takes them down, also when a check fails.
+    const auto windDown = qScopeGuard([&] {
+        harness.Workflow().CancelOperation();
+        QVERIFY(QTest::qWaitFor([&] { return !harness.Workflow().IsBusy(); }, WaitTimeout));
+    });
+    DriveInto(harness, scenario);
+    if (QTest::currentTestFailed())
+        return;
+
+    QCOMPARE(harness.Control("ConnectionStatusLabel").Text(), status);
+    QCOMPARE(StateNamesShown(harness).join(QStringLiteral("; ")), QString());
 }
 
 // In Polish, so that every prefix is seen to come from the string table.

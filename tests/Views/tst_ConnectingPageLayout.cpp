@@ -11,6 +11,8 @@
 #include <QColor>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
 
@@ -141,6 +143,28 @@ bool FirstRefreshDone(const QmlPageHarness& harness) {
         WaitTimeout);
 }
 
+// Every text the window shows or speaks that holds the member name of a workflow state as a word, each as
+// object: text.
+QStringList StateNamesShownOrSpoken(QQuickWindow* window) {
+    const QMetaEnum states = QMetaEnum::fromType<ViewModels::ConnectionWorkflowState>();
+    QStringList found;
+    for (QObject* object : window->findChildren<QObject*>()) {
+        const QStringList texts{object->property("text").toString(),
+                                object->property("displayText").toString(),
+                                object->property("placeholderText").toString(),
+                                object->inherits("QQuickAccessibleAttached")
+                                    ? object->property("name").toString() + QLatin1Char(' ') +
+                                          object->property("description").toString()
+                                    : QString()};
+        for (const QString& text : texts)
+            for (int index = 0; index < states.keyCount(); ++index)
+                if (text.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(states.key(index)))))
+                    found.append(object->parent()->objectName() + QLatin1Char('/') + object->objectName() +
+                                 QStringLiteral(": ") + text);
+    }
+    return found;
+}
+
 } // namespace
 
 class tst_ConnectingPageLayout : public QObject {
@@ -155,6 +179,8 @@ private slots:
     void controlsFollowThePageCode();
     void missingPortIsToldInTheInterfaceLanguage();
     void pickerWithoutAChoiceShowsItsTitle();
+    void noStateNameIsShownOrSpoken_data();
+    void noStateNameIsShownOrSpoken();
 };
 
 void tst_ConnectingPageLayout::stackHoldsTheHeaderAndTheControlsInOrder() {
@@ -360,6 +386,36 @@ void tst_ConnectingPageLayout::pickerWithoutAChoiceShowsItsTitle() {
                                     : QStringLiteral("ConnectingPage-no-port-chosen-light"));
     }
     appearance.SetDark(false);
+}
+
+// Under Polish and German the page neither shows nor speaks a workflow state by its member name, before the
+// connection check and after it.
+void tst_ConnectingPageLayout::noStateNameIsShownOrSpoken_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("pl") << Services::AppPreferences::PolishLanguageCode;
+    QTest::newRow("de") << Services::AppPreferences::GermanLanguageCode;
+}
+
+void tst_ConnectingPageLayout::noStateNameIsShownOrSpoken() {
+    QFETCH(QString, language);
+    WorkflowPageHarness services(false);
+    WorkflowPageHarness::CreateDevice(QStringLiteral("/dev/ttySIM1"));
+    services.SetPorts({QStringLiteral("/dev/ttySIM1")});
+    Resources::Strings::InterfaceLanguage::Switch(language);
+    const auto english = qScopeGuard(
+        [] { Resources::Strings::InterfaceLanguage::Switch(Services::AppPreferences::EnglishLanguageCode); });
+    QmlPageHarness harness;
+    QVERIFY(harness.Load(QStringLiteral("ConnectingPage")));
+    QVERIFY(FirstRefreshDone(harness));
+    auto* check = harness.Find<QQuickItem>(QStringLiteral("CheckConnectionButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(check->isEnabled(), WaitTimeout);
+    QCOMPARE(StateNamesShownOrSpoken(harness.Window()).join(QStringLiteral("; ")), QString());
+
+    check->forceActiveFocus(Qt::TabFocusReason);
+    harness.PressKey(Qt::Key_Space);
+    QTRY_VERIFY_WITH_TIMEOUT(harness.Find<QObject>(QStringLiteral("MacLabel"))->property("visible").toBool(),
+                             WaitTimeout);
+    QCOMPARE(StateNamesShownOrSpoken(harness.Window()).join(QStringLiteral("; ")), QString());
 }
 
 TARNWICK_GUI_TEST_MAIN(tst_ConnectingPageLayout)

@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
@@ -437,6 +438,32 @@ private slots:
         TaskWaiter::Wait(again.VerifyCodeAsync());
         ExpectAlerts({{Lang::Error(), Lang::CodeRefusedError()}});
         QVERIFY(!Lang::CodeRefusedError().contains(QStringLiteral("http")));
+    }
+
+    // A fault no result code describes is told in the interface language, never by the fault's English
+    // message; the message goes to the log.
+    void unexpectedFaultIsToldInTheInterfaceLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("Polish") << Services::AppPreferences::PolishLanguageCode;
+        QTest::newRow("German") << Services::AppPreferences::GermanLanguageCode;
+    }
+    void unexpectedFaultIsToldInTheInterfaceLanguage() {
+        QFETCH(QString, language);
+        InterfaceLanguage::Switch(language);
+        RegistrationPage page;
+        page.SetName(Name);
+        page.SetEmail(email_);
+        TaskWaiter::Wait(page.SendCodeAsync());
+        app_->ui.dialogs.clear();
+        sessionStore_->checkRaises = true;
+
+        page.SetCode(standIn_.PendingCode(email_));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("The key store's check raised")));
+        TaskWaiter::Wait(page.VerifyCodeAsync());
+        ExpectAlerts({{Lang::Error(), Lang::OperationFailedError()}});
+        QVERIFY(page.VerifyButtonEnabled());
+        QVERIFY(app_->ui.pushedPages.isEmpty());
     }
 
     void emptyCodeIsRefusedWithoutARequest() {

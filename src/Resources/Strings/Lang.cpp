@@ -1207,4 +1207,55 @@ QString Lang::DownloadedPackageNameTemplate() {
                           u"Firmware %1 (downloaded)");
 }
 
+QString Lang::StateWaitingForDevice() {
+    //% "WaitingForDevice"
+    return TextOrFallback(qtTrId("StateWaitingForDevice"), "StateWaitingForDevice", u"WaitingForDevice");
+}
+
+QString Lang::StateDeviceSelected() {
+    //% "DeviceSelected"
+    return TextOrFallback(qtTrId("StateDeviceSelected"), "StateDeviceSelected", u"DeviceSelected");
+}
+
+QString Lang::StateProbing() {
+    //% "Probing"
+    return TextOrFallback(qtTrId("StateProbing"), "StateProbing", u"Probing");
+}
+
+QString Lang::StateReady() {
+    //% "Ready"
+    return TextOrFallback(qtTrId("StateReady"), "StateReady", u"Ready");
+}
+
+QString Lang::StateBackingUp() {
+    //% "BackingUp"
+    return TextOrFallback(qtTrId("StateBackingUp"), "StateBackingUp", u"BackingUp");
+}
+
+QString Lang::StateFlashing() {
+    //% "Flashing"
+    return TextOrFallback(qtTrId("StateFlashing"), "StateFlashing", u"Flashing");
+}
+
+QString Lang::StateFlashed() {
+    //% "Flashed"
+    return TextOrFallback(qtTrId("StateFlashed"), "StateFlashed", u"Flashed");
+}
+
+QString Lang::StateFailed() {
+    //% "Failed"
+    return TextOrFallback(qtTrId("StateFailed"), "StateFailed", u"Failed");
+}
+
+QString Lang::StateDeviceDisconnected() {
+    //% "DeviceDisconnected"
+    return TextOrFallback(qtTrId("StateDeviceDisconnected"), "StateDeviceDisconnected",
+                          u"DeviceDisconnected");
+}
+
+QString Lang::StateDownloading() {
+    //% "Downloading"
+    return TextOrFallback(qtTrId("StateDownloading"), "StateDownloading", u"Downloading");
+}
+
 } // namespace Tarnwick::Resources::Strings

@@ -212,6 +212,16 @@ public:
     static QString CodeRefusedError();
     static QString ImportedPackageNameTemplate();
     static QString DownloadedPackageNameTemplate();
+    static QString StateWaitingForDevice();
+    static QString StateDeviceSelected();
+    static QString StateProbing();
+    static QString StateReady();
+    static QString StateBackingUp();
+    static QString StateFlashing();
+    static QString StateFlashed();
+    static QString StateFailed();
+    static QString StateDeviceDisconnected();
+    static QString StateDownloading();
 
 private:
     Lang() = delete;

@@ -815,5 +815,45 @@
         <source>Firmware %1 (downloaded)</source>
         <translation>Firmware %1 (heruntergeladen)</translation>
     </message>
+    <message id="StateWaitingForDevice">
+        <source>WaitingForDevice</source>
+        <translation>Warten auf ein Gerät</translation>
+    </message>
+    <message id="StateDeviceSelected">
+        <source>DeviceSelected</source>
+        <translation>Gerät ausgewählt</translation>
+    </message>
+    <message id="StateProbing">
+        <source>Probing</source>
+        <translation>Verbindung wird geprüft</translation>
+    </message>
+    <message id="StateReady">
+        <source>Ready</source>
+        <translation>Bereit</translation>
+    </message>
+    <message id="StateBackingUp">
+        <source>BackingUp</source>
+        <translation>Sicherung läuft</translation>
+    </message>
+    <message id="StateFlashing">
+        <source>Flashing</source>
+        <translation>Firmware wird geschrieben</translation>
+    </message>
+    <message id="StateFlashed">
+        <source>Flashed</source>
+        <translation>Geschrieben</translation>
+    </message>
+    <message id="StateFailed">
+        <source>Failed</source>
+        <translation>Fehlgeschlagen</translation>
+    </message>
+    <message id="StateDeviceDisconnected">
+        <source>DeviceDisconnected</source>
+        <translation>Gerät getrennt</translation>
+    </message>
+    <message id="StateDownloading">
+        <source>Downloading</source>
+        <translation>Wird heruntergeladen</translation>
+    </message>
 </context>
 </TS>

@@ -815,5 +815,45 @@
         <source>Firmware %1 (downloaded)</source>
         <translation>Firmware %1 (downloaded)</translation>
     </message>
+    <message id="StateWaitingForDevice">
+        <source>WaitingForDevice</source>
+        <translation>WaitingForDevice</translation>
+    </message>
+    <message id="StateDeviceSelected">
+        <source>DeviceSelected</source>
+        <translation>DeviceSelected</translation>
+    </message>
+    <message id="StateProbing">
+        <source>Probing</source>
+        <translation>Probing</translation>
+    </message>
+    <message id="StateReady">
+        <source>Ready</source>
+        <translation>Ready</translation>
+    </message>
+    <message id="StateBackingUp">
+        <source>BackingUp</source>
+        <translation>BackingUp</translation>
+    </message>
+    <message id="StateFlashing">
+        <source>Flashing</source>
+        <translation>Flashing</translation>
+    </message>
+    <message id="StateFlashed">
+        <source>Flashed</source>
+        <translation>Flashed</translation>
+    </message>
+    <message id="StateFailed">
+        <source>Failed</source>
+        <translation>Failed</translation>
+    </message>
+    <message id="StateDeviceDisconnected">
+        <source>DeviceDisconnected</source>
+        <translation>DeviceDisconnected</translation>
+    </message>
+    <message id="StateDownloading">
+        <source>Downloading</source>
+        <translation>Downloading</translation>
+    </message>
 </context>
 </TS>

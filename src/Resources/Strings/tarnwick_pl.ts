@@ -815,5 +815,45 @@
         <source>Firmware %1 (downloaded)</source>
         <translation>Oprogramowanie %1 (pobrane)</translation>
     </message>
+    <message id="StateWaitingForDevice">
+        <source>WaitingForDevice</source>
+        <translation>Oczekiwanie na urządzenie</translation>
+    </message>
+    <message id="StateDeviceSelected">
+        <source>DeviceSelected</source>
+        <translation>Wybrano urządzenie</translation>
+    </message>
+    <message id="StateProbing">
+        <source>Probing</source>
+        <translation>Sprawdzanie połączenia</translation>
+    </message>
+    <message id="StateReady">
+        <source>Ready</source>
+        <translation>Gotowe</translation>
+    </message>
+    <message id="StateBackingUp">
+        <source>BackingUp</source>
+        <translation>Tworzenie kopii zapasowej</translation>
+    </message>
+    <message id="StateFlashing">
+        <source>Flashing</source>
+        <translation>Zapisywanie oprogramowania</translation>
+    </message>
+    <message id="StateFlashed">
+        <source>Flashed</source>
+        <translation>Zapisano</translation>
+    </message>
+    <message id="StateFailed">
+        <source>Failed</source>
+        <translation>Niepowodzenie</translation>
+    </message>
+    <message id="StateDeviceDisconnected">
+        <source>DeviceDisconnected</source>
+        <translation>Urządzenie odłączone</translation>
+    </message>
+    <message id="StateDownloading">
+        <source>Downloading</source>
+        <translation>Pobieranie</translation>
+    </message>
 </context>
 </TS>

@@ -230,6 +230,16 @@ const KeyRead Keys[] = {
     {"CodeRefusedError", &Lang::CodeRefusedError},
     {"ImportedPackageNameTemplate", &Lang::ImportedPackageNameTemplate},
     {"DownloadedPackageNameTemplate", &Lang::DownloadedPackageNameTemplate},
+    {"StateWaitingForDevice", &Lang::StateWaitingForDevice},
+    {"StateDeviceSelected", &Lang::StateDeviceSelected},
+    {"StateProbing", &Lang::StateProbing},
+    {"StateReady", &Lang::StateReady},
+    {"StateBackingUp", &Lang::StateBackingUp},
+    {"StateFlashing", &Lang::StateFlashing},
+    {"StateFlashed", &Lang::StateFlashed},
+    {"StateFailed", &Lang::StateFailed},
+    {"StateDeviceDisconnected", &Lang::StateDeviceDisconnected},
+    {"StateDownloading", &Lang::StateDownloading},
 };
 
 const QStringList Languages{QStringLiteral("pl"), QStringLiteral("en"), QStringLiteral("de")};
@@ -425,7 +435,7 @@ private slots:
         QStringList expected;
         for (const KeyRead& entry : Keys)
             expected.append(QString::fromLatin1(entry.key));
-        QCOMPARE(expected.size(), 203);
+        QCOMPARE(expected.size(), 213);
         QCOMPARE(declared, expected);
     }
 
