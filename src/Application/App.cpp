@@ -26,7 +26,6 @@
 #include <QQmlError>
 #include <QQuickStyle>
 #include <QQuickWindow>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 #include <cstdio>
 #include <utility>
@@ -46,8 +45,11 @@ void App::PrepareWebEngine() {
     const QByteArray flags = qgetenv(ChromiumFlagsVariable);
     if (!flags.contains(ForceRendererAccessibility))
         qputenv(ChromiumFlagsVariable, (flags + ' ' + ForceRendererAccessibility).trimmed());
-    // The web engine shares the GUI's graphics context, so it is set up before the application object.
-    QtWebEngineQuick::initialize();
+    // The web engine shares the GUI's graphics context: the application object creates that shared context
+    // when told so before it starts, and Qt Quick draws with OpenGL. The web engine's library is then loaded
+    // only by the legal page's import, not at every start.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
 }
 
 void App::SetApplicationIdentity() {
