@@ -133,9 +133,10 @@ public:
     // before the window closes anyway.
     static constexpr std::chrono::seconds CloseWindDownLimit{20};
 
-    // Progress takes at most 25 refreshes a second, which leaves room within 30 a second for the changes of
-    // state, shown at once.
-    static constexpr int MaximumProgressRefreshesPerSecond = 25;
+    // Progress takes at most 20 refreshes a second, which leaves room within 30 a second for the changes of
+    // state, shown at once: an operation's start or end alone changes its state, busy and running marks and
+    // progress within moments.
+    static constexpr int MaximumProgressRefreshesPerSecond = 20;
 
     // Throws InvalidOperationError when no application runs, and the container's error when a service is
     // missing. The report e-mail is the registered user's, from the preferences.
