@@ -37,8 +37,13 @@ T.Button {
 
     down: control.pressed || control.look.heldByKey
 
-    // Screen readers press buttons through their accessible action; a disabled button ignores it.
-    Accessible.onPressAction: if (control.enabled) control.clicked()
+    // Screen readers press buttons through their accessible action, which the accessibility bridge calls
+    // by this name; a disabled button ignores it. A function rather than an Accessible handler: the
+    // attached Accessible object would be built with every button.
+    function accessiblePressAction() {
+        if (control.enabled)
+            control.clicked()
+    }
 
     contentItem: IconLabel {
         spacing: control.spacing
