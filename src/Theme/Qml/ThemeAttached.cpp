@@ -92,6 +92,18 @@ void ThemeAttached::setToggledOn(const QVariant& toggledOn) {
     Invalidate();
 }
 
+void ThemeAttached::setPressesOnEnter(bool pressesOnEnter) {
+    auto* button = qobject_cast<QQuickItem*>(parent());
+    if (!pressesOnEnter || enterKeyPress_ || !button)
+        return;
+    enterKeyPress_ = new EnterKeyPress(button, this);
+    connect(enterKeyPress_, &EnterKeyPress::heldChanged, this, &ThemeAttached::heldByKeyChanged);
+}
+
+bool ThemeAttached::heldByKey() const {
+    return enterKeyPress_ && enterKeyPress_->IsHeld();
+}
+
 bool ThemeAttached::dark() const {
     return LiveAppearance::Instance().IsDark();
 }
@@ -200,6 +212,15 @@ bool ThemeAttached::bold() const {
     const auto& value = Look().Value(LookProperty::FontAttributes);
     const auto* attributes = value ? value->As<FontAttributes>() : nullptr;
     return attributes && (static_cast<int>(*attributes) & static_cast<int>(FontAttributes::Bold)) != 0;
+}
+
+QFont ThemeAttached::font() const {
+    QFont font;
+    font.setFamily(fontFamily());
+    // As QML sets the whole-pixel size from a number.
+    font.setPixelSize(static_cast<int>(fontSize()));
+    font.setBold(bold());
+    return font;
 }
 
 int ThemeAttached::layoutAlignment() const {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "EnterKeyPress.h"
 #include "LookProperty.h"
 #include "ResolvedLook.h"
 
 #include "Theme/ThemedElement.h"
 
 #include <QColor>
+#include <QFont>
 #include <QJSValue>
 #include <QObject>
 #include <QString>
@@ -32,6 +34,9 @@ class ThemeAttached : public QObject {
     Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY darkChanged)
     Q_PROPERTY(QJSValue pair READ pair NOTIFY darkChanged)
     Q_PROPERTY(QJSValue value READ value NOTIFY darkChanged)
+    // A button of the style sets pressesOnEnter; heldByKey tells while Enter or Return holds it down.
+    Q_PROPERTY(bool pressesOnEnter READ pressesOnEnter WRITE setPressesOnEnter)
+    Q_PROPERTY(bool heldByKey READ heldByKey NOTIFY heldByKeyChanged)
 
     // The attached object itself: a control that reads many of its values keeps it in a property of its own
     // and reads them there, without a look-up of the attached type for every binding.
@@ -57,6 +62,8 @@ class ThemeAttached : public QObject {
     Q_PROPERTY(QString fontFamily READ fontFamily NOTIFY lookChanged)
     Q_PROPERTY(qreal fontSize READ fontSize NOTIFY lookChanged)
     Q_PROPERTY(bool bold READ bold NOTIFY lookChanged)
+    // fontFamily, fontSize and bold in one font, set on a control with one binding rather than three.
+    Q_PROPERTY(QFont font READ font NOTIFY lookChanged)
     Q_PROPERTY(qreal cornerRadius READ cornerRadius NOTIFY lookChanged)
     Q_PROPERTY(qreal leftPadding READ leftPadding NOTIFY lookChanged)
     Q_PROPERTY(qreal topPadding READ topPadding NOTIFY lookChanged)
@@ -99,6 +106,9 @@ public:
     void setDark(bool dark);
     QJSValue pair() const;
     QJSValue value() const;
+    bool pressesOnEnter() const { return enterKeyPress_ != nullptr; }
+    void setPressesOnEnter(bool pressesOnEnter);
+    bool heldByKey() const;
 
     ThemeAttached* look() { return this; }
 
@@ -126,6 +136,7 @@ public:
     QString fontFamily() const;
     qreal fontSize() const { return NumberOf(LookProperty::FontSize, 14.0); }
     bool bold() const;
+    QFont font() const;
     qreal cornerRadius() const { return NumberOf(LookProperty::CornerRadius, 0.0); }
     qreal leftPadding() const { return ThicknessOf(LookProperty::Padding).Left(); }
     qreal topPadding() const { return ThicknessOf(LookProperty::Padding).Top(); }
@@ -155,6 +166,7 @@ signals:
     void conditionChanged();
     void darkChanged();
     void lookChanged();
+    void heldByKeyChanged();
 
 private:
     const ResolvedLook& Look() const;
@@ -176,6 +188,7 @@ private:
     mutable QString state_;
     mutable std::shared_ptr<const ResolvedLook> look_;
     mutable bool stale_ = true;
+    EnterKeyPress* enterKeyPress_ = nullptr;
 };
 
 } // namespace Tarnwick::Theme

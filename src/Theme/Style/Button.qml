@@ -9,12 +9,12 @@ T.Button {
 
     // The resolved look, read by the bindings below.
     readonly property QtObject look: control.Theme.look
-    // Enter or Return held on the focused button, as Space is held.
-    property bool heldByKey: false
 
     Theme.element: "Button"
     Theme.hovered: control.hovered
     Theme.pressed: control.down
+    // Enter and Return press the focused button as Space does.
+    Theme.pressesOnEnter: true
 
     implicitWidth: Math.max(control.look.minimumWidth,
                             implicitBackgroundWidth + leftInset + rightInset,
@@ -29,39 +29,21 @@ T.Button {
     bottomPadding: control.look.bottomPadding
     spacing: 6
 
-    font.family: control.look.fontFamily
-    font.pixelSize: control.look.fontSize
-    font.bold: control.look.bold
+    font: control.look.font
 
     icon.width: 20
     icon.height: 20
     icon.color: control.look.textColor
 
-    down: control.pressed || control.heldByKey
+    down: control.pressed || control.look.heldByKey
 
-    // Screen readers press buttons through their accessible action; a disabled button ignores it.
-    Accessible.onPressAction: if (control.enabled) control.clicked()
-
-    // Enter and Return press the focused button as Space does: down while held, clicked when let go, and
-    // only after the button saw the key pressed, so the release of a key that moved the focus here does not
-    // press it.
-    Keys.onPressed: event => {
-        if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
-            return
-        event.accepted = true
-        if (!event.isAutoRepeat)
-            control.heldByKey = true
+    // Screen readers press buttons through their accessible action, which the accessibility bridge calls
+    // by this name; a disabled button ignores it. A function rather than an Accessible handler: the
+    // attached Accessible object would be built with every button.
+    function accessiblePressAction() {
+        if (control.enabled)
+            control.clicked()
     }
-    Keys.onReleased: event => {
-        if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
-            return
-        event.accepted = true
-        if (event.isAutoRepeat || !control.heldByKey)
-            return
-        control.heldByKey = false
-        control.clicked()
-    }
-    onActiveFocusChanged: if (!activeFocus) control.heldByKey = false
 
     contentItem: IconLabel {
         spacing: control.spacing

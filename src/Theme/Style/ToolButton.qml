@@ -9,6 +9,8 @@ T.ToolButton {
     id: control
 
     Theme.element: "Shell"
+    // Enter and Return press it as Space does.
+    Theme.pressesOnEnter: true
 
     implicitWidth: Math.max(44, implicitBackgroundWidth + leftInset + rightInset,
                             implicitContentWidth + leftPadding + rightPadding)
@@ -25,30 +27,9 @@ T.ToolButton {
     icon.height: 24
     icon.color: control.enabled ? control.Theme.shellForegroundColor : control.Theme.shellDisabledColor
 
-    property bool heldByKey: false
-
-    down: control.pressed || control.heldByKey
+    down: control.pressed || control.Theme.heldByKey
 
     Accessible.onPressAction: if (control.enabled) control.clicked()
-
-    // Enter and Return press it as Space does (see Button).
-    Keys.onPressed: event => {
-        if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
-            return
-        event.accepted = true
-        if (!event.isAutoRepeat)
-            control.heldByKey = true
-    }
-    Keys.onReleased: event => {
-        if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
-            return
-        event.accepted = true
-        if (event.isAutoRepeat || !control.heldByKey)
-            return
-        control.heldByKey = false
-        control.clicked()
-    }
-    onActiveFocusChanged: if (!activeFocus) control.heldByKey = false
 
     contentItem: IconLabel {
         spacing: control.spacing
