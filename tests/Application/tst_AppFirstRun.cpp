@@ -249,11 +249,13 @@ private slots:
         QVERIFY(gui.TypeInto(QStringLiteral("CodeEntry"), wrongCode));
         const qsizetype requestsBefore = standIn_.Requests().size();
 
-        // The second Return comes with the alert's request, before the window has drawn a frame with it.
+        // The second Return comes with the alert's request, right after the window opened the alert and
+        // before it drew a frame with it. Delivered within the request itself: a queued press could come
+        // after the render thread's first frame, when closing the alert is the right answer.
         QObject secondPress;
         connect(
             &gui.Application().Shell(), &AppShell::alertRequested, &secondPress,
-            [&] { QTest::keyClick(gui.Window(), Qt::Key_Return); }, Qt::QueuedConnection);
+            [&] { QTest::keyClick(gui.Window(), Qt::Key_Return); }, Qt::DirectConnection);
         QTest::keyClick(gui.Window(), Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(gui.OpenDialog(), GuiDriver::StepTimeout);
         QPointer<QObject> alert = gui.OpenDialog();
