@@ -68,9 +68,9 @@ Rgb ToRgb(const QColor& colour) {
     return {colour.redF(), colour.greenF(), colour.blueF()};
 }
 
-// Every visible text under root that reads below what it needs, one line each.
-QStringList UnreadableTexts(QQuickItem* root, QQuickWindow* window) {
-    QStringList faults;
+// Calls visit with every text item under root that shows a text, skipping what is hidden.
+template <typename Visit>
+void ForEachVisibleText(QQuickItem* root, Visit visit) {
     QList<QQuickItem*> pending{root};
     while (!pending.isEmpty()) {
         QQuickItem* item = pending.takeFirst();
@@ -78,20 +78,32 @@ QStringList UnreadableTexts(QQuickItem* root, QQuickWindow* window) {
             continue;
         pending.append(item->childItems());
         const QString text = item->property("text").toString();
-        if (!IsTextItem(item) || text.trimmed().isEmpty())
-            continue;
+        if (IsTextItem(item) && !text.trimmed().isEmpty())
+            visit(item, text);
+    }
+}
+
+// The contrast the item's text needs for its size and weight.
+double RequiredContrastOf(const QQuickItem* item) {
+    const QFont font = item->property("font").value<QFont>();
+    const double pixelSize = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / 72.0;
+    return RequiredContrast(pixelSize, font.weight() >= QFont::DemiBold);
+}
+
+// Every visible text under root that reads below what it needs, one line each.
+QStringList UnreadableTexts(QQuickItem* root, QQuickWindow* window) {
+    QStringList faults;
+    ForEachVisibleText(root, [&](QQuickItem* item, const QString& text) {
         const QColor colour = item->property("color").value<QColor>();
         const QColor behind = PaintedBehind(item, window);
-        const QFont font = item->property("font").value<QFont>();
-        const double pixelSize = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / 72.0;
         const double ratio = ContrastRatio(ToRgb(colour), ToRgb(behind));
-        const double required = RequiredContrast(pixelSize, font.weight() >= QFont::DemiBold);
+        const double required = RequiredContrastOf(item);
         if (ratio < required)
             faults.append(QStringLiteral("\"%1\" %2 on %3: %4:1, needs %5:1")
                               .arg(text.left(40), colour.name(), behind.name())
                               .arg(ratio, 0, 'f', 2)
                               .arg(required));
-    }
+    });
     return faults;
 }
 
@@ -140,31 +152,19 @@ std::optional<QRect> BoxInView(QQuickItem* text, QQuickWindow* window) {
 // Every visible text under root that reads below what it needs as rendered in shot, keyed by its text.
 QMap<QString, QString> TextsUnreadableAsRendered(QQuickItem* root, QQuickWindow* window, const QImage& shot) {
     QMap<QString, QString> faults;
-    QList<QQuickItem*> pending{root};
-    while (!pending.isEmpty()) {
-        QQuickItem* item = pending.takeFirst();
-        if (!item->isVisible() || item->opacity() == 0.0)
-            continue;
-        pending.append(item->childItems());
-        const QString text = item->property("text").toString();
-        if (!IsTextItem(item) || text.trimmed().isEmpty())
-            continue;
+    ForEachVisibleText(root, [&](QQuickItem* item, const QString& text) {
         const std::optional<QRect> box = BoxInView(item, window);
-        if (!box)
-            continue;
-        const std::optional<double> ratio = RenderedContrast(shot, *box);
+        const std::optional<double> ratio = box ? RenderedContrast(shot, *box) : std::nullopt;
         if (!ratio)
-            continue;
-        const QFont font = item->property("font").value<QFont>();
-        const double pixelSize = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / 72.0;
-        const double required = RequiredContrast(pixelSize, font.weight() >= QFont::DemiBold);
+            return;
+        const double required = RequiredContrastOf(item);
         if (*ratio < required)
             faults.insert(text.left(40),
                           QStringLiteral("\"%1\" drawn in %2 reads %3:1 as rendered, needs %4:1")
                               .arg(text.left(40), item->property("color").value<QColor>().name())
                               .arg(*ratio, 0, 'f', 2)
                               .arg(required));
-    }
+    });
     return faults;
 }
 
