@@ -15,6 +15,7 @@
 #include "Services/InvalidOperationError.h"
 #include "Theme/Qml/LiveAppearance.h"
 #include "Theme/Qml/StyleCatalog.h"
+#include "Views/PictureProvider.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -100,6 +101,8 @@ void App::InitializeComponent(QQmlEngine& engine) {
     // fails before any window.
     Theme::StyleCatalog::Shared();
     engine.addImportPath(QmlImportPath);
+    // The engine owns the provider.
+    engine.addImageProvider(Views::PictureProvider::ProviderId, new Views::PictureProvider);
     ChooseControlsStyle();
 }
 

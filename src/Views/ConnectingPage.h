@@ -5,6 +5,7 @@
 #include "Services/Hosting/IUiServices.h"
 #include "ViewModels/ConnectingViewModel.h"
 #include "Views/PageControl.h"
+#include "Views/PictureProvider.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>
@@ -147,8 +148,8 @@ public:
     ViewModels::ConnectingViewModel& ViewModel() { return *viewModel_; }
     static QString AppTitleText() { return Services::ApplicationIdentity::Title; }
     // The artwork in the resource folder beside the executable; empty when there is none.
-    static QUrl LogoImage() { return Services::ApplicationIdentity::LogoImage(); }
-    static QUrl DeviceImage() { return Services::ApplicationIdentity::ImageUrl(DeviceImageFileName); }
+    static QUrl LogoImage() { return PictureProvider::Logo(); }
+    static QUrl DeviceImage() { return PictureProvider::Url(DeviceImageFileName); }
     QObject* PortNameEntryItem() const { return portNameEntryItem_; }
     void SetPortNameEntryItem(QObject* item);
 

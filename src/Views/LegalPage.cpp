@@ -10,6 +10,7 @@
 #include "Services/Hosting/ApplicationIdentity.h"
 #include "Services/Hosting/RunningApplication.h"
 #include "Services/Settings/AppPreferences.h"
+#include "Views/PictureProvider.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -58,7 +59,7 @@ LegalPage::LegalPage(QString documentFolder, QObject* parent)
 }
 
 QUrl LegalPage::LogoImage() {
-    return Services::ApplicationIdentity::LogoImage();
+    return PictureProvider::Logo();
 }
 
 QString LegalPage::PageTitleText() {

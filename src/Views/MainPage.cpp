@@ -7,6 +7,7 @@
 #include "Services/Hosting/ApplicationIdentity.h"
 #include "Services/Hosting/RunningApplication.h"
 #include "Services/Settings/AppPreferences.h"
+#include "Views/PictureProvider.h"
 
 #include <QtDebug>
 
@@ -37,7 +38,7 @@ MainPage::MainPage(QObject* parent)
 }
 
 QUrl MainPage::LogoImage() {
-    return Services::ApplicationIdentity::LogoImage();
+    return PictureProvider::Logo();
 }
 
 QString MainPage::AppTitleText() const {

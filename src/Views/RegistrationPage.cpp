@@ -10,6 +10,7 @@
 #include "Services/Hosting/RunningApplication.h"
 #include "Services/Settings/AppPreferences.h"
 #include "Views/ErrorTexts.h"
+#include "Views/PictureProvider.h"
 
 #include <QLocale>
 #include <QtDebug>
@@ -104,7 +105,7 @@ QString RegistrationPage::VerificationErrorText(const std::optional<QString>& co
 }
 
 QUrl RegistrationPage::LogoImage() {
-    return Services::ApplicationIdentity::LogoImage();
+    return PictureProvider::Logo();
 }
 
 QString RegistrationPage::PageTitleText() {

@@ -27,7 +27,6 @@ public:
     static std::optional<QString> ResourceFolder();
     // A picture of the resource folder's Images folder; empty when the resource folder is missing.
     static QUrl ImageUrl(const QString& fileName);
-    static QUrl LogoImage() { return ImageUrl(LogoFileName); }
     // The per-user data folder, read anew at every call.
     static QString DataFolder();
 };
