@@ -1,7 +1,5 @@
-import QtCore
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Tarnwick
 
@@ -29,6 +27,14 @@ ApplicationWindow {
     function returnFocus(item) {
         if (item)
             item.forceActiveFocus(Qt.PopupFocusReason)
+    }
+
+    // A dialog's QML is compiled the first time one is asked for, not with the window: the file dialogs
+    // bring Qt Quick Dialogs with them. The dialog reports to this window and is destroyed when it closes.
+    function openDialog(fileName, properties) {
+        const dialog = Qt.createComponent(fileName).createObject(dialogLayer,
+                                                                 Object.assign({hostWindow: window}, properties))
+        dialog.open()
     }
 
     // A page that asks before it is left (a write runs) answers through its leaveConfirmed signal.
@@ -124,233 +130,34 @@ ApplicationWindow {
             stack.push(page)
         }
         function onAlertRequested(request, title, message, button) {
-            messageDialog.createObject(dialogLayer, {
+            window.openDialog("AlertDialog.qml", {
                 request: request, title: title, message: message, acceptText: button, cancelText: ""
-            }).open()
+            })
         }
         function onConfirmationRequested(request, title, message, accept, cancel) {
-            messageDialog.createObject(dialogLayer, {
+            window.openDialog("AlertDialog.qml", {
                 request: request, title: title, message: message, acceptText: accept, cancelText: cancel
-            }).open()
+            })
         }
         function onRiskyConfirmationRequested(request, title, message, safe, risky) {
-            messageDialog.createObject(dialogLayer, {
+            window.openDialog("AlertDialog.qml", {
                 request: request, title: title, message: message, acceptText: safe, cancelText: risky,
                 escapeAccepts: true
-            }).open()
+            })
         }
         function onFilePickRequested(request, title, nameFilters) {
             window.openDialogs++
-            pickDialog.createObject(dialogLayer, {
-                request: request, title: title, nameFilters: nameFilters
-            }).open()
+            window.openDialog("FilePickDialog.qml", {request: request, title: title, nameFilters: nameFilters})
         }
         function onShareRequested(request, title, filePath, fileName) {
-            shareDialog.createObject(dialogLayer, {
+            window.openDialog("ShareDialog.qml", {
                 request: request, title: title, filePath: filePath, fileName: fileName
-            }).open()
+            })
         }
     }
 
     // Holds the open dialogs; each is destroyed when it closes.
     Item {
         id: dialogLayer
-    }
-
-    Component {
-        id: messageDialog
-        Dialog {
-            id: dialog
-            property int request
-            property string message
-            property string acceptText
-            property string cancelText
-            property bool acceptedByUser: false
-            // Escape gives the accept answer too: the accept button is the safe one.
-            property bool escapeAccepts: false
-            property Item focusBefore: null
-            // Drawn on screen: from here on it takes the keys that close it.
-            readonly property bool onScreen: closingKeys.drawn
-
-            objectName: "MessageDialog"
-            parent: Overlay.overlay
-            anchors.centerIn: parent
-            width: Math.min(window.width - 48, 520)
-            modal: true
-            focus: true
-            closePolicy: Popup.NoAutoClose
-
-            // The title in the style's own label, whose colour follows a change of appearance while the
-            // dialog is open (Basic's title keeps the palette it was shown with).
-            header: Label {
-                objectName: "MessageDialogTitle"
-                text: dialog.title
-                visible: text.length > 0
-                elide: Label.ElideRight
-                font.bold: true
-                padding: 12
-            }
-
-            contentItem: Label {
-                objectName: "MessageDialogText"
-                focus: true
-                text: dialog.message
-                wrapMode: Label.Wrap
-                Accessible.name: text
-                Keys.onPressed: event => closingKeys.press(event)
-                Keys.onReleased: event => closingKeys.release(event)
-            }
-            ClosingKeys {
-                id: closingKeys
-                hostWindow: window
-                dialogOpen: dialog.opened
-                onAccepted: dialog.accept()
-                onRejected: dialog.escapeAccepts ? dialog.accept() : dialog.reject()
-            }
-            footer: RowLayout {
-                spacing: 8
-                Keys.onPressed: event => closingKeys.press(event)
-                Keys.onReleased: event => closingKeys.release(event)
-                Item {
-                    Layout.fillWidth: true
-                }
-                Button {
-                    objectName: "MessageDialogCancelButton"
-                    visible: dialog.cancelText.length > 0
-                    text: dialog.cancelText
-                    Accessible.name: text
-                    Layout.bottomMargin: 12
-                    onClicked: dialog.reject()
-                }
-                Button {
-                    objectName: "MessageDialogAcceptButton"
-                    text: dialog.acceptText
-                    Accessible.name: text
-                    Layout.rightMargin: 12
-                    Layout.bottomMargin: 12
-                    onClicked: dialog.accept()
-                }
-            }
-            onAccepted: acceptedByUser = true
-            onAboutToShow: {
-                window.openDialogs++
-                focusBefore = window.activeFocusItem
-            }
-            onClosed: {
-                window.openDialogs--
-                window.returnFocus(focusBefore)
-                window.shell.finishDialog(request, acceptedByUser)
-                dialog.destroy()
-            }
-        }
-    }
-
-    Component {
-        id: pickDialog
-        FileDialog {
-            id: picker
-            property int request
-            fileMode: FileDialog.OpenFile
-            onAccepted: {
-                window.openDialogs--
-                window.shell.finishFilePick(request, selectedFile)
-                picker.destroy()
-            }
-            onRejected: {
-                window.openDialogs--
-                window.shell.finishFilePick(request, "")
-                picker.destroy()
-            }
-        }
-    }
-
-    Component {
-        id: shareDialog
-        Dialog {
-            id: share
-            property int request
-            property string filePath
-            property string fileName
-            property Item focusBefore: null
-            readonly property bool onScreen: shareKeys.drawn
-
-            objectName: "ShareDialog"
-            parent: Overlay.overlay
-            anchors.centerIn: parent
-            width: Math.min(window.width - 48, 520)
-            modal: true
-            focus: true
-            closePolicy: Popup.NoAutoClose
-
-            contentItem: ColumnLayout {
-                focus: true
-                Keys.onPressed: event => shareKeys.press(event)
-                Keys.onReleased: event => shareKeys.release(event)
-                Label {
-                    text: share.fileName
-                    elide: Label.ElideMiddle
-                    Layout.fillWidth: true
-                    Accessible.name: text
-                }
-                RowLayout {
-                    Button {
-                        objectName: "ShareSaveCopyButton"
-                        text: InterfaceTexts.saveCopy
-                        Accessible.name: text
-                        onClicked: {
-                            // Proposed afresh at every opening: the last folder saved into, the shared file's name.
-                            saveCopyDialog.selectedFile = window.shell.copyTarget(share.fileName)
-                            saveCopyDialog.open()
-                        }
-                    }
-                    Button {
-                        objectName: "ShareShowInFolderButton"
-                        text: InterfaceTexts.showInFolder
-                        Accessible.name: text
-                        onClicked: window.shell.showInFolder(share.filePath)
-                    }
-                }
-            }
-            ClosingKeys {
-                id: shareKeys
-                hostWindow: window
-                dialogOpen: share.opened
-                onAccepted: share.close()
-                onRejected: share.close()
-            }
-            footer: RowLayout {
-                Keys.onPressed: event => shareKeys.press(event)
-                Keys.onReleased: event => shareKeys.release(event)
-                Item {
-                    Layout.fillWidth: true
-                }
-                Button {
-                    objectName: "ShareCloseButton"
-                    text: InterfaceTexts.close
-                    Accessible.name: text
-                    Layout.rightMargin: 12
-                    Layout.bottomMargin: 12
-                    onClicked: share.close()
-                }
-            }
-            FileDialog {
-                id: saveCopyDialog
-                fileMode: FileDialog.SaveFile
-                title: InterfaceTexts.saveCopy
-                // Qt's own dialog names its button "Open" in every mode.
-                acceptLabel: InterfaceTexts.save
-                onAccepted: window.shell.saveCopy(share.filePath, selectedFile)
-            }
-            onAboutToShow: {
-                window.openDialogs++
-                focusBefore = window.activeFocusItem
-            }
-            onClosed: {
-                window.openDialogs--
-                window.returnFocus(focusBefore)
-                window.shell.finishDialog(request, false)
-                share.destroy()
-            }
-        }
     }
 }
