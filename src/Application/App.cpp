@@ -29,6 +29,7 @@
 #include <QQuickWindow>
 
 #include <cstdio>
+#include <future>
 #include <utility>
 
 namespace Tarnwick {
@@ -63,9 +64,13 @@ std::unique_ptr<App> App::Compose() {
     const std::optional<QString> resourceFolder = Services::ApplicationIdentity::ResourceFolder();
     if (!resourceFolder)
         throw Services::InvalidOperationError(CompositionRoot::ResourcePathMissingMessage);
-    AppFonts::Register(*resourceFolder);
+    // The fonts' files are read on a thread of their own while the services and the QML engine are made;
+    // they are named before the window lays out any text.
+    std::future<QStringList> fonts = std::async(std::launch::async, &AppFonts::Load, *resourceFolder);
     ClearAbandonedFiles();
-    return std::make_unique<App>(CompositionRoot::ComposeServices());
+    auto app = std::make_unique<App>(CompositionRoot::ComposeServices());
+    AppFonts::Name(fonts.get(), *resourceFolder);
+    return app;
 }
 
 // A backup cut off by a kill or a crash left its partial dump; nothing else would ever remove it.
