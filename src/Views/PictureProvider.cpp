@@ -6,8 +6,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 
-#include <cmath>
-
 namespace Tarnwick::Views {
 
 PictureProvider::PictureProvider()
