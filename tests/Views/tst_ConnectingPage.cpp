@@ -779,28 +779,37 @@ void tst_ConnectingPage::readOnlyBackupsFolderIsToldAsStorageAfterOneRead() {
     QCOMPARE(harness.ToolCommands(Port).count(QStringLiteral("read_flash")), 1);
 }
 
-// The picker names a downloaded package in the interface language; the store keeps its English name.
+// The picker names a downloaded package and the build's demonstration package in the interface language; the
+// store keeps their English names.
 // Dates are written in that language too, as the file dialogs and the unfinished-write alert take them.
 void tst_ConnectingPage::packageNamesAndDatesSpeakTheInterfaceLanguage_data() {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("downloaded");
     QTest::addColumn<QString>("imported");
+    QTest::addColumn<QString>("demonstration");
     QTest::addColumn<QString>("december");
     QTest::newRow("Polish") << Services::AppPreferences::PolishLanguageCode
                             << QString::fromUtf8("Oprogramowanie 99.0.0 (pobrane)")
-                            << QString::fromUtf8("own.bin (zaimportowane)") << QString::fromUtf8("grudnia");
+                            << QString::fromUtf8("own.bin (zaimportowane)")
+                            << QStringLiteral("Oprogramowanie fabryczne 1.0.0 (demonstracyjne)")
+                            << QString::fromUtf8("grudnia");
     QTest::newRow("German") << Services::AppPreferences::GermanLanguageCode
                             << QStringLiteral("Firmware 99.0.0 (heruntergeladen)")
-                            << QStringLiteral("own.bin (importiert)") << QStringLiteral("Dezember");
+                            << QStringLiteral("own.bin (importiert)")
+                            << QStringLiteral("Werksfirmware 1.0.0 (Demonstration)")
+                            << QStringLiteral("Dezember");
     QTest::newRow("English") << Services::AppPreferences::EnglishLanguageCode
                              << QStringLiteral("Firmware 99.0.0 (downloaded)")
-                             << QStringLiteral("own.bin (imported)") << QStringLiteral("December");
+                             << QStringLiteral("own.bin (imported)")
+                             << QStringLiteral("Factory firmware 1.0.0 (demonstration)")
+                             << QStringLiteral("December");
 }
 
 void tst_ConnectingPage::packageNamesAndDatesSpeakTheInterfaceLanguage() {
     QFETCH(QString, language);
     QFETCH(QString, downloaded);
     QFETCH(QString, imported);
+    QFETCH(QString, demonstration);
     QFETCH(QString, december);
     Resources::Strings::InterfaceLanguage::Switch(language);
     const auto english = qScopeGuard(
@@ -812,8 +821,8 @@ void tst_ConnectingPage::packageNamesAndDatesSpeakTheInterfaceLanguage() {
     QVERIFY(harness.MakeReady());
     harness.PublishRelease(QStringLiteral("r-99"), QStringLiteral("99.0.0"), QByteArray(8192, '\x3C'));
     QVERIFY(harness.RunFlow([&] { harness.page->OnBackendFirmwareClicked(); }));
-    QVERIFY2(harness.Control("FirmwarePicker").Items().contains(downloaded),
-             qPrintable(harness.Control("FirmwarePicker").Items().join(", ")));
+    const QStringList shown = harness.Control("FirmwarePicker").Items();
+    QVERIFY2(shown.contains(downloaded) && shown.contains(demonstration), qPrintable(shown.join(", ")));
     QCOMPARE(harness.Workflow().SelectedFirmware()->DisplayName(),
              QStringLiteral("Firmware 99.0.0 (downloaded)"));
 }

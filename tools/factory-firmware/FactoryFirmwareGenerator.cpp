@@ -5,6 +5,7 @@
 // instead.
 
 #include "Services/Files/Sha256.h"
+#include "Services/Firmware/DemonstrationFirmware.h"
 #include "Services/Firmware/FirmwareRepository.h"
 
 #include <QByteArray>
@@ -19,6 +20,7 @@
 #include <array>
 #include <cstdint>
 
+using Tarnwick::Services::DemonstrationFirmware;
 using Tarnwick::Services::FirmwareRepository;
 using Tarnwick::Services::Sha256;
 
@@ -112,13 +114,13 @@ QByteArray Manifest(const QList<DemoImage>& images) {
                                    {QStringLiteral("Size"), qint64(image.content.size())},
                                    {QStringLiteral("Sha256"), Sha256::HashBytes(image.content)}});
     }
-    return QJsonDocument(
-               QJsonObject{{QStringLiteral("Id"), QStringLiteral("factory")},
-                           {QStringLiteral("DisplayName"),
-                            QStringLiteral("Factory firmware %1 (demonstration)").arg(FactoryVersion)},
-                           {QStringLiteral("Version"), FactoryVersion},
-                           {QStringLiteral("Chip"), FirmwareRepository::SupportedChip},
-                           {QStringLiteral("Images"), entries}})
+    return QJsonDocument(QJsonObject{{QStringLiteral("Id"), QStringLiteral("factory")},
+                                     {QStringLiteral("DisplayName"),
+                                      DemonstrationFirmware::DisplayPrefix + FactoryVersion +
+                                          DemonstrationFirmware::DisplaySuffix},
+                                     {QStringLiteral("Version"), FactoryVersion},
+                                     {QStringLiteral("Chip"), FirmwareRepository::SupportedChip},
+                                     {QStringLiteral("Images"), entries}})
         .toJson(QJsonDocument::Indented);
 }
 

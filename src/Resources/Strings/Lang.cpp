@@ -1207,6 +1207,12 @@ QString Lang::DownloadedPackageNameTemplate() {
                           u"Firmware %1 (downloaded)");
 }
 
+QString Lang::DemonstrationPackageNameTemplate() {
+    //% "Factory firmware %1 (demonstration)"
+    return TextOrFallback(qtTrId("DemonstrationPackageNameTemplate"), "DemonstrationPackageNameTemplate",
+                          u"Factory firmware %1 (demonstration)");
+}
+
 QString Lang::StateWaitingForDevice() {
     //% "WaitingForDevice"
     return TextOrFallback(qtTrId("StateWaitingForDevice"), "StateWaitingForDevice", u"WaitingForDevice");

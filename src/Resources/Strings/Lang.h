@@ -212,6 +212,7 @@ public:
     static QString CodeRefusedError();
     static QString ImportedPackageNameTemplate();
     static QString DownloadedPackageNameTemplate();
+    static QString DemonstrationPackageNameTemplate();
     static QString StateWaitingForDevice();
     static QString StateDeviceSelected();
     static QString StateProbing();

@@ -815,6 +815,10 @@
         <source>Firmware %1 (downloaded)</source>
         <translation>Firmware %1 (heruntergeladen)</translation>
     </message>
+    <message id="DemonstrationPackageNameTemplate">
+        <source>Factory firmware %1 (demonstration)</source>
+        <translation>Werksfirmware %1 (Demonstration)</translation>
+    </message>
     <message id="StateWaitingForDevice">
         <source>WaitingForDevice</source>
         <translation>Warten auf ein Gerät</translation>

@@ -815,6 +815,10 @@
         <source>Firmware %1 (downloaded)</source>
         <translation>Firmware %1 (downloaded)</translation>
     </message>
+    <message id="DemonstrationPackageNameTemplate">
+        <source>Factory firmware %1 (demonstration)</source>
+        <translation>Factory firmware %1 (demonstration)</translation>
+    </message>
     <message id="StateWaitingForDevice">
         <source>WaitingForDevice</source>
         <translation>WaitingForDevice</translation>

@@ -815,6 +815,10 @@
         <source>Firmware %1 (downloaded)</source>
         <translation>Oprogramowanie %1 (pobrane)</translation>
     </message>
+    <message id="DemonstrationPackageNameTemplate">
+        <source>Factory firmware %1 (demonstration)</source>
+        <translation>Oprogramowanie fabryczne %1 (demonstracyjne)</translation>
+    </message>
     <message id="StateWaitingForDevice">
         <source>WaitingForDevice</source>
         <translation>Oczekiwanie na urządzenie</translation>

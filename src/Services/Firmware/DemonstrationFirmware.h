@@ -15,6 +15,10 @@ namespace Tarnwick::Services {
 // tool every device is real hardware, and every package holding such an image is refused.
 class DemonstrationFirmware {
 public:
+    // The package's name as the build writes it into the factory manifest: prefix, version, suffix.
+    static constexpr QLatin1String DisplayPrefix{"Factory firmware "};
+    static constexpr QLatin1String DisplaySuffix{" (demonstration)"};
+
     // No demonstration package: nothing is refused.
     DemonstrationFirmware() = default;
     DemonstrationFirmware(const QString& factoryFolder, bool toolIsSimulator);

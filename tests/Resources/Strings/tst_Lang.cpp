@@ -230,6 +230,7 @@ const KeyRead Keys[] = {
     {"CodeRefusedError", &Lang::CodeRefusedError},
     {"ImportedPackageNameTemplate", &Lang::ImportedPackageNameTemplate},
     {"DownloadedPackageNameTemplate", &Lang::DownloadedPackageNameTemplate},
+    {"DemonstrationPackageNameTemplate", &Lang::DemonstrationPackageNameTemplate},
     {"StateWaitingForDevice", &Lang::StateWaitingForDevice},
     {"StateDeviceSelected", &Lang::StateDeviceSelected},
     {"StateProbing", &Lang::StateProbing},
@@ -435,7 +436,7 @@ private slots:
         QStringList expected;
         for (const KeyRead& entry : Keys)
             expected.append(QString::fromLatin1(entry.key));
-        QCOMPARE(expected.size(), 213);
+        QCOMPARE(expected.size(), 214);
         QCOMPARE(declared, expected);
     }
 
