@@ -112,33 +112,64 @@ void SetAsideOverBoundFile(const QString& path) {
         qPrintable(path), static_cast<long long>(UploadReportQueue::MaxPendingBytes), qPrintable(keptPath));
 }
 
-// A missing member takes its empty value; a member of another JSON type makes the file unreadable.
-std::optional<QString> ReadText(const QJsonObject& object, const QString& name) {
+// A missing or null text member is empty; a member of another JSON type damages the report.
+QString ReadText(const QJsonObject& object, const QString& name) {
     const QJsonValue value = object.value(name);
     if (value.isUndefined() || value.isNull())
         return QString();
     if (!value.isString())
-        return std::nullopt;
+        throw JsonError(QStringLiteral("its %1 is not a text").arg(name));
     return value.toString();
 }
 
-std::optional<PendingUpload> ToPendingUpload(const QJsonValue& value) {
+bool IsNilId(const QString& text) {
+    return text == QUuid().toString(QUuid::WithoutBraces) || text == QUuid().toString(QUuid::WithBraces);
+}
+
+// The id is the queue's own mark of a report and never sent: a report without one (or with the nil GUID an
+// older version wrote for a missing one) gets a new one instead of being lost.
+QUuid ReadId(const QJsonObject& object) {
+    const QString text = ReadText(object, IdMember);
+    const QUuid id = QUuid::fromString(text);
+    if (!id.isNull())
+        return id;
+    if (text.isEmpty() || IsNilId(text))
+        return QUuid::createUuid();
+    throw JsonError(QStringLiteral("its Id is not a GUID"));
+}
+
+// A report without a time keeps none. A time is taken only where the writer can write it back in UTC with a
+// four-digit year, so that the queue never writes what it cannot read.
+QDateTime ReadCreatedAt(const QJsonObject& object) {
+    const QString text = ReadText(object, CreatedAtMember);
+    if (text.isEmpty())
+        return {};
+    const QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs).toUTC();
+    if (!time.isValid() || time.date().year() < 1 || time.date().year() > 9999)
+        throw JsonError(QStringLiteral("its CreatedAt is not a time from the year 1 to 9999"));
+    return time;
+}
+
+// Unknown members are ignored. JsonError names what damages the report.
+PendingUpload ToPendingUpload(const QJsonValue& value) {
     if (!value.isObject())
-        return std::nullopt;
+        throw JsonError(QStringLiteral("it is not an object"));
     const QJsonObject object = value.toObject();
-    const auto id = ReadText(object, IdMember);
-    const auto email = ReadText(object, EmailMember);
-    const auto macAddress = ReadText(object, MacAddressMember);
-    const auto firmwareVersion = ReadText(object, FirmwareVersionMember);
-    const auto createdAt = ReadText(object, CreatedAtMember);
-    if (!id || !email || !macAddress || !firmwareVersion || !createdAt)
+    return PendingUpload(ReadId(object), ReadText(object, EmailMember), ReadText(object, MacAddressMember),
+                         ReadText(object, FirmwareVersionMember), ReadCreatedAt(object));
+}
+
+// A damaged report costs only itself: it is left out with a warning (that names no personal data), and the
+// next write of the file drops it.
+std::optional<PendingUpload> ReadReportOrLeaveOut(const QJsonValue& value, qsizetype index,
+                                                  const QString& path) {
+    try {
+        return ToPendingUpload(value);
+    } catch (const JsonError& error) {
+        qCWarning(lcBackend, "Report %lld of %s was left out: %s.", static_cast<long long>(index + 1),
+                  qPrintable(path), error.what());
         return std::nullopt;
-    const QUuid uuid = id->isEmpty() ? QUuid() : QUuid::fromString(*id);
-    const QDateTime time =
-        createdAt->isEmpty() ? QDateTime() : QDateTime::fromString(*createdAt, Qt::ISODateWithMs);
-    if ((!id->isEmpty() && uuid.isNull()) || (!createdAt->isEmpty() && !time.isValid()))
-        return std::nullopt;
-    return PendingUpload(uuid, *email, *macAddress, *firmwareVersion, time);
+    }
 }
 
 // Member names are matched exactly here, unlike the backend's replies.
@@ -146,12 +177,11 @@ QList<PendingUpload> ParseQueue(const QByteArray& content, const QString& path) 
     const QJsonValue document = JsonReading::ParseValue(content);
     if (!document.isArray() && !document.isNull())
         throw JsonError(UnreadableMessage(path));
+    const QJsonArray elements = document.toArray();
     QList<PendingUpload> reports;
-    for (const QJsonValue& element : document.toArray()) {
-        auto report = ToPendingUpload(element);
-        if (!report)
-            throw JsonError(UnreadableMessage(path));
-        reports.append(std::move(*report));
+    for (qsizetype index = 0; index < elements.size(); ++index) {
+        if (auto report = ReadReportOrLeaveOut(elements[index], index, path))
+            reports.append(std::move(*report));
     }
     return reports;
 }
@@ -274,7 +304,8 @@ struct SetAsideHead {
 };
 
 // Walks the set-aside reports, oldest first, as far as they fit beside the queued ones within the queue's
-// bound, and reads the file no further. Reports the queue holds already (by their id) are passed over.
+// bound, and reads the file no further. Reports the queue holds already (by their id) and damaged ones are
+// passed over, so the damaged ones leave the file with the offered ones.
 SetAsideHead TakeFittingHead(const QString& path, const QList<PendingUpload>& queued,
                              const CancellationToken& token) {
     QSet<QUuid> queuedIds;
@@ -285,15 +316,14 @@ SetAsideHead TakeFittingHead(const QString& path, const QList<PendingUpload>& qu
     JsonArrayReader reader(path);
     SetAsideHead head;
     head.restOffset = reader.RestOffset();
-    while (count < UploadReportQueue::MaxPendingReports) {
+    for (qsizetype index = 0; count < UploadReportQueue::MaxPendingReports; ++index) {
         token.ThrowIfCancellationRequested();
         const std::optional<QByteArray> element = reader.Next(UploadReportQueue::MaxPendingBytes - bytes);
         if (!element)
             break;
-        const std::optional<PendingUpload> report = ToPendingUpload(JsonReading::ParseValue(*element));
-        if (!report)
-            throw JsonError(UnreadableMessage(path));
-        if (!queuedIds.contains(report->Id())) {
+        const std::optional<PendingUpload> report =
+            ReadReportOrLeaveOut(JsonReading::ParseValue(*element), index, path);
+        if (report && !queuedIds.contains(report->Id())) {
             const qint64 size = ToJson(*report).size() + (count > 0 ? 1 : 0);
             if (bytes + size > UploadReportQueue::MaxPendingBytes)
                 break;

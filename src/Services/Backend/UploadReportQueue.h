@@ -23,10 +23,11 @@ namespace Tarnwick::Services {
 // file: each change to it happens under an exclusive lock on LockFileName, and each write goes through a
 // temporary file of its own. A queue file that cannot be read is moved aside under a name with the time
 // (kept, never deleted) and an empty queue takes its place, so a damaged file never stops new reports from
-// being stored. The queue holds at most MaxPendingReports reports and MaxPendingBytes bytes: a report over
-// that bound is appended to OverflowReportsFileName (an add never rewrites that file), and a queue file
-// larger than the bound, left by an older version, is moved aside whole under a name with the time; both with
-// a warning.
+// being stored; a damaged report in a readable file (a member of another JSON type, an id that is no GUID) is
+// left out with a warning and costs only itself. The queue holds at most MaxPendingReports reports and
+// MaxPendingBytes bytes: a report over that bound is appended to OverflowReportsFileName (an add never
+// rewrites that file), and a queue file larger than the bound, left by an older version, is moved aside whole
+// under a name with the time; both with a warning.
 class UploadReportQueue final : public IUploadReportQueue {
 public:
     static inline const QString ReportQueueFolderName = QStringLiteral("reports");

@@ -5,7 +5,9 @@
 namespace Tarnwick::Services {
 
 // The application's preferences entries (text values under text keys) in the user's QSettings store.
-// Reading an absent key gives the default the reader passes. No entry is ever removed.
+// Reading an absent key gives the default the reader passes. No entry is ever removed. The store holds the
+// user's name and e-mail address: its folder and file are the user's alone (0700 and 0600), those an older
+// version left readable by others included.
 class AppPreferences {
 public:
     // The confirmed interface language, one of the three language codes.

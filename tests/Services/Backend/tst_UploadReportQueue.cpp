@@ -47,13 +47,14 @@ void WriteFile(const QString& path, const QByteArray& content) {
     QCOMPARE(file.write(content), content.size());
 }
 
-// The queued reports as the file holds them; fails the test when the file is not a well-formed queue.
+// The queued reports as the file holds them; fails the test when the file is not a well-formed queue. A
+// report without a time keeps none.
 QJsonArray QueuedReports(const QString& path) {
     const QByteArray content = ReadFile(path);
     static const QRegularExpression report(QStringLiteral(
         "\\{\"Id\":\"[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\",\"Email\":\"[^\"]*\","
         "\"MacAddress\":\"[^\"]*\",\"FirmwareVersion\":\"[^\"]*\","
-        "\"CreatedAt\":\"\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\+00:00\"\\}"));
+        "\"CreatedAt\":\"(\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\+00:00)?\"\\}"));
     static const QRegularExpression queue(QStringLiteral("^\\[(%1(,%1)*)?\\]$").arg(report.pattern()));
     if (!queue.match(QString::fromUtf8(content)).hasMatch()) {
         qWarning("not a well-formed queue: %s", content.left(300).constData());
@@ -173,9 +174,6 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("cut in half") << QByteArray("[{\"Id\":");
         QTest::newRow("an object") << QByteArray("{}");
-        QTest::newRow("not objects") << QByteArray("[1,2]");
-        QTest::newRow("member of another type") << QByteArray("[{\"Email\":5}]");
-        QTest::newRow("not a GUID") << QByteArray("[{\"Id\":\"report-1\"}]");
         QTest::newRow("empty file") << QByteArray();
     }
     void unreadableQueueIsKeptAsideAndANewOneStarted() {
@@ -193,6 +191,131 @@ private slots:
             {queueFile.fileName() + UploadReportQueue::UnreadableSuffix + QStringLiteral("*")}, QDir::Files);
         QCOMPARE(kept.size(), 1);
         QCOMPARE(ReadFile(queueFile.dir().filePath(kept.first())), content);
+    }
+
+    // One damaged report between two good ones, in the queue or among the set-aside reports offered again:
+    // it costs at most itself, never the file. A report without an id of its own is kept under a new one;
+    // unknown members are ignored; a member of another JSON type, or a value the queue cannot write back,
+    // leaves the report out with a warning.
+    void damagedReportCostsOnlyItself_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("members");
+        QTest::addColumn<bool>("kept");
+        const QByteArray id =
+            "\"Id\":\"" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + "\",";
+        const QByteArray email = "\"Email\":\"" + Email.toLatin1() + "\",";
+        const QByteArray mac = "\"MacAddress\":\"" + MacOf(50).toLatin1() + "\",";
+        const QByteArray version = "\"FirmwareVersion\":\"%version\",";
+        const QByteArray time = "\"CreatedAt\":\"2026-01-01T00:00:00.000+00:00\"";
+        const QList<std::tuple<const char*, QByteArray, bool>> rows = {
+            {"no Id", email + mac + version + time, true},
+            {"empty Id", "\"Id\":\"\"," + email + mac + version + time, true},
+            {"null Id", "\"Id\":null," + email + mac + version + time, true},
+            {"nil Id", "\"Id\":\"00000000-0000-0000-0000-000000000000\"," + email + mac + version + time,
+             true},
+            {"unknown members", id + email + mac + version + time + ",\"Extra\":{\"a\":[1]},\"Id2\":5", true},
+            {"no CreatedAt", id + email + mac + "\"FirmwareVersion\":\"%version\"", true},
+            {"Id of another type", "\"Id\":5," + email + mac + version + time, false},
+            {"Id not a GUID", "\"Id\":\"report-1\"," + email + mac + version + time, false},
+            {"Email of another type", id + "\"Email\":5," + mac + version + time, false},
+            {"MacAddress of another type", id + email + "\"MacAddress\":[]," + version + time, false},
+            {"FirmwareVersion of another type", id + email + mac + "\"FirmwareVersion\":true," + time, false},
+            {"CreatedAt of another type", id + email + mac + version + "\"CreatedAt\":{}", false},
+            {"CreatedAt not a time", id + email + mac + version + "\"CreatedAt\":\"yesterday\"", false},
+            {"CreatedAt before the year 1 in UTC",
+             id + email + mac + version + "\"CreatedAt\":\"0001-01-01T00:00:00.000+01:00\"", false},
+        };
+        for (const QString file : {QStringLiteral("queue"), QStringLiteral("set aside")}) {
+            for (const auto& [name, members, kept] : rows)
+                QTest::addRow("%s: %s", qPrintable(file), name) << file << '{' + members + '}' << kept;
+            QTest::addRow("%s: not an object", qPrintable(file)) << file << QByteArray("5") << false;
+            QTest::addRow("%s: null", qPrintable(file)) << file << QByteArray("null") << false;
+        }
+    }
+    void damagedReportCostsOnlyItself() {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, members);
+        QFETCH(bool, kept);
+        const QByteArray damaged = QByteArray(members).replace("%version", version_.toUtf8());
+        const QString path =
+            file == QStringLiteral("queue") ? queue_->QueueFilePath() : queue_->RefusedReportsFilePath();
+        WriteFile(path, '[' + ReportJson(1) + ',' + damaged + ',' + ReportJson(2) + ']');
+        ReplaceQueue(QStringLiteral("1.1"));
+        BackendDown();
+        if (!kept)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("Report 2 of .* was left out")));
+
+        Enqueue(3);
+
+        const QStringList expected = kept ? QStringList({MacOf(1), MacOf(50), MacOf(2), MacOf(3)})
+                                          : QStringList({MacOf(1), MacOf(2), MacOf(3)});
+        QCOMPARE(MacsOf(QueuedReports(queue_->QueueFilePath())), expected);
+        const QFileInfo folder(path);
+        QCOMPARE(folder.dir().entryList(
+                     {QStringLiteral("*") + UploadReportQueue::UnreadableSuffix + QStringLiteral("*")}),
+                 QStringList());
+        standIn_.Reset();
+        TaskWaiter::Wait(queue_->FlushAsync({}));
+        QCOMPARE(UploadedMacs(), expected);
+        QCOMPARE(ReadFile(queue_->QueueFilePath()), QByteArray("[]"));
+        QVERIFY(!QFileInfo::exists(queue_->RefusedReportsFilePath()));
+    }
+
+    // Whatever the queue holds, read from an older file or queued now, it writes so that it reads it back
+    // unchanged: the file's reports are written again byte for byte when the next report is added.
+    void whatTheQueueWritesItReadsBack_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QStringList>("queued");
+        const QByteArray rest = "\"Email\":\"a@example.com\",\"MacAddress\":\"m\",\"FirmwareVersion\":\"v\"";
+        QTest::newRow("no Id") << '{' + rest + '}' << QStringList();
+        QTest::newRow("nil Id") << "{\"Id\":\"00000000-0000-0000-0000-000000000000\"," + rest + '}'
+                                << QStringList();
+        QTest::newRow("braced upper-case Id")
+            << "{\"Id\":\"{6F9619FF-8B86-D011-B42D-00C04FC964FF}\"," + rest + '}' << QStringList();
+        QTest::newRow("no members") << QByteArray("{}") << QStringList();
+        for (const char* time : {"0001-01-01T00:00:00.000Z", "9999-12-31T23:59:59.999+00:00",
+                                 "2026-03-01T01:30:00.1234+02:30", "2026-03-01T01:30:00"})
+            QTest::addRow("CreatedAt %s", time)
+                << "{\"Id\":\"" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + "\"," + rest +
+                       ",\"CreatedAt\":\"" + time + "\"}"
+                << QStringList();
+        QTest::newRow("empty texts") << QByteArray() << QStringList({QString(), QString(), QString()});
+        QTest::newRow("texts JSON escapes")
+            << QByteArray()
+            << QStringList({QStringLiteral("\"quoted\" \\ / \n\t\x01"), QStringLiteral("24:6F:28:AA:BB:CC"),
+                            QStringLiteral("2.1 \u00e9\u4e2d\U0001F600")});
+        QTest::newRow("lone surrogate")
+            << QByteArray()
+            << QStringList({QString(QChar(0xD800)), QString(QChar(0xDFFF)), QStringLiteral("\u0000x")});
+    }
+    void whatTheQueueWritesItReadsBack() {
+        QFETCH(QByteArray, stored);
+        QFETCH(QStringList, queued);
+        if (!stored.isEmpty())
+            WriteFile(queue_->QueueFilePath(), '[' + stored + ']');
+        BackendDown();
+        if (!queued.isEmpty())
+            TaskWaiter::Wait(queue_->EnqueueAndFlushAsync(queued[0], queued[1], queued[2], {}));
+        Enqueue(1);
+        const QByteArray written = ReadFile(queue_->QueueFilePath());
+
+        Enqueue(2);
+
+        const QByteArray rewritten = ReadFile(queue_->QueueFilePath());
+        QVERIFY2(rewritten.startsWith(written.chopped(1) + ','),
+                 qPrintable(QString::fromUtf8(written + '\n' + rewritten)));
+        const QJsonArray reports = QJsonDocument::fromJson(rewritten).array();
+        QCOMPARE(reports.size(), 3);
+        if (!queued.isEmpty()) {
+            QCOMPARE(reports[0]["Email"].toString(), queued[0]);
+            QCOMPARE(reports[0]["MacAddress"].toString(), queued[1]);
+            QCOMPARE(reports[0]["FirmwareVersion"].toString(), queued[2]);
+        }
+        const QFileInfo queueFile(queue_->QueueFilePath());
+        QCOMPARE(queueFile.dir().entryList(
+                     {QStringLiteral("*") + UploadReportQueue::UnreadableSuffix + QStringLiteral("*")}),
+                 QStringList());
     }
 
     // A report the backend refuses for good would otherwise hold back every later report for ever.
@@ -526,6 +649,15 @@ private:
                 macs.append(report["deviceMacAddress"].toString());
         }
         return macs;
+    }
+
+    // A well-formed report of this test as the queue writes it.
+    QByteArray ReportJson(int number) const {
+        return QStringLiteral(
+                   "{\"Id\":\"%1\",\"Email\":\"%2\",\"MacAddress\":\"%3\",\"FirmwareVersion\":\"%4\","
+                   "\"CreatedAt\":\"2026-01-01T00:00:00.000+00:00\"}")
+            .arg(QUuid::createUuid().toString(QUuid::WithoutBraces), Email, MacOf(number), version_)
+            .toUtf8();
     }
 
     static void SeedQueue(const QString& path, int count) {
