@@ -1,5 +1,7 @@
 #include "Services/Device/ToolDescendants.h"
 
+#include "Services/InvalidOperationError.h"
+
 #include <QCoroTimer>
 #include <QDir>
 #include <QFile>
@@ -7,8 +9,12 @@
 
 #include <cerrno>
 #include <csignal>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,11 +27,16 @@ const QString ProcFolder = QStringLiteral("/proc");
 const QString ProcessEntryPattern = QStringLiteral("[0-9]*");
 const QString EnvironmentFile = QStringLiteral("/proc/%1/environ");
 const QString StatFile = QStringLiteral("/proc/%1/stat");
+const QString DescriptorFolder = QStringLiteral("/proc/%1/fd");
 constexpr auto ReapPollInterval = 10ms;
 // A process that forks while it is ended leaves a marked child for the next round; the rounds are bounded
 // so that a fork bomb cannot keep the end busy for ever.
 constexpr int MaximumEndRounds = 100;
 constexpr char ZombieState = 'Z';
+
+struct DirectoryCloser {
+    void operator()(DIR* directory) const { ::closedir(directory); }
+};
 
 struct ProcessStatus {
     char state = 0;
@@ -87,13 +98,30 @@ void ToolDescendants::ReapAdoptedZombies() {
 }
 
 ToolDescendants::ToolDescendants()
-    : markerEntry_(MarkerVariable.toUtf8() + '=' + QUuid::createUuid().toByteArray(QUuid::WithoutBraces))
-    , adoptedBefore_(AdoptedProcesses()) {}
+    : markerEntry_(MarkerVariable.toUtf8() + '=' + QUuid::createUuid().toByteArray(QUuid::WithoutBraces)) {
+    // Only the read end is kept: nothing is ever written, the pipe serves only as a descriptor to inherit.
+    int ends[2] = {-1, -1};
+    struct stat pipeStatus {};
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        throw InvalidOperationError(QStringLiteral("The flashing tool's lineage could not be made."));
+    ::close(ends[1]);
+    lineage_ = ends[0];
+    ::fstat(lineage_, &pipeStatus);
+    lineageLink_ = "pipe:[" + QByteArray::number(quint64(pipeStatus.st_ino)) + ']';
+}
+
+ToolDescendants::~ToolDescendants() {
+    ::close(lineage_);
+}
 
 void ToolDescendants::Mark(QProcessEnvironment& environment) const {
     const qsizetype equals = markerEntry_.indexOf('=');
     environment.insert(QString::fromUtf8(markerEntry_.left(equals)),
                        QString::fromUtf8(markerEntry_.mid(equals + 1)));
+}
+
+void ToolDescendants::PassLineage() const {
+    ::fcntl(lineage_, F_SETFD, 0);
 }
 
 QCoro::Task<void> ToolDescendants::EndAsync(pid_t toolGroup) {
@@ -123,8 +151,7 @@ QSet<pid_t> ToolDescendants::FindRunProcesses(pid_t toolGroup) const {
         const auto status = ReadStatus(process);
         if (!status)
             continue;
-        if (status->group == toolGroup || (IsAdopted(*status) && !adoptedBefore_.contains(process)) ||
-            CarriesMarker(process))
+        if (status->group == toolGroup || CarriesMarker(process) || HoldsLineage(process))
             found.insert(process);
     }
     return found;
@@ -135,6 +162,21 @@ bool ToolDescendants::CarriesMarker(pid_t process) const {
     if (!environment.open(QIODevice::ReadOnly))
         return false;
     return environment.readAll().split('\0').contains(markerEntry_);
+}
+
+// Descriptors of another user's processes cannot be read: those are never the run's.
+bool ToolDescendants::HoldsLineage(pid_t process) const {
+    const std::unique_ptr<DIR, DirectoryCloser> descriptors(
+        ::opendir(QFile::encodeName(DescriptorFolder.arg(process)).constData()));
+    if (!descriptors)
+        return false;
+    char target[64];
+    while (const dirent* entry = ::readdir(descriptors.get())) {
+        const ssize_t length = ::readlinkat(::dirfd(descriptors.get()), entry->d_name, target, sizeof target);
+        if (length > 0 && QByteArrayView(target, length) == lineageLink_)
+            return true;
+    }
+    return false;
 }
 
 // A zombie holds nothing open any more. Only one whose parent is this process is reaped here: any other is
