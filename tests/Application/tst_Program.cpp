@@ -21,6 +21,7 @@
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
 
+#include <array>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
@@ -397,22 +398,30 @@ void tst_Program::exitsCleanlyAfterAFileDialogReadByAScreenReader() {
 }
 
 void tst_Program::terminationSignalEndsItAsAClose_data() {
-    QTest::addColumn<int>("signalNumber");
-    QTest::newRow("SIGTERM") << SIGTERM;
-    QTest::newRow("SIGINT") << SIGINT;
-    QTest::newRow("SIGHUP") << SIGHUP;
+    QTest::addColumn<QList<int>>("signalNumbers");
+    QTest::newRow("SIGTERM") << QList<int>{SIGTERM};
+    QTest::newRow("SIGINT") << QList<int>{SIGINT};
+    QTest::newRow("SIGHUP") << QList<int>{SIGHUP};
+    QList<int> hundred;
+    for (int sent = 0; sent < 100; ++sent)
+        hundred.append(std::array{SIGTERM, SIGINT, SIGHUP}[sent % 3]);
+    QTest::newRow("a hundred of all three within a second") << hundred;
 }
 
-// A session's end, Ctrl+C or a kill ends the application as its window's close does, with status 0 (the
-// end of a running write: tst_UnfinishedWrite).
+// A session's end, Ctrl+C or a kill ends the application as its window's close does, with status 0, however
+// many signals follow the first while it closes (the end of a running write: tst_UnfinishedWrite).
 void tst_Program::terminationSignalEndsItAsAClose() {
-    QFETCH(int, signalNumber);
+    QFETCH(QList<int>, signalNumbers);
     QTemporaryDir home;
     QVERIFY(home.isValid());
     QProcess app;
     QVERIFY(StartUntilFirstFrame(app, Environment(home.path())));
 
-    QCOMPARE(::kill(pid_t(app.processId()), signalNumber), 0);
+    // The application stays this process's unreaped child until waited for, so its id names no other process.
+    for (const int signalNumber : signalNumbers) {
+        QCOMPARE(::kill(pid_t(app.processId()), signalNumber), 0);
+        QTest::qSleep(10);
+    }
 
     QVERIFY(app.waitForFinished(30000));
     QCOMPARE(app.exitStatus(), QProcess::NormalExit);
