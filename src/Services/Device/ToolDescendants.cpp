@@ -28,6 +28,8 @@ const QString ProcessEntryPattern = QStringLiteral("[0-9]*");
 const QString EnvironmentFile = QStringLiteral("/proc/%1/environ");
 const QString StatFile = QStringLiteral("/proc/%1/stat");
 const QString DescriptorFolder = QStringLiteral("/proc/%1/fd");
+const QString DescriptorInfoFile = QStringLiteral("/proc/%1/fdinfo/%2");
+const QByteArray FlagsField = QByteArrayLiteral("flags:");
 constexpr auto ReapPollInterval = 10ms;
 // A process that forks while it is ended leaves a marked child for the next round; the rounds are bounded
 // so that a fork bomb cannot keep the end busy for ever.
@@ -60,6 +62,18 @@ std::optional<ProcessStatus> ReadStatus(pid_t process) {
 // its process group, and the tool, which leads a group of its own, is reaped by its runner.
 bool IsAdopted(const ProcessStatus& status) {
     return status.parent == ::getpid() && status.group != ::getpgrp();
+}
+
+// /proc/<pid>/fdinfo/<fd> holds the descriptor's flags in octal on a line "flags:\t<octal>".
+bool IsClosedOnExec(pid_t process, const char* descriptor) {
+    QFile info(DescriptorInfoFile.arg(process).arg(QLatin1String(descriptor)));
+    if (!info.open(QIODevice::ReadOnly))
+        return true;
+    for (const QByteArray& line : info.readAll().split('\n')) {
+        if (line.startsWith(FlagsField))
+            return (line.mid(FlagsField.size()).trimmed().toUInt(nullptr, 8) & O_CLOEXEC) != 0;
+    }
+    return true;
 }
 
 QList<pid_t> ProcessIds() {
@@ -164,7 +178,9 @@ bool ToolDescendants::CarriesMarker(pid_t process) const {
     return environment.readAll().split('\0').contains(markerEntry_);
 }
 
-// Descriptors of another user's processes cannot be read: those are never the run's.
+// Descriptors of another user's processes cannot be read: those are never the run's. A copy that is still
+// closed on exec is this process's own, held for a moment by a child of another thread between its fork and
+// its exec: only the tool's has the flag cleared, and passes it on so.
 bool ToolDescendants::HoldsLineage(pid_t process) const {
     const std::unique_ptr<DIR, DirectoryCloser> descriptors(
         ::opendir(QFile::encodeName(DescriptorFolder.arg(process)).constData()));
@@ -173,7 +189,8 @@ bool ToolDescendants::HoldsLineage(pid_t process) const {
     char target[64];
     while (const dirent* entry = ::readdir(descriptors.get())) {
         const ssize_t length = ::readlinkat(::dirfd(descriptors.get()), entry->d_name, target, sizeof target);
-        if (length > 0 && QByteArrayView(target, length) == lineageLink_)
+        if (length > 0 && QByteArrayView(target, length) == lineageLink_ &&
+            !IsClosedOnExec(process, entry->d_name))
             return true;
     }
     return false;

@@ -204,8 +204,8 @@ private slots:
     }
 
     // A grandchild that leaves the tool's session and drops its environment (setsid env -i) carries no
-    // marker; once the tool is gone it is this process's child all the same, and ended and reaped with the
-    // run. A process that was this process's child before the run is left alone.
+    // marker, but still holds the run's lineage: it is ended and reaped with the run. A process that was this
+    // process's child before the run is left alone.
     void grandchildWithoutEnvironmentIsEndedAndReaped_data() {
         QTest::addColumn<QString>("then");
         QTest::addColumn<bool>("expectTimedOut");
