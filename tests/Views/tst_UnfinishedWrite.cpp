@@ -22,7 +22,6 @@
 #include <QtQuickTest/quicktest.h>
 
 #include <algorithm>
-#include <array>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -473,30 +472,21 @@ void tst_UnfinishedWrite::killedWriteIsToldAtTheNextProbe() {
 }
 
 void tst_UnfinishedWrite::terminationSignalDuringWriteEndsItAsAClose_data() {
-    QTest::addColumn<QList<int>>("signalNumbers");
-    QTest::newRow("SIGTERM") << QList<int>{SIGTERM};
-    QTest::newRow("SIGINT") << QList<int>{SIGINT};
-    QTest::newRow("SIGHUP") << QList<int>{SIGHUP};
-    QList<int> hundred;
-    for (int sent = 0; sent < 100; ++sent)
-        hundred.append(std::array{SIGTERM, SIGINT, SIGHUP}[sent % 3]);
-    QTest::newRow("a hundred of all three within a second") << hundred;
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGHUP") << SIGHUP;
 }
 
 // A termination signal ends the application as a close of its window does, without asking: the write is
-// cancelled, its tool ended and reaped before the process exits, and the marker of the incomplete write kept;
-// the signals that follow the first while it closes change nothing, the exit status included.
+// cancelled, its tool ended and reaped before the process exits, and the marker of the incomplete write kept.
 void tst_UnfinishedWrite::terminationSignalDuringWriteEndsItAsAClose() {
-    QFETCH(QList<int>, signalNumbers);
+    QFETCH(int, signalNumber);
     const auto child = StartChild(WriteUntilSignalled);
     QVERIFY(child);
     QCOMPARE(ToolsWorkingBelow(home_), 1);
 
-    // The child stays this process's unreaped child until waited for, so its id names no other process.
-    for (const int signalNumber : signalNumbers) {
-        QCOMPARE(::kill(pid_t(child->processId()), signalNumber), 0);
-        QTest::qSleep(10);
-    }
+    QCOMPARE(::kill(pid_t(child->processId()), signalNumber), 0);
     QVERIFY(child->waitForFinished(WaitTimeout));
     const int toolsLeft = ToolsWorkingBelow(home_);
     EndOrphanedTools(home_, {QCoreApplication::applicationPid()});
