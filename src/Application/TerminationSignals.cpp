@@ -10,20 +10,25 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <utility>
-
 namespace Tarnwick {
 namespace {
 
-// The pipe's two ends: the handler writes into the first, the event loop reads from the second.
+// The pipe's two ends: the handler writes into the first, the event loop reads from the second. Made once and
+// kept open until the process exits, so that the handler always writes into this pipe.
 int signalPipe[2] = {-1, -1};
+
+void MakeSignalPipe() {
+    if (signalPipe[0] >= 0)
+        return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, signalPipe) != 0)
+        throw Services::InvalidOperationError(QStringLiteral("The signal pipe could not be made."));
+}
 
 } // namespace
 
 TerminationSignals::TerminationSignals(QObject* parent)
     : QObject(parent) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, signalPipe) != 0)
-        throw Services::InvalidOperationError(QStringLiteral("The signal pipe could not be made."));
+    MakeSignalPipe();
     notifier_ = std::make_unique<QSocketNotifier>(signalPipe[1], QSocketNotifier::Read);
     connect(notifier_.get(), &QSocketNotifier::activated, this, &TerminationSignals::ReadPending);
     struct sigaction action {};
@@ -34,13 +39,8 @@ TerminationSignals::TerminationSignals(QObject* parent)
         ::sigaction(signalNumber, &action, nullptr);
 }
 
-TerminationSignals::~TerminationSignals() {
-    for (const int signalNumber : Handled)
-        ::signal(signalNumber, SIG_DFL);
-    notifier_.reset();
-    for (int& end : signalPipe)
-        ::close(std::exchange(end, -1));
-}
+// The handler stays: the signals this object was made for end the application, which is ending now.
+TerminationSignals::~TerminationSignals() = default;
 
 void TerminationSignals::Handle(int signalNumber) {
     const int savedError = errno;

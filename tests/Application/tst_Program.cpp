@@ -2,9 +2,12 @@
 #include "Application/CompositionRoot.h"
 #include "Resources/Strings/Lang.h"
 #include "Services/Backend/BackendAddress.h"
+#include "Services/Device/WriteMarkerStore.h"
 #include "Services/Hosting/ApplicationIdentity.h"
 #include "Support/AccessibilityBus.h"
 #include "Support/BackendStandIn.h"
+#include "Support/GuiDriver.h"
+#include "Support/SerialPortFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +24,8 @@
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
@@ -32,8 +37,52 @@ using Tarnwick::Services::ApplicationIdentity;
 using Tarnwick::Tests::AccessibilityBus;
 using Tarnwick::Tests::AccessibleNode;
 using Tarnwick::Tests::BackendStandIn;
+using Tarnwick::Tests::GuiDriver;
+using Tarnwick::Tests::SerialPortFixture;
 
 namespace {
+
+// A hundred termination signals of all three kinds in turn, as a desktop's end or an impatient user sends
+// them.
+QList<int> HundredTerminationSignals() {
+    QList<int> signalNumbers;
+    for (int sent = 0; sent < 100; ++sent)
+        signalNumbers.append(std::array{SIGTERM, SIGINT, SIGHUP}[sent % 3]);
+    return signalNumbers;
+}
+
+// Sends the signals 10 ms apart. The process stays this process's unreaped child until waited for, so its id
+// names no other process.
+void SendSignals(const QProcess& process, const QList<int>& signalNumbers) {
+    for (const int signalNumber : signalNumbers) {
+        QCOMPARE(::kill(pid_t(process.processId()), signalNumber), 0);
+        QTest::qSleep(10);
+    }
+}
+
+// The flashing tools that work on a port below the folder, whatever their parent.
+int ToolsWorkingBelow(const QString& folder) {
+    int working = 0;
+    for (const QString& pid :
+         QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs)) {
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (commandLine.open(QIODevice::ReadOnly) && status.open(QIODevice::ReadOnly) &&
+            status.readAll().startsWith("Name:\tesptool\n") &&
+            commandLine.readAll().contains(folder.toUtf8()))
+            ++working;
+    }
+    return working;
+}
+
+// Whether an object of that name is in the tree below the node, as a screen reader finds a label.
+bool HasNamed(const AccessibilityBus& bus, const AccessibleNode& node, const QString& name) {
+    if (bus.Name(node) == name)
+        return true;
+    const QList<AccessibleNode> children = bus.Children(node);
+    return std::any_of(children.cbegin(), children.cend(),
+                       [&](const AccessibleNode& child) { return HasNamed(bus, child, name); });
+}
 
 // The lines of the application's output that are warnings of its QML: they name a QML file and a line.
 QStringList QmlWarningLines(const QByteArray& output) {
@@ -223,6 +272,7 @@ private slots:
     void opensTheWindowAndExitsCleanlyWhenItIsClosed();
     void terminationSignalEndsItAsAClose_data();
     void terminationSignalEndsItAsAClose();
+    void manyTerminationSignalsDuringAWriteEndItAsAClose();
     void failedStartSaysWhyAndShowsNoWindow_data();
     void failedStartSaysWhyAndShowsNoWindow();
     void secondStartBringsTheRunningWindowToTheFront_data();
@@ -397,26 +447,99 @@ void tst_Program::exitsCleanlyAfterAFileDialogReadByAScreenReader() {
 }
 
 void tst_Program::terminationSignalEndsItAsAClose_data() {
-    QTest::addColumn<int>("signalNumber");
-    QTest::newRow("SIGTERM") << SIGTERM;
-    QTest::newRow("SIGINT") << SIGINT;
-    QTest::newRow("SIGHUP") << SIGHUP;
+    QTest::addColumn<QList<int>>("signalNumbers");
+    QTest::newRow("SIGTERM") << QList<int>{SIGTERM};
+    QTest::newRow("SIGINT") << QList<int>{SIGINT};
+    QTest::newRow("SIGHUP") << QList<int>{SIGHUP};
+    QTest::newRow("a hundred of all three within a second") << HundredTerminationSignals();
 }
 
-// A session's end, Ctrl+C or a kill ends the application as its window's close does, with status 0 (the
-// end of a running write: tst_UnfinishedWrite).
+// A session's end, Ctrl+C or a kill ends the application as its window's close does, with status 0, however
+// many signals follow the first while it closes.
 void tst_Program::terminationSignalEndsItAsAClose() {
-    QFETCH(int, signalNumber);
+    QFETCH(QList<int>, signalNumbers);
     QTemporaryDir home;
     QVERIFY(home.isValid());
     QProcess app;
     QVERIFY(StartUntilFirstFrame(app, Environment(home.path())));
 
-    QCOMPARE(::kill(pid_t(app.processId()), signalNumber), 0);
+    SendSignals(app, signalNumbers);
 
     QVERIFY(app.waitForFinished(30000));
     QCOMPARE(app.exitStatus(), QProcess::NormalExit);
     QCOMPARE(app.exitCode(), 0);
+}
+
+// During a slowed write of a simulated thermometer (started by a screen reader's presses), a hundred
+// termination signals end the application as a close does: the tool ended and reaped before the process
+// exits, the marker of the unfinished write kept, and the status 0.
+void tst_Program::manyTerminationSignalsDuringAWriteEndItAsAClose() {
+    using Tarnwick::Resources::Strings::Lang;
+    if (GuiDriver::ToolInSlot().isEmpty())
+        QSKIP("The tool slot holds a real esptool: there is no simulated device to write.");
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    StoreFinishedFirstRun(home.path(), QStringLiteral("en"));
+    SerialPortFixture ports;
+    QVERIFY(ports.IsValid());
+    const QString devices = home.filePath(QStringLiteral("devices"));
+    const QString port = QDir(devices).filePath(QStringLiteral("ttySIM3"));
+    const QString mac = QStringLiteral("24:6f:28:aa:bb:cc");
+    const QString dataHome = home.filePath(QStringLiteral("data"));
+    QProcessEnvironment environment = Environment(home.path());
+    environment.insert(QStringLiteral("TARNWICK_ESPTOOL_SIM_DIR"), devices);
+    environment.insert(CompositionRoot::DeviceFolderVariable, devices);
+    environment.insert(CompositionRoot::SysfsRootVariable, ports.SysfsRoot());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    // The simulator keeps its devices in the folder its environment names, the application's tool too.
+    const QByteArray simulatorFolderBefore = qgetenv("TARNWICK_ESPTOOL_SIM_DIR");
+    qputenv("TARNWICK_ESPTOOL_SIM_DIR", QFile::encodeName(devices));
+    const auto restoreSimulatorFolder =
+        qScopeGuard([&] { qputenv("TARNWICK_ESPTOOL_SIM_DIR", simulatorFolderBefore); });
+    QVERIFY(GuiDriver::RunToolInSlot({QStringLiteral("sim-create"), port, QStringLiteral("flash_size=4MB"),
+                                      QStringLiteral("speedup=20"), QStringLiteral("mac=") + mac}));
+    ports.AddUsbPort(QStringLiteral("ttySIM3"), QStringLiteral("10c4"), QStringLiteral("ea60"),
+                     QStringLiteral("CP2102N USB to UART Bridge Controller"), QStringLiteral("Silicon Labs"));
+    AccessibilityBus bus;
+    QVERIFY(bus.Start());
+    bus.AddTo(environment);
+    QProcess app;
+    QVERIFY(StartUntilFirstFrame(app, environment));
+    const auto endApp = qScopeGuard([&app] {
+        app.kill();
+        app.waitForFinished();
+    });
+    std::optional<AccessibleNode> root;
+    QTRY_VERIFY_WITH_TIMEOUT((root = bus.Application(app.processId())).has_value(), 20000);
+    std::optional<AccessibleNode> control;
+    for (const QString& name :
+         {Lang::LanguageEnglish(), Lang::ConfirmButtonText(), Lang::CheckConnectionButton()}) {
+        QTRY_VERIFY2_WITH_TIMEOUT((control = bus.FindPressable(*root, name)).has_value(), qPrintable(name),
+                                  20000);
+        QVERIFY2(bus.Press(*control), qPrintable(name));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(HasNamed(bus, *root, Lang::StatusNameTemplate().arg(Lang::StateReady())), 60000);
+    QVERIFY(GuiDriver::RunToolInSlot({QStringLiteral("sim-set"), port, QStringLiteral("speedup=0.2")}));
+    QVERIFY((control = bus.FindPressable(*root, Lang::UploadFirmware())).has_value());
+    QVERIFY(bus.Press(*control));
+    std::optional<AccessibleNode> question;
+    QTRY_VERIFY_WITH_TIMEOUT((question = bus.FindDialog(*root, Lang::infoTitle())).has_value(), 20000);
+    QVERIFY((control = bus.FindPressable(*question, Lang::OK())).has_value());
+    QVERIFY(bus.Press(*control));
+    QTRY_COMPARE_WITH_TIMEOUT(ToolsWorkingBelow(devices), 1, 20000);
+    const QString marker = Tarnwick::Services::WriteMarkerStore(
+                               QDir(dataHome).filePath(ApplicationIdentity::OrganizationName + u'/' +
+                                                       ApplicationIdentity::ApplicationName))
+                               .MarkerPath(mac);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 20000);
+
+    SendSignals(app, HundredTerminationSignals());
+
+    QVERIFY(app.waitForFinished(30000));
+    QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(app.exitCode(), 0);
+    QCOMPARE(ToolsWorkingBelow(devices), 0);
+    QVERIFY(QFile::exists(marker));
 }
 
 void tst_Program::failedStartSaysWhyAndShowsNoWindow_data() {

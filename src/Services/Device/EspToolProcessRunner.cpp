@@ -79,9 +79,10 @@ std::unique_ptr<QProcess> DescribeProcess(const QString& program, const QStringL
     descendants.Mark(environment);
     process->setProcessEnvironment(environment);
     // The tool writes flash dumps into the data folder, which are the user's alone whatever the umask.
-    process->setChildProcessModifier([] {
+    process->setChildProcessModifier([&descendants] {
         ::setpgid(0, 0);
         ::umask(077);
+        descendants.PassLineage();
     });
     return process;
 }

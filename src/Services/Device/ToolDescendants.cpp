@@ -1,5 +1,7 @@
 #include "Services/Device/ToolDescendants.h"
 
+#include "Services/InvalidOperationError.h"
+
 #include <QCoroTimer>
 #include <QDir>
 #include <QFile>
@@ -7,8 +9,12 @@
 
 #include <cerrno>
 #include <csignal>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,11 +27,18 @@ const QString ProcFolder = QStringLiteral("/proc");
 const QString ProcessEntryPattern = QStringLiteral("[0-9]*");
 const QString EnvironmentFile = QStringLiteral("/proc/%1/environ");
 const QString StatFile = QStringLiteral("/proc/%1/stat");
+const QString DescriptorFolder = QStringLiteral("/proc/%1/fd");
+const QString DescriptorInfoFile = QStringLiteral("/proc/%1/fdinfo/%2");
+const QByteArray FlagsField = QByteArrayLiteral("flags:");
 constexpr auto ReapPollInterval = 10ms;
 // A process that forks while it is ended leaves a marked child for the next round; the rounds are bounded
 // so that a fork bomb cannot keep the end busy for ever.
 constexpr int MaximumEndRounds = 100;
 constexpr char ZombieState = 'Z';
+
+struct DirectoryCloser {
+    void operator()(DIR* directory) const { ::closedir(directory); }
+};
 
 struct ProcessStatus {
     char state = 0;
@@ -49,6 +62,18 @@ std::optional<ProcessStatus> ReadStatus(pid_t process) {
 // its process group, and the tool, which leads a group of its own, is reaped by its runner.
 bool IsAdopted(const ProcessStatus& status) {
     return status.parent == ::getpid() && status.group != ::getpgrp();
+}
+
+// /proc/<pid>/fdinfo/<fd> holds the descriptor's flags in octal on a line "flags:\t<octal>".
+bool IsClosedOnExec(pid_t process, const char* descriptor) {
+    QFile info(DescriptorInfoFile.arg(process).arg(QLatin1String(descriptor)));
+    if (!info.open(QIODevice::ReadOnly))
+        return true;
+    for (const QByteArray& line : info.readAll().split('\n')) {
+        if (line.startsWith(FlagsField))
+            return (line.mid(FlagsField.size()).trimmed().toUInt(nullptr, 8) & O_CLOEXEC) != 0;
+    }
+    return true;
 }
 
 QList<pid_t> ProcessIds() {
@@ -87,13 +112,30 @@ void ToolDescendants::ReapAdoptedZombies() {
 }
 
 ToolDescendants::ToolDescendants()
-    : markerEntry_(MarkerVariable.toUtf8() + '=' + QUuid::createUuid().toByteArray(QUuid::WithoutBraces))
-    , adoptedBefore_(AdoptedProcesses()) {}
+    : markerEntry_(MarkerVariable.toUtf8() + '=' + QUuid::createUuid().toByteArray(QUuid::WithoutBraces)) {
+    // Only the read end is kept: nothing is ever written, the pipe serves only as a descriptor to inherit.
+    int ends[2] = {-1, -1};
+    struct stat pipeStatus {};
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        throw InvalidOperationError(QStringLiteral("The flashing tool's lineage could not be made."));
+    ::close(ends[1]);
+    lineage_ = ends[0];
+    ::fstat(lineage_, &pipeStatus);
+    lineageLink_ = "pipe:[" + QByteArray::number(quint64(pipeStatus.st_ino)) + ']';
+}
+
+ToolDescendants::~ToolDescendants() {
+    ::close(lineage_);
+}
 
 void ToolDescendants::Mark(QProcessEnvironment& environment) const {
     const qsizetype equals = markerEntry_.indexOf('=');
     environment.insert(QString::fromUtf8(markerEntry_.left(equals)),
                        QString::fromUtf8(markerEntry_.mid(equals + 1)));
+}
+
+void ToolDescendants::PassLineage() const {
+    ::fcntl(lineage_, F_SETFD, 0);
 }
 
 QCoro::Task<void> ToolDescendants::EndAsync(pid_t toolGroup) {
@@ -123,8 +165,7 @@ QSet<pid_t> ToolDescendants::FindRunProcesses(pid_t toolGroup) const {
         const auto status = ReadStatus(process);
         if (!status)
             continue;
-        if (status->group == toolGroup || (IsAdopted(*status) && !adoptedBefore_.contains(process)) ||
-            CarriesMarker(process))
+        if (status->group == toolGroup || CarriesMarker(process) || HoldsLineage(process))
             found.insert(process);
     }
     return found;
@@ -135,6 +176,24 @@ bool ToolDescendants::CarriesMarker(pid_t process) const {
     if (!environment.open(QIODevice::ReadOnly))
         return false;
     return environment.readAll().split('\0').contains(markerEntry_);
+}
+
+// Descriptors of another user's processes cannot be read: those are never the run's. A copy that is still
+// closed on exec is this process's own, held for a moment by a child of another thread between its fork and
+// its exec: only the tool's has the flag cleared, and passes it on so.
+bool ToolDescendants::HoldsLineage(pid_t process) const {
+    const std::unique_ptr<DIR, DirectoryCloser> descriptors(
+        ::opendir(QFile::encodeName(DescriptorFolder.arg(process)).constData()));
+    if (!descriptors)
+        return false;
+    char target[64];
+    while (const dirent* entry = ::readdir(descriptors.get())) {
+        const ssize_t length = ::readlinkat(::dirfd(descriptors.get()), entry->d_name, target, sizeof target);
+        if (length > 0 && QByteArrayView(target, length) == lineageLink_ &&
+            !IsClosedOnExec(process, entry->d_name))
+            return true;
+    }
+    return false;
 }
 
 // A zombie holds nothing open any more. Only one whose parent is this process is reaped here: any other is

@@ -45,6 +45,12 @@ bool ProcessGone(qint64 processId) {
     return fields.mid(fields.lastIndexOf(')') + 2, 1) == "Z";
 }
 
+// The number a file holds, or 0 while it holds none.
+qint64 ReadNumber(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
+}
+
 } // namespace
 
 class TestEspToolProcessRunner : public QObject {
@@ -198,8 +204,8 @@ private slots:
     }
 
     // A grandchild that leaves the tool's session and drops its environment (setsid env -i) carries no
-    // marker; once the tool is gone it is this process's child all the same, and ended and reaped with the
-    // run. A process that was this process's child before the run is left alone.
+    // marker, but still holds the run's lineage: it is ended and reaped with the run. A process that was this
+    // process's child before the run is left alone.
     void grandchildWithoutEnvironmentIsEndedAndReaped_data() {
         QTest::addColumn<QString>("then");
         QTest::addColumn<bool>("expectTimedOut");
@@ -241,6 +247,46 @@ private slots:
         }
         QVERIFY2(gone, "The grandchild without environment outlived the run, or was left as a zombie.");
         QVERIFY(!ProcessGone(earlier));
+    }
+
+    // A program the application starts for the user while a tool runs (the file manager of "Show in folder",
+    // through xdg-open) is started detached: its starter's parent ends at once, and the program becomes this
+    // process's child during the run like an orphan of the tool. It is no part of the run and outlives it,
+    // whether it was running before the run ended or starts only after.
+    void programStartedForTheUserDuringARunOutlivesIt_data() {
+        QTest::addColumn<QString>("delay");
+        QTest::newRow("running before the run ends") << QStringLiteral("0.2");
+        QTest::newRow("starting after the run ended") << QStringLiteral("1.5");
+    }
+    void programStartedForTheUserDuringARunOutlivesIt() {
+        QFETCH(QString, delay);
+        QTemporaryDir folder;
+        const QString pidFile = folder.filePath(QStringLiteral("pid"));
+        // As xdg-open does: returns at once and leaves the program starting in the background.
+        const QString opener =
+            QStringLiteral("sh -c 'sleep %1; echo $$ > \"$0\"; exec sleep 600' '%2' &").arg(delay, pidFile);
+        qint64 openerId = 0;
+        const auto openForTheUser = [&](const QString&) {
+            QVERIFY(QProcess::startDetached(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), opener},
+                                            QString(), &openerId));
+        };
+
+        EspToolProcessRunner runner;
+        const auto result = TaskWaiter::Wait(runner.RunAsync(
+            QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("echo; sleep 0.8")}, 10s, 10s,
+            openForTheUser, {}));
+
+        QCOMPARE(result.ExitCode(), 0);
+        QVERIFY(openerId > 0);
+        ::waitpid(pid_t(openerId), nullptr, 0);
+        pid_t program = 0;
+        QTRY_VERIFY2_WITH_TIMEOUT((program = pid_t(ReadNumber(pidFile))) > 0, "The program never started.",
+                                  5000);
+        const auto endProgram = qScopeGuard([program] {
+            ::kill(program, SIGKILL);
+            ::waitpid(program, nullptr, 0);
+        });
+        QVERIFY2(!ProcessGone(program), "The program started for the user ended with the run.");
     }
 
     void timeOutKillsTheWholeProcessTree() {
