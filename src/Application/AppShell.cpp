@@ -33,6 +33,8 @@ QString FailureText(Services::RegularFileCopy::SaveOutcome outcome) {
     switch (outcome) {
     case Outcome::SourceRefused:
         return Lang::SaveCopySourceRefused();
+    case Outcome::SourceChanged:
+        return Lang::SaveCopySourceChanged();
     case Outcome::TargetKept:
         return Lang::SaveCopyFailed();
     case Outcome::NothingSaved:

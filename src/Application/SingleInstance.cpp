@@ -1,14 +1,23 @@
 #include "Application/SingleInstance.h"
 
 #include "Services/Diagnostics.h"
+#include "Services/Files/FileAccess.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Tarnwick {
 
@@ -23,29 +32,32 @@ QString RuntimeFolder() {
     return folder.isEmpty() ? QDir::tempPath() : folder;
 }
 
-// The folder as the file system resolves it, so that every path to one folder (through a symbolic link, with
-// "..") names it alike. Of a folder not created yet, its nearest existing parent is resolved and the rest
-// appended as it is.
-QString CanonicalFolder(const QString& folder) {
-    QString existing = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    QStringList missing;
-    while (!QFileInfo::exists(existing) && !QFileInfo(existing).isRoot()) {
-        missing.prepend(QFileInfo(existing).fileName());
-        existing = QFileInfo(existing).path();
-    }
-    const QString resolved = QFileInfo(existing).canonicalFilePath();
-    missing.prepend(resolved.isEmpty() ? existing : resolved);
-    return QDir::cleanPath(missing.join(QLatin1Char('/')));
+// Named after the folder's device and inode, which every path to the folder shares.
+QString SocketPathOf(int folderDescriptor) {
+    struct stat status {};
+    if (::fstat(folderDescriptor, &status) != 0)
+        return QString();
+    const QByteArray identity =
+        QByteArray::number(quint64(status.st_dev)) + ':' + QByteArray::number(quint64(status.st_ino));
+    const QByteArray digest = QCryptographicHash::hash(identity, QCryptographicHash::Sha256).toHex().left(16);
+    return QDir(RuntimeFolder())
+        .filePath(QStringLiteral("tarnwick-updater-") + QString::fromLatin1(digest) +
+                  QStringLiteral(".socket"));
 }
 
 } // namespace
 
 SingleInstance::SingleInstance(const QString& dataFolder, QObject* parent)
-    : QObject(parent)
-    , socketPath_(SocketPath(dataFolder))
-    , lock_(QDir(RuntimeFolder()).filePath(BaseName(dataFolder) + QStringLiteral(".lock"))) {
-    // Only a lock whose process is gone is stale; a first instance may run for days.
-    lock_.setStaleLockTime(0);
+    : QObject(parent) {
+    if (!Services::FileAccess::TryMakeFolder(dataFolder))
+        qCWarning(lcApplication, "The data folder %s cannot be created.", qPrintable(dataFolder));
+    // Not passed on to the flashing tool: a child that outlived the application would keep the claim.
+    folderDescriptor_ = ::open(QFile::encodeName(dataFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderDescriptor_ >= 0)
+        socketPath_ = SocketPathOf(folderDescriptor_);
+    else
+        qCWarning(lcApplication, "The data folder %s cannot be opened (%s); no other instance is looked for.",
+                  qPrintable(dataFolder), std::strerror(errno));
     connect(&server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = server_.nextPendingConnection()) {
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Answer(socket); });
@@ -54,28 +66,30 @@ SingleInstance::SingleInstance(const QString& dataFolder, QObject* parent)
     });
 }
 
-SingleInstance::~SingleInstance() = default;
-
-QString SingleInstance::BaseName(const QString& dataFolder) {
-    const QByteArray folder = CanonicalFolder(dataFolder).toUtf8();
-    const QByteArray digest = QCryptographicHash::hash(folder, QCryptographicHash::Sha256).toHex().left(16);
-    return QStringLiteral("tarnwick-updater-") + QString::fromLatin1(digest);
-}
-
-QString SingleInstance::SocketPath(const QString& dataFolder) {
-    return QDir(RuntimeFolder()).filePath(BaseName(dataFolder) + QStringLiteral(".socket"));
+// The socket goes before the lock: a start that claims the folder next must not lose its new socket to
+// this one's removal.
+SingleInstance::~SingleInstance() {
+    server_.close();
+    if (folderDescriptor_ >= 0)
+        ::close(folderDescriptor_);
 }
 
 bool SingleInstance::Claim() {
-    if (!lock_.tryLock(0))
+    if (folderDescriptor_ < 0)
+        return true;
+    if (::flock(folderDescriptor_, LOCK_EX | LOCK_NB) != 0)
         return false;
+    Listen();
+    return true;
+}
+
+void SingleInstance::Listen() {
     // The lock is ours, so a socket file left there belongs to an instance that is gone.
     QLocalServer::removeServer(socketPath_);
     server_.setSocketOptions(QLocalServer::UserAccessOption);
     if (!server_.listen(socketPath_))
         qCWarning(lcApplication, "Later starts cannot reach this instance at %s: %s", qPrintable(socketPath_),
                   qPrintable(server_.errorString()));
-    return true;
 }
 
 bool SingleInstance::AskRunningToShow(std::chrono::milliseconds timeout) const {

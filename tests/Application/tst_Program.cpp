@@ -26,10 +26,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
+
+#include <sys/mount.h>
 
 using Tarnwick::App;
 using Tarnwick::CompositionRoot;
@@ -598,18 +602,19 @@ bool tst_Program::StartUntilFirstFrame(QProcess& app, const QProcessEnvironment&
 
 void tst_Program::secondStartBringsTheRunningWindowToTheFront_data() {
     QTest::addColumn<bool>("sameDataFolder");
-    QTest::addColumn<bool>("throughLink");
-    QTest::newRow("same data folder") << true << false;
-    QTest::newRow("same data folder through a symbolic link") << true << true;
-    QTest::newRow("another data folder") << false << false;
+    QTest::addColumn<QString>("reachedThrough");
+    QTest::newRow("same data folder") << true << QString();
+    QTest::newRow("same data folder through a symbolic link") << true << QStringLiteral("symbolic link");
+    QTest::newRow("same data folder through a bind mount") << true << QStringLiteral("bind mount");
+    QTest::newRow("another data folder") << false << QString();
 }
 
 // One instance per user's data folder: a second start for the same folder, also when it reaches the folder
-// through a symbolic link, brings the running window to the front and ends at once; a start for another
-// folder (another user, an isolated test) runs beside it.
+// through a symbolic link or a bind mount (another path to the very folder), brings the running window to
+// the front and ends at once; a start for another folder (another user, an isolated test) runs beside it.
 void tst_Program::secondStartBringsTheRunningWindowToTheFront() {
     QFETCH(bool, sameDataFolder);
-    QFETCH(bool, throughLink);
+    QFETCH(QString, reachedThrough);
     QTemporaryDir home;
     QTemporaryDir otherHome;
     QVERIFY(home.isValid() && otherHome.isValid());
@@ -620,14 +625,26 @@ void tst_Program::secondStartBringsTheRunningWindowToTheFront() {
     const QString dataFolder = home.filePath(QStringLiteral(".local/share/") + dataFolderPath);
     QVERIFY(QDir().mkpath(dataFolder));
     QProcessEnvironment secondEnvironment = Environment(home.path());
-    if (throughLink) {
-        // The second start's data folder is a link to the first one's.
-        const QString linkedDataHome = otherHome.filePath(QStringLiteral("share"));
-        const QString link = QDir(linkedDataHome).filePath(dataFolderPath);
-        QVERIFY(QDir().mkpath(QFileInfo(link).path()));
-        QVERIFY(QFile::link(dataFolder, link));
-        secondEnvironment.insert(QStringLiteral("XDG_DATA_HOME"), linkedDataHome);
+    // The second start's data folder is another path to the first one's.
+    const QString otherDataHome = otherHome.filePath(QStringLiteral("share"));
+    const QString otherDataFolder = QDir(otherDataHome).filePath(dataFolderPath);
+    if (reachedThrough == QLatin1String("symbolic link")) {
+        QVERIFY(QDir().mkpath(QFileInfo(otherDataFolder).path()));
+        QVERIFY(QFile::link(dataFolder, otherDataFolder));
+    } else if (reachedThrough == QLatin1String("bind mount")) {
+        QVERIFY(QDir().mkpath(otherDataFolder));
+        if (::mount(QFile::encodeName(dataFolder).constData(), QFile::encodeName(otherDataFolder).constData(),
+                    nullptr, MS_BIND, nullptr) != 0)
+            QSKIP(
+                qPrintable(QStringLiteral("The data folder cannot be bind-mounted here (%1); only root may.")
+                               .arg(QString::fromLocal8Bit(std::strerror(errno)))));
     }
+    const auto unmount = qScopeGuard([&] {
+        if (reachedThrough == QLatin1String("bind mount"))
+            ::umount2(QFile::encodeName(otherDataFolder).constData(), MNT_DETACH);
+    });
+    if (!reachedThrough.isEmpty())
+        secondEnvironment.insert(QStringLiteral("XDG_DATA_HOME"), otherDataHome);
 
     QProcess first;
     QVERIFY(StartUntilFirstFrame(first, Environment(home.path())));

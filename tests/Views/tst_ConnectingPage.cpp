@@ -1040,8 +1040,8 @@ void tst_ConnectingPage::importOutcomes_data() {
     QTest::newRow("imports folder is a file")
         << "app.bin"
         << "imports folder is a file" << Lang::Error() << Lang::StoreFolderInvalid();
-    QTest::newRow("store raises") << "app.bin"
-                                  << "disk full" << Lang::Error() << Lang::ImportPickerError();
+    QTest::newRow("disk full") << "app.bin"
+                               << "disk full" << Lang::Error() << Lang::StorageError();
 }
 
 // A store error is no device failure: the workflow stays Ready, backup and write stay offered.

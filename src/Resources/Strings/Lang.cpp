@@ -701,6 +701,12 @@ QString Lang::SaveCopySourceRefused() {
         u"Nothing was saved.");
 }
 
+QString Lang::SaveCopySourceChanged() {
+    //% "The file changed while it was being copied, so no copy was saved. Try again."
+    return TextOrFallback(qtTrId("SaveCopySourceChanged"), "SaveCopySourceChanged",
+                          u"The file changed while it was being copied, so no copy was saved. Try again.");
+}
+
 QString Lang::BackButtonName() {
     //% "Back"
     return TextOrFallback(qtTrId("BackButtonName"), "BackButtonName", u"Back");

@@ -128,6 +128,7 @@ public:
     static QString SaveCopyFailed();
     static QString SaveCopyNotSaved();
     static QString SaveCopySourceRefused();
+    static QString SaveCopySourceChanged();
     static QString BackButtonName();
     static QString SaveCopyButton();
     static QString SaveButton();

@@ -479,6 +479,10 @@
         <source>The file could not be copied: it is no longer an ordinary file of this application. Nothing was saved.</source>
         <translation>Die Datei konnte nicht kopiert werden: Sie ist keine gewöhnliche Datei dieser Anwendung mehr. Es wurde nichts gespeichert.</translation>
     </message>
+    <message id="SaveCopySourceChanged">
+        <source>The file changed while it was being copied, so no copy was saved. Try again.</source>
+        <translation>Die Datei hat sich während des Kopierens geändert, daher wurde keine Kopie gespeichert. Versuchen Sie es erneut.</translation>
+    </message>
     <message id="BackButtonName">
         <source>Back</source>
         <translation>Zurück</translation>

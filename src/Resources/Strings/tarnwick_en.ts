@@ -479,6 +479,10 @@
         <source>The file could not be copied: it is no longer an ordinary file of this application. Nothing was saved.</source>
         <translation>The file could not be copied: it is no longer an ordinary file of this application. Nothing was saved.</translation>
     </message>
+    <message id="SaveCopySourceChanged">
+        <source>The file changed while it was being copied, so no copy was saved. Try again.</source>
+        <translation>The file changed while it was being copied, so no copy was saved. Try again.</translation>
+    </message>
     <message id="BackButtonName">
         <source>Back</source>
         <translation>Back</translation>

@@ -479,6 +479,10 @@
         <source>The file could not be copied: it is no longer an ordinary file of this application. Nothing was saved.</source>
         <translation>Nie można skopiować tego pliku: nie jest już zwykłym plikiem tej aplikacji. Nic nie zostało zapisane.</translation>
     </message>
+    <message id="SaveCopySourceChanged">
+        <source>The file changed while it was being copied, so no copy was saved. Try again.</source>
+        <translation>Plik zmienił się podczas kopiowania, więc kopia nie została zapisana. Spróbuj ponownie.</translation>
+    </message>
     <message id="BackButtonName">
         <source>Back</source>
         <translation>Wstecz</translation>

@@ -2,6 +2,7 @@
 
 #include "Services/Files/FileAccess.h"
 #include "Services/Files/IoError.h"
+#include "Services/Files/LocalStorageError.h"
 
 #include "Services/Diagnostics.h"
 
@@ -10,14 +11,40 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Tarnwick::Services {
 namespace {
 
-// False when the source turned out longer than maxSize.
-bool CopyContent(QFile& source, const QString& sourcePath, QFileDevice& destination,
-                 const QString& destinationPath, const CancellationToken& token, qint64 maxSize) {
+// Writes through the descriptor itself: a write that fails after part of the data went out leaves
+// QFileDevice with no error number, and the disk's refusal (full, quota, size limit) must be told apart.
+void WriteAll(QFileDevice& destination, const QString& destinationPath, const char* data, qint64 size) {
+    while (size > 0) {
+        const ssize_t written = ::write(destination.handle(), data, size_t(size));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0) {
+            const int error = errno;
+            const QString message = QStringLiteral("Cannot write %1: %2")
+                                        .arg(destinationPath, QString::fromLocal8Bit(std::strerror(error)));
+            if (LocalStorageError::IsDiskRefusal(error))
+                throw LocalStorageError(message);
+            throw IoError(message);
+        }
+        data += written;
+        size -= written;
+    }
+}
+
+// The number of bytes copied; nothing when the source turned out longer than maxSize.
+std::optional<qint64> CopyContent(QFile& source, const QString& sourcePath, QFileDevice& destination,
+                                  const QString& destinationPath, const CancellationToken& token,
+                                  qint64 maxSize) {
     QByteArray buffer(FileAccess::BufferSize, Qt::Uninitialized);
     qint64 total = 0;
     for (;;) {
@@ -26,13 +53,11 @@ bool CopyContent(QFile& source, const QString& sourcePath, QFileDevice& destinat
         if (read < 0)
             throw IoError(QStringLiteral("Cannot read %1: %2").arg(sourcePath, source.errorString()));
         if (read == 0)
-            return true;
+            return total;
         if (read > maxSize - total)
-            return false;
+            return std::nullopt;
         total += read;
-        if (destination.write(buffer.constData(), read) != read)
-            throw IoError(
-                QStringLiteral("Cannot write %1: %2").arg(destinationPath, destination.errorString()));
+        WriteAll(destination, destinationPath, buffer.constData(), read);
     }
 }
 
@@ -44,12 +69,26 @@ bool IsSameFile(const QFile& source, const QString& targetPath) {
            sourceStatus.st_dev == targetStatus.st_dev && sourceStatus.st_ino == targetStatus.st_ino;
 }
 
+bool SameTime(const timespec& one, const timespec& other) {
+    return one.tv_sec == other.tv_sec && one.tv_nsec == other.tv_nsec;
+}
+
+// Any write to the file, in place or by truncation, moves its change time; its size tells a shrink or growth
+// that happened within the clock's resolution.
+bool IsUnchangedSince(const QFile& file, const struct stat& before) {
+    struct stat after {};
+    return ::fstat(file.handle(), &after) == 0 && after.st_size == before.st_size &&
+           SameTime(after.st_mtim, before.st_mtim) && SameTime(after.st_ctim, before.st_ctim);
+}
+
 } // namespace
 
 RegularFileCopy::SaveOutcome RegularFileCopy::SaveCopy(const QString& sourcePath, const QString& targetPath) {
     QFile source;
+    struct stat opened {};
     try {
-        if (!FileAccess::OpenRegularFile(sourcePath, source, FileAccess::Links::Refuse))
+        if (!FileAccess::OpenRegularFile(sourcePath, source, FileAccess::Links::Refuse) ||
+            ::fstat(source.handle(), &opened) != 0)
             return SaveOutcome::SourceRefused;
     } catch (const IoError& error) {
         qCWarning(lcFirmware, "No copy of %s: %s", qPrintable(sourcePath), error.what());
@@ -59,14 +98,19 @@ RegularFileCopy::SaveOutcome RegularFileCopy::SaveCopy(const QString& sourcePath
         return SaveOutcome::SameFile;
     const bool targetExisted = QFileInfo::exists(targetPath);
     const SaveOutcome unwritten = targetExisted ? SaveOutcome::TargetKept : SaveOutcome::NothingSaved;
+    // Uncommitted, the temporary file goes with the object.
     QSaveFile target(targetPath);
     if (!target.open(QIODevice::WriteOnly)) {
         qCWarning(lcFirmware, "No copy at %s: %s", qPrintable(targetPath), qPrintable(target.errorString()));
         return unwritten;
     }
     try {
-        if (!CopyContent(source, sourcePath, target, targetPath, {}, source.size()))
-            return SaveOutcome::SourceRefused;
+        const std::optional<qint64> copied =
+            CopyContent(source, sourcePath, target, targetPath, {}, opened.st_size);
+        if (copied != opened.st_size || !IsUnchangedSince(source, opened)) {
+            qCWarning(lcFirmware, "No copy of %s: it changed while it was copied", qPrintable(sourcePath));
+            return SaveOutcome::SourceChanged;
+        }
     } catch (const IoError& error) {
         qCWarning(lcFirmware, "No copy at %s: %s", qPrintable(targetPath), error.what());
         return unwritten;
@@ -100,7 +144,7 @@ bool RegularFileCopy::Copy(const QString& sourcePath, QFile& destination, const 
 bool RegularFileCopy::CopyOpened(QFile& source, const QString& sourcePath, QFile& destination,
                                  const QString& destinationPath, const CancellationToken& token,
                                  qint64 maxSize) {
-    if (!CopyContent(source, sourcePath, destination, destinationPath, token, maxSize))
+    if (!CopyContent(source, sourcePath, destination, destinationPath, token, maxSize).has_value())
         return false;
     if (!destination.flush())
         throw IoError(QStringLiteral("Cannot write %1: %2").arg(destinationPath, destination.errorString()));

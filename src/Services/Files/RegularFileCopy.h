@@ -15,20 +15,22 @@ namespace Tarnwick::Services {
 class RegularFileCopy {
 public:
     // How SaveCopy ended.
-    enum class SaveOutcome { Saved, SameFile, SourceRefused, TargetKept, NothingSaved };
+    enum class SaveOutcome { Saved, SameFile, SourceRefused, SourceChanged, TargetKept, NothingSaved };
 
     // Copies a regular file over the target through a temporary file beside it, which takes the target's
-    // name only once the copy is complete. The source is never reached through a symbolic link, and only
-    // the length it had when opened is copied. Returns SourceRefused (nothing written) when the source is
-    // gone, is anything but a regular file, or grew meanwhile; SameFile when the target is the source; and
-    // when the copy could not be written, TargetKept if a file had the target's name (it is as it was), else
-    // NothingSaved. Blocks: run it on the thread pool.
+    // name only once the copy is complete. The source is never reached through a symbolic link. Saved only
+    // when the whole file as it stood when opened was copied and it was not written meanwhile; otherwise
+    // SourceChanged (it shrank, grew or was rewritten during the copy). Returns SourceRefused (nothing
+    // written) when the source is gone or is anything but a regular file; SameFile when the target is the
+    // source; and when the copy could not be written, TargetKept if a file had the target's name (it is as it
+    // was), else NothingSaved. Whenever the outcome is not Saved, the temporary file is gone and the target
+    // is as it was. Blocks: run it on the thread pool.
     static SaveOutcome SaveCopy(const QString& sourcePath, const QString& targetPath);
     // Creates the destination, which must not exist yet, and copies the source into it. Returns false, and
     // creates nothing, when the source is not a regular file or is longer than maxSize; a source that grows
     // beyond maxSize during the copy returns false with the partial destination left. Throws IoError
-    // when a file cannot be opened, read or written, and OperationCanceledError when cancelled (the
-    // partial destination stays).
+    // when a file cannot be opened, read or written (LocalStorageError when the disk refuses the write), and
+    // OperationCanceledError when cancelled (the partial destination stays).
     static bool Copy(const QString& sourcePath, const QString& destinationPath,
                      const CancellationToken& token, qint64 maxSize = std::numeric_limits<qint64>::max());
     // The same into a new file already open for writing (destinationPath names it in errors), which is

@@ -5,6 +5,7 @@
 #include "Services/Diagnostics.h"
 #include "Services/Files/FileAccess.h"
 #include "Services/Files/IoError.h"
+#include "Services/Files/LocalStorageError.h"
 #include "Services/Files/RegularFileCopy.h"
 #include "Services/Files/Sha256.h"
 #include "Services/Files/StoreFolderError.h"
@@ -461,6 +462,9 @@ FirmwareRepository::ImportCandidateAsync(QString sourcePath, CancellationToken t
     } catch (const StoreFolderError& error) {
         co_return OperationResult<FirmwarePackage>::Failure(Models::ErrorCodes::StoreFolderInvalid,
                                                             error.Folder());
+    } catch (const LocalStorageError& error) {
+        co_return OperationResult<FirmwarePackage>::Failure(Models::ErrorCodes::StorageError,
+                                                            QString::fromUtf8(error.what()));
     }
     if (!importedPath)
         co_return OperationResult<FirmwarePackage>::Failure(Models::ErrorCodes::ImportInvalid, sourcePath);

@@ -146,6 +146,7 @@ const KeyRead Keys[] = {
     {"SaveCopyFailed", &Lang::SaveCopyFailed},
     {"SaveCopyNotSaved", &Lang::SaveCopyNotSaved},
     {"SaveCopySourceRefused", &Lang::SaveCopySourceRefused},
+    {"SaveCopySourceChanged", &Lang::SaveCopySourceChanged},
     {"BackButtonName", &Lang::BackButtonName},
     {"SaveCopyButton", &Lang::SaveCopyButton},
     {"SaveButton", &Lang::SaveButton},
@@ -436,7 +437,7 @@ private slots:
         QStringList expected;
         for (const KeyRead& entry : Keys)
             expected.append(QString::fromLatin1(entry.key));
-        QCOMPARE(expected.size(), 214);
+        QCOMPARE(expected.size(), 215);
         QCOMPARE(declared, expected);
     }
 

@@ -1,7 +1,6 @@
 #include "Services/Async/CancellationTokenSource.h"
 #include "Services/Async/OperationCanceledError.h"
 #include "Services/Files/FileAccess.h"
-#include "Services/Files/IoError.h"
 #include "Services/Files/Sha256.h"
 #include "Services/Files/StoreFolder.h"
 #include "Services/Files/StoreFolderError.h"
@@ -25,6 +24,13 @@
 
 #include <QRegularExpression>
 
+#include <QScopeGuard>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 using namespace Tarnwick::Services;
@@ -757,18 +763,39 @@ private slots:
         QCOMPARE(QDir(repository.ImportsFolder()).entryList(QDir::Files | QDir::Hidden).size(), 3);
     }
 
-    // The file size limit of the process fails the copy as a full disk does.
-    void importFailingToWriteLeavesNoTemporaryFile() {
+    void importOntoAFullDiskIsAStorageErrorAndLeavesNoTemporaryFile_data() {
+        QTest::addColumn<QString>("fullDisk");
+        QTest::newRow("file size limit (EFBIG)") << QStringLiteral("file size limit");
+        QTest::newRow("full file system (ENOSPC)") << QStringLiteral("small file system");
+    }
+
+    // A disk that takes no more of the copy, a full file system (a small tmpfs on the imports folder) or
+    // the process's file size limit, is a storage error, not a failure of unknown cause.
+    void importOntoAFullDiskIsAStorageErrorAndLeavesNoTemporaryFile() {
+        QFETCH(QString, fullDisk);
         const QString source = root_.filePath(QStringLiteral("picked/big.bin"));
         WriteFile(source, Content('b', 300000));
         auto repository = Repository();
         FileAccess::MakeFolder(repository.ImportsFolder());
+        const QByteArray imports = QFile::encodeName(repository.ImportsFolder());
+        if (fullDisk == QLatin1String("small file system") &&
+            ::mount("tmpfs", imports.constData(), "tmpfs", 0, "size=64k,mode=0700") != 0)
+            QSKIP(qPrintable(QStringLiteral("A small file system cannot be mounted here (%1); only root may.")
+                                 .arg(QString::fromLocal8Bit(std::strerror(errno)))));
+        const auto unmount = qScopeGuard([&] {
+            if (fullDisk == QLatin1String("small file system"))
+                ::umount2(imports.constData(), MNT_DETACH);
+        });
 
+        std::optional<Tarnwick::Models::OperationResult<FirmwarePackage>> result;
         {
-            const FileSizeLimit limit(100000);
-            QVERIFY_THROWS_EXCEPTION(IoError, TaskWaiter::Wait(repository.ImportCandidateAsync(source, {})));
+            std::optional<FileSizeLimit> limit;
+            if (fullDisk == QLatin1String("file size limit"))
+                limit.emplace(100000);
+            result.emplace(TaskWaiter::Wait(repository.ImportCandidateAsync(source, {})));
         }
 
+        QCOMPARE(result->ErrorCode(), QStringLiteral("storage_error"));
         QCOMPARE(QDir(repository.ImportsFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
