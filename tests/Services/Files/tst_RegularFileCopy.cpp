@@ -118,23 +118,29 @@ void tst_RegularFileCopy::sourceChangedDuringTheCopyIsNotSaved() {
     QFETCH(bool, targetExisted);
     const QString source = folder_->filePath(QStringLiteral("backup.bin"));
     const QString target = folder_->filePath(QStringLiteral("copy.bin"));
-    QVERIFY(WriteSparseSource(source));
-    if (targetExisted) {
-        QFile old(target);
-        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
-    }
-
-    auto copying = std::async(std::launch::async, [&] { return RegularFileCopy::SaveCopy(source, target); });
-    // Changed once the copy has begun to read the file and before it has read all of it.
+    // A sparse file is copied quickly: on a busy machine a copy may end before it is seen running, and is
+    // then made again from the start.
     std::optional<qint64> changedAt;
-    while (!changedAt && copying.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-        const std::optional<qint64> position = ReadPosition(source);
-        if (position && *position > 0 && *position < SourceSize) {
-            QVERIFY(ChangeSource(source, change));
-            changedAt = position;
+    Outcome outcome{};
+    for (int attempt = 0; attempt < 5 && !changedAt; ++attempt) {
+        QVERIFY(WriteSparseSource(source));
+        QFile::remove(target);
+        if (targetExisted) {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
         }
+        auto copying =
+            std::async(std::launch::async, [&] { return RegularFileCopy::SaveCopy(source, target); });
+        // Changed once the copy has begun to read the file and before it has read all of it.
+        while (!changedAt && copying.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            const std::optional<qint64> position = ReadPosition(source);
+            if (position && *position > 0 && *position < SourceSize) {
+                QVERIFY(ChangeSource(source, change));
+                changedAt = position;
+            }
+        }
+        outcome = copying.get();
     }
-    const Outcome outcome = copying.get();
 
     QVERIFY2(changedAt.has_value(), "The copy ended before the source could be changed during it.");
     QCOMPARE(outcome, Outcome::SourceChanged);
