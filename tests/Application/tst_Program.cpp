@@ -229,8 +229,10 @@ private slots:
     void secondStartBringsTheRunningWindowToTheFront();
     void secondStartSaysSoWhenTheRunningInstanceDoesNotAnswer_data();
     void secondStartSaysSoWhenTheRunningInstanceDoesNotAnswer();
-    void exitsCleanlyAfterAFileDialogReadByAScreenReader_data();
-    void exitsCleanlyAfterAFileDialogReadByAScreenReader();
+    void exitsCleanlyAfterDialogsAndListsSeenByAScreenReader_data();
+    void exitsCleanlyAfterDialogsAndListsSeenByAScreenReader();
+    void pressOverTheBusDoesNothingUnderAModalDialog_data();
+    void pressOverTheBusDoesNothingUnderAModalDialog();
 
 private:
     // Stores a finished first run (English, legal terms accepted, registered) in the home folder.
@@ -341,19 +343,114 @@ void tst_Program::opensTheWindowAndExitsCleanlyWhenItIsClosed() {
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
 }
 
-void tst_Program::exitsCleanlyAfterAFileDialogReadByAScreenReader_data() {
-    // The picker's button that the screen reader presses, or none for the Escape key.
-    QTest::addColumn<QString>("leaveBy");
-    QTest::newRow("Escape") << QString();
-    QTest::newRow("Cancel pressed over the bus") << QStringLiteral("Cancel");
+void tst_Program::exitsCleanlyAfterDialogsAndListsSeenByAScreenReader_data() {
+    // What the user does on the workflow page: "import ..." opens the firmware picker and leaves it (by
+    // Escape, by its Cancel pressed over the bus, or not at all: the window is closed over it); "... list"
+    // opens that picker's list with Space, closes it with Escape and goes back to the language page.
+    QTest::addColumn<QString>("road");
+    // The screen reader also listens to events and reads each event's source, not only the tree.
+    QTest::addColumn<bool>("listening");
+    QTest::newRow("import left by Escape") << QStringLiteral("import, Escape") << false;
+    QTest::newRow("import cancelled over the bus") << QStringLiteral("import, Cancel") << false;
+    QTest::newRow("listening: import left by Escape") << QStringLiteral("import, Escape") << true;
+    QTest::newRow("listening: import cancelled over the bus") << QStringLiteral("import, Cancel") << true;
+    QTest::newRow("listening: window closed over the import") << QStringLiteral("import, close") << true;
+    QTest::newRow("listening: device list, back") << QStringLiteral("device list") << true;
+    QTest::newRow("listening: firmware list, back") << QStringLiteral("firmware list") << true;
 }
 
-// A screen reader reads the whole window while the user opens the firmware picker on the workflow page and
-// leaves it (with Escape, or its Cancel pressed over the bus); then the window is closed. The process ends by
-// itself, with status 0.
-void tst_Program::exitsCleanlyAfterAFileDialogReadByAScreenReader() {
+// A screen reader reads the whole window (and, listening, every event's source) while the user takes one road
+// on the workflow page; then the window is closed. The process ends by itself, with status 0.
+void tst_Program::exitsCleanlyAfterDialogsAndListsSeenByAScreenReader() {
     using Tarnwick::Resources::Strings::Lang;
-    QFETCH(QString, leaveBy);
+    QFETCH(QString, road);
+    QFETCH(bool, listening);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    StoreFinishedFirstRun(home.path(), QStringLiteral("en"));
+    AccessibilityBus bus;
+    QVERIFY(bus.Start());
+    if (listening)
+        QVERIFY(bus.ListenToEvents());
+    XDisplay display;
+    QVERIFY(display.IsConnected());
+    QProcessEnvironment environment = Environment(home.path());
+    bus.AddTo(environment);
+    QProcess app;
+    QVERIFY(StartUntilFirstFrame(app, environment, QProcess::SeparateChannels));
+    std::optional<xcb_window_t> window;
+    QTRY_VERIFY((window = display.WindowOf(app.processId())).has_value());
+    std::optional<AccessibleNode> root;
+    QTRY_VERIFY_WITH_TIMEOUT((root = bus.Application(app.processId())).has_value(), 20000);
+
+    std::optional<AccessibleNode> control;
+    for (const QString& name : {Lang::LanguageEnglish(), Lang::ConfirmButtonText()}) {
+        QTRY_VERIFY2_WITH_TIMEOUT((control = bus.FindPressable(*root, name)).has_value(), qPrintable(name),
+                                  20000);
+        QVERIFY2(bus.Press(*control), qPrintable(name));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT((control = bus.FindPressable(*root, Lang::ImportFirmware())).has_value(), 20000);
+    display.Focus(*window);
+    if (road.startsWith(QLatin1String("import"))) {
+        QVERIFY(bus.Press(*control));
+        // The picker carries the button's name as its title.
+        std::optional<AccessibleNode> picker;
+        QTRY_VERIFY_WITH_TIMEOUT((picker = bus.FindDialog(*root, Lang::ImportFirmware())).has_value(), 20000);
+        if (road.endsWith(QLatin1String("Escape"))) {
+            display.SendKey(*window, XK_Escape);
+        } else if (road.endsWith(QLatin1String("Cancel"))) {
+            QVERIFY((control = bus.FindPressable(*picker, QStringLiteral("Cancel"))).has_value());
+            QVERIFY(bus.Press(*control));
+        }
+        if (!road.endsWith(QLatin1String("close")))
+            QTRY_VERIFY_WITH_TIMEOUT(!bus.FindDialog(*root, Lang::ImportFirmware()).has_value(), 20000);
+    } else {
+        const QString picker =
+            road.startsWith(QLatin1String("device")) ? Lang::SerialPortPickerTitle() : Lang::FirmwarePicker();
+        QVERIFY((control = bus.FindNamed(*root, picker)).has_value());
+        QVERIFY(bus.Focus(*control));
+        const int sourcesBefore = bus.SourcesRead();
+        display.SendKey(*window, XK_space);
+        // The list shows itself.
+        QTRY_VERIFY_WITH_TIMEOUT(bus.SourcesRead() > sourcesBefore, 20000);
+        display.SendKey(*window, XK_Escape);
+        QVERIFY((control = bus.FindPressable(*root, Lang::BackButtonName())).has_value());
+        QVERIFY(bus.Press(*control));
+        QTRY_VERIFY_WITH_TIMEOUT(bus.FindPressable(*root, Lang::LanguageEnglish()).has_value() ||
+                                     app.state() != QProcess::Running,
+                                 20000);
+        QCOMPARE(app.state(), QProcess::Running);
+    }
+
+    display.Close(*window);
+    QVERIFY(app.waitForFinished(30000));
+    QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(app.exitCode(), 0);
+    const QStringList warnings = QmlWarningLines(app.readAllStandardError());
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
+    if (listening)
+        QVERIFY(bus.SourcesRead() > 0);
+}
+
+void tst_Program::pressOverTheBusDoesNothingUnderAModalDialog_data() {
+    // The workflow page's button that opens the dialog (the firmware picker, or the alert that the download
+    // of the latest firmware ends with), and the button pressed under it.
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QString>("pressedUnder");
+    using Tarnwick::Resources::Strings::Lang;
+    QTest::newRow("download under the file picker")
+        << Lang::ImportFirmware() << Lang::DownloadCurrentFirmware();
+    QTest::newRow("import under the alert") << Lang::DownloadCurrentFirmware() << Lang::ImportFirmware();
+    QTest::newRow("download under the alert")
+        << Lang::DownloadCurrentFirmware() << Lang::DownloadCurrentFirmware();
+}
+
+// A screen reader presses a button of the workflow page while a dialog of the window is open: as a mouse
+// click there, it does nothing, neither while the dialog is open nor after it: no other dialog comes.
+void tst_Program::pressOverTheBusDoesNothingUnderAModalDialog() {
+    using Tarnwick::Resources::Strings::Lang;
+    QFETCH(QString, opener);
+    QFETCH(QString, pressedUnder);
     QTemporaryDir home;
     QVERIFY(home.isValid());
     StoreFinishedFirstRun(home.path(), QStringLiteral("en"));
@@ -369,31 +466,33 @@ void tst_Program::exitsCleanlyAfterAFileDialogReadByAScreenReader() {
     QTRY_VERIFY((window = display.WindowOf(app.processId())).has_value());
     std::optional<AccessibleNode> root;
     QTRY_VERIFY_WITH_TIMEOUT((root = bus.Application(app.processId())).has_value(), 20000);
-
     std::optional<AccessibleNode> control;
-    for (const QString& name : {Lang::LanguageEnglish(), Lang::ConfirmButtonText(), Lang::ImportFirmware()}) {
+    for (const QString& name : {Lang::LanguageEnglish(), Lang::ConfirmButtonText()}) {
         QTRY_VERIFY2_WITH_TIMEOUT((control = bus.FindPressable(*root, name)).has_value(), qPrintable(name),
                                   20000);
         QVERIFY2(bus.Press(*control), qPrintable(name));
     }
-    // The picker carries the button's name as its title.
-    std::optional<AccessibleNode> picker;
-    QTRY_VERIFY_WITH_TIMEOUT((picker = bus.FindDialog(*root, Lang::ImportFirmware())).has_value(), 20000);
-    if (leaveBy.isEmpty()) {
-        display.Focus(*window);
-        display.SendKey(*window, XK_Escape);
-    } else {
-        QVERIFY((control = bus.FindPressable(*picker, leaveBy)).has_value());
-        QVERIFY(bus.Press(*control));
-    }
-    QTRY_VERIFY_WITH_TIMEOUT(!bus.FindDialog(*root, Lang::ImportFirmware()).has_value(), 20000);
+    std::optional<AccessibleNode> under;
+    QTRY_VERIFY_WITH_TIMEOUT((under = bus.FindPressable(*root, pressedUnder)).has_value(), 20000);
+    QVERIFY((control = bus.FindPressable(*root, opener)).has_value());
+    QVERIFY(bus.Press(*control));
+    QStringList dialogs;
+    QTRY_COMPARE_WITH_TIMEOUT((dialogs = bus.DialogNames(*root)).size(), 1, 20000);
+
+    (void)bus.Press(*under);
+    // Long enough for a dialog that the press would open to be on screen.
+    QTest::qWait(1500);
+    QCOMPARE(bus.DialogNames(*root), dialogs);
+    display.Focus(*window);
+    display.SendKey(*window, XK_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(bus.DialogNames(*root).isEmpty(), 20000);
+    QTest::qWait(1500);
+    QCOMPARE(bus.DialogNames(*root), QStringList());
 
     display.Close(*window);
     QVERIFY(app.waitForFinished(30000));
     QCOMPARE(app.exitStatus(), QProcess::NormalExit);
     QCOMPARE(app.exitCode(), 0);
-    const QStringList warnings = QmlWarningLines(app.readAllStandardError());
-    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
 }
 
 void tst_Program::terminationSignalEndsItAsAClose_data() {
