@@ -237,6 +237,9 @@ private slots:
 private:
     // Stores a finished first run (English, legal terms accepted, registered) in the home folder.
     static void StoreFinishedFirstRun(const QString& home, const QString& language);
+    // Puts a firmware file among the imported ones of the home folder's firmware store; false when it could
+    // not.
+    [[nodiscard]] static bool StoreImportedFirmware(const QString& home);
     QProcessEnvironment Environment(const QString& home) const;
     // Starts the application with the environment and waits for its first frame.
     static bool StartUntilFirstFrame(QProcess& app, const QProcessEnvironment& environment,
@@ -263,6 +266,15 @@ QProcessEnvironment tst_Program::Environment(const QString& home) const {
     environment.insert(QString::fromLatin1(Tarnwick::Services::BackendAddress::OverrideVariable),
                        standIn_.BaseUrl().toString());
     return environment;
+}
+
+bool tst_Program::StoreImportedFirmware(const QString& home) {
+    const QString imports = QDir(home).filePath(
+        QStringLiteral(".local/share/%1/%2/Firmware/Imports")
+            .arg(ApplicationIdentity::OrganizationName, ApplicationIdentity::ApplicationName));
+    QFile image(QDir(imports).filePath(QStringLiteral("imported.bin")));
+    return QDir().mkpath(imports) && image.open(QIODevice::WriteOnly) &&
+           image.write(QByteArray(4096, '\xE9')) == 4096;
 }
 
 void tst_Program::StoreFinishedFirstRun(const QString& home, const QString& language) {
@@ -346,7 +358,8 @@ void tst_Program::opensTheWindowAndExitsCleanlyWhenItIsClosed() {
 void tst_Program::exitsCleanlyAfterDialogsAndListsSeenByAScreenReader_data() {
     // What the user does on the workflow page: "import ..." opens the firmware picker and leaves it (by
     // Escape, by its Cancel pressed over the bus, or not at all: the window is closed over it); "... list"
-    // opens that picker's list with Space, closes it with Escape and goes back to the language page.
+    // opens that picker's list with Space, closes it with Escape and goes back to the language page; "save a
+    // copy" chooses an imported file, shares it, opens the save dialog and leaves it by Escape.
     QTest::addColumn<QString>("road");
     // The screen reader also listens to events and reads each event's source, not only the tree.
     QTest::addColumn<bool>("listening");
@@ -357,6 +370,7 @@ void tst_Program::exitsCleanlyAfterDialogsAndListsSeenByAScreenReader_data() {
     QTest::newRow("listening: window closed over the import") << QStringLiteral("import, close") << true;
     QTest::newRow("listening: device list, back") << QStringLiteral("device list") << true;
     QTest::newRow("listening: firmware list, back") << QStringLiteral("firmware list") << true;
+    QTest::newRow("listening: save a copy left by Escape") << QStringLiteral("save a copy") << true;
 }
 
 // A screen reader reads the whole window (and, listening, every event's source) while the user takes one road
@@ -368,6 +382,7 @@ void tst_Program::exitsCleanlyAfterDialogsAndListsSeenByAScreenReader() {
     QTemporaryDir home;
     QVERIFY(home.isValid());
     StoreFinishedFirstRun(home.path(), QStringLiteral("en"));
+    QVERIFY(StoreImportedFirmware(home.path()));
     AccessibilityBus bus;
     QVERIFY(bus.Start());
     if (listening)
@@ -404,6 +419,23 @@ void tst_Program::exitsCleanlyAfterDialogsAndListsSeenByAScreenReader() {
         }
         if (!road.endsWith(QLatin1String("close")))
             QTRY_VERIFY_WITH_TIMEOUT(!bus.FindDialog(*root, Lang::ImportFirmware()).has_value(), 20000);
+    } else if (road == QLatin1String("save a copy")) {
+        QVERIFY((control = bus.FindNamed(*root, Lang::FirmwarePicker())).has_value());
+        QVERIFY(bus.Focus(*control));
+        // The next entry of the closed picker until the chosen file is one that can be shared.
+        for (int entry = 0; entry < 3 && !(control = bus.FindPressable(*root, Lang::ExportFirmware()));
+             ++entry) {
+            display.SendKey(*window, XK_Down);
+            QTest::qWait(300);
+        }
+        QVERIFY(control.has_value());
+        QVERIFY(bus.Press(*control));
+        QTRY_VERIFY_WITH_TIMEOUT((control = bus.FindPressable(*root, Lang::SaveCopyButton())).has_value(),
+                                 20000);
+        QVERIFY(bus.Press(*control));
+        QTRY_COMPARE_WITH_TIMEOUT(bus.DialogNames(*root).size(), 2, 20000);
+        display.SendKey(*window, XK_Escape);
+        QTRY_COMPARE_WITH_TIMEOUT(bus.DialogNames(*root).size(), 1, 20000);
     } else {
         const QString picker =
             road.startsWith(QLatin1String("device")) ? Lang::SerialPortPickerTitle() : Lang::FirmwarePicker();
@@ -445,8 +477,9 @@ void tst_Program::pressOverTheBusDoesNothingUnderAModalDialog_data() {
         << Lang::DownloadCurrentFirmware() << Lang::DownloadCurrentFirmware();
 }
 
-// A screen reader presses a button of the workflow page while a dialog of the window is open: as a mouse
-// click there, it does nothing, neither while the dialog is open nor after it: no other dialog comes.
+// A screen reader (one that listens to events) presses a button of the workflow page while a dialog of the
+// window is open: as a mouse click there, it does nothing, neither while the dialog is open nor after it: no
+// other dialog comes.
 void tst_Program::pressOverTheBusDoesNothingUnderAModalDialog() {
     using Tarnwick::Resources::Strings::Lang;
     QFETCH(QString, opener);
@@ -456,6 +489,7 @@ void tst_Program::pressOverTheBusDoesNothingUnderAModalDialog() {
     StoreFinishedFirstRun(home.path(), QStringLiteral("en"));
     AccessibilityBus bus;
     QVERIFY(bus.Start());
+    QVERIFY(bus.ListenToEvents());
     XDisplay display;
     QVERIFY(display.IsConnected());
     QProcessEnvironment environment = Environment(home.path());
