@@ -1,5 +1,7 @@
 #include "Application/AccessibleEnabledState.h"
 
+#include "Application/DialogModality.h"
+
 #include <QCoreApplication>
 #include <QQuickItem>
 #include <QSet>
@@ -84,6 +86,11 @@ bool AccessibleEnabledState::IsDisabled() const {
     return item_ != nullptr && !item_->isEnabled();
 }
 
+// Out of the user's reach, as for the mouse and the keyboard: disabled, or under an open modal dialog.
+bool AccessibleEnabledState::IsOutOfReach() const {
+    return IsDisabled() || (item_ != nullptr && DialogModality::LiesUnderModalDialog(*item_));
+}
+
 bool AccessibleEnabledState::IsPlainButton() const {
     return item_ != nullptr && item_->inherits("QQuickAbstractButton") &&
            !item_->property("checkable").toBool();
@@ -139,6 +146,8 @@ QString AccessibleEnabledState::text(QAccessible::Text type) const {
 }
 
 void AccessibleEnabledState::setText(QAccessible::Text type, const QString& text) {
+    if (IsOutOfReach())
+        return;
     qtInterface_->setText(type, text);
 }
 
@@ -178,7 +187,7 @@ QStringList AccessibleEnabledState::actionNames() const {
 // Qt Quick 6.4's press action does not reach the clicked signal of every button (the buttons of its own file
 // dialogs ignore it): a plain button pressed by a screen reader is clicked, as by the mouse.
 void AccessibleEnabledState::doAction(const QString& actionName) {
-    if (IsDisabled())
+    if (IsOutOfReach())
         return;
     if (actionName == QAccessibleActionInterface::pressAction() && IsPlainButton())
         QMetaObject::invokeMethod(item_, "clicked");

@@ -10,10 +10,11 @@ class QQuickItem;
 namespace Tarnwick {
 
 // Qt Quick 6.4 reports every item as enabled over the accessibility bus, and an item's press action reaches
-// its handlers while it is disabled. This interface stands in front of Qt's own one for each Qt Quick item:
-// it answers everything as Qt's does, but a disabled item reports itself disabled, offers no actions and
-// ignores any it is asked to do; a plain button's press is a click. A change of an item's enabled state is
-// announced on the bus.
+// its handlers while it is disabled or under a modal dialog. This interface stands in front of Qt's own one
+// for each Qt Quick item: it answers everything as Qt's does, but a disabled item reports itself disabled,
+// offers no actions and ignores any it is asked to do; an item under an open modal dialog ignores actions and
+// text as well; a plain button's press is a click. A change of an item's enabled state is announced on the
+// bus.
 class AccessibleEnabledState final : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     // Once per process, before the first QML engine loads Qt Quick: the factories are asked in the order
@@ -50,6 +51,7 @@ private:
     AccessibleEnabledState(QQuickItem* item, QAccessibleInterface* qtInterface);
     static QAccessibleInterface* Create(const QString& className, QObject* object);
     bool IsDisabled() const;
+    bool IsOutOfReach() const;
     // A button that a click does not check or uncheck.
     bool IsPlainButton() const;
     QAccessibleActionInterface* QtActions() const;

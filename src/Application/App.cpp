@@ -1,6 +1,7 @@
 #include "Application/App.h"
 
 #include "Application/AccessibleEnabledState.h"
+#include "Application/AccessibleUpdateFilter.h"
 #include "Application/AppFonts.h"
 #include "Application/CompositionRoot.h"
 #include "Application/SecondClickGuard.h"
@@ -91,6 +92,7 @@ App::App(std::unique_ptr<Services::ServiceContainer> services)
     , engine_(std::make_unique<QQmlApplicationEngine>()) {
     // Before the engine loads Qt Quick, whose interfaces it stands in front of.
     AccessibleEnabledState::Install();
+    AccessibleUpdateFilter::Install();
     QGuiApplication::setFont(QFont(AppFonts::BodyFontAlias));
     Theme::LiveAppearance::Instance().SetDark(appearance_.IsDark());
     connect(&appearance_, &Views::SystemAppearance::DarkChanged, &Theme::LiveAppearance::Instance(),

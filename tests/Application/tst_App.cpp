@@ -132,6 +132,8 @@ private slots:
     void savedCopyReplacesAFileOfTheSameName();
     void failedCopyKeepsTheFileThereAndSaysSo();
     void copySavedFromTheShareDialogHasTheSameBytes();
+    void returnInTheNameFieldSavesTheCopy_data();
+    void returnInTheNameFieldSavesTheCopy();
     void saveDialogOpensInTheLastFolderAndTakesATypedPath();
     void onlyARegularFileIsCopied_data();
     void onlyARegularFileIsCopied();
@@ -436,6 +438,46 @@ void tst_App::copySavedFromTheShareDialogHasTheSameBytes() {
     QTRY_VERIFY(QFile::exists(target));
     QTRY_COMPARE(ReadFile(target), content);
     QVERIFY(!gui.OpenDialog(QStringLiteral("MessageDialog")));
+    QVERIFY(gui.OpenDialog(QStringLiteral("ShareDialog")));
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(shared);
+}
+
+void tst_App::returnInTheNameFieldSavesTheCopy_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter") << int(Qt::Key_Enter);
+}
+
+// A name typed into the save dialog's field and Return (or the keypad's Enter) saves the copy, as the Save
+// button does.
+void tst_App::returnInTheNameFieldSavesTheCopy() {
+    QFETCH(int, key);
+    GuiDriver gui;
+    QVERIFY(gui.Start());
+    QQuickWindow* window = gui.Window();
+    const QString source = home_.filePath(QStringLiteral("backup-return.bin"));
+    WriteFile(source, Patterned(4000));
+    const QString folder = home_.filePath(QStringLiteral("saved by key %1").arg(key));
+    QVERIFY(QDir().mkpath(folder));
+
+    bool shared = false;
+    auto sharing =
+        KeepDone(gui.Application().Shell().ShareFileAsync(QStringLiteral("Backup"), source), shared);
+    QTRY_VERIFY(gui.OpenDialog(QStringLiteral("ShareDialog")));
+    QQuickItem* nameField = OpenSaveDialog(gui);
+    QVERIFY(nameField);
+    QObject* fileDialog = FileDialogOf(nameField);
+    fileDialog->setProperty("currentFolder", QUrl::fromLocalFile(folder));
+    QVERIFY(gui.Click(nameField, QStringLiteral("the save dialog's name field")));
+    QTRY_VERIFY(nameField->hasActiveFocus());
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    for (const char letter : QByteArrayLiteral("typed.bin"))
+        QTest::keyClick(window, letter);
+    QTest::keyClick(window, Qt::Key(key));
+
+    QTRY_COMPARE(ReadFile(QDir(folder).filePath(QStringLiteral("typed.bin"))), Patterned(4000));
+    QTRY_VERIFY(!fileDialog->property("visible").toBool());
     QVERIFY(gui.OpenDialog(QStringLiteral("ShareDialog")));
     QTest::keyClick(window, Qt::Key_Escape);
     QTRY_VERIFY(shared);

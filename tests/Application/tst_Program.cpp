@@ -283,12 +283,17 @@ private slots:
     void secondStartBringsTheRunningWindowToTheFront();
     void secondStartSaysSoWhenTheRunningInstanceDoesNotAnswer_data();
     void secondStartSaysSoWhenTheRunningInstanceDoesNotAnswer();
-    void exitsCleanlyAfterAFileDialogReadByAScreenReader_data();
-    void exitsCleanlyAfterAFileDialogReadByAScreenReader();
+    void exitsCleanlyAfterDialogsAndListsSeenByAScreenReader_data();
+    void exitsCleanlyAfterDialogsAndListsSeenByAScreenReader();
+    void pressOverTheBusDoesNothingUnderAModalDialog_data();
+    void pressOverTheBusDoesNothingUnderAModalDialog();
 
 private:
     // Stores a finished first run (English, legal terms accepted, registered) in the home folder.
     static void StoreFinishedFirstRun(const QString& home, const QString& language);
+    // Puts a firmware file among the imported ones of the home folder's firmware store; false when it could
+    // not.
+    [[nodiscard]] static bool StoreImportedFirmware(const QString& home);
     QProcessEnvironment Environment(const QString& home) const;
     // Starts the application with the environment and waits for its first frame.
     static bool StartUntilFirstFrame(QProcess& app, const QProcessEnvironment& environment,
@@ -315,6 +320,15 @@ QProcessEnvironment tst_Program::Environment(const QString& home) const {
     environment.insert(QString::fromLatin1(Tarnwick::Services::BackendAddress::OverrideVariable),
                        standIn_.BaseUrl().toString());
     return environment;
+}
+
+bool tst_Program::StoreImportedFirmware(const QString& home) {
+    const QString imports = QDir(home).filePath(
+        QStringLiteral(".local/share/%1/%2/Firmware/Imports")
+            .arg(ApplicationIdentity::OrganizationName, ApplicationIdentity::ApplicationName));
+    QFile image(QDir(imports).filePath(QStringLiteral("imported.bin")));
+    return QDir().mkpath(imports) && image.open(QIODevice::WriteOnly) &&
+           image.write(QByteArray(4096, '\xE9')) == 4096;
 }
 
 void tst_Program::StoreFinishedFirstRun(const QString& home, const QString& language) {
@@ -395,24 +409,38 @@ void tst_Program::opensTheWindowAndExitsCleanlyWhenItIsClosed() {
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
 }
 
-void tst_Program::exitsCleanlyAfterAFileDialogReadByAScreenReader_data() {
-    // The picker's button that the screen reader presses, or none for the Escape key.
-    QTest::addColumn<QString>("leaveBy");
-    QTest::newRow("Escape") << QString();
-    QTest::newRow("Cancel pressed over the bus") << QStringLiteral("Cancel");
+void tst_Program::exitsCleanlyAfterDialogsAndListsSeenByAScreenReader_data() {
+    // What the user does on the workflow page: "import ..." opens the firmware picker and leaves it (by
+    // Escape, by its Cancel pressed over the bus, or not at all: the window is closed over it); "... list"
+    // opens that picker's list with Space, closes it with Escape and goes back to the language page; "save a
+    // copy" chooses an imported file, shares it, opens the save dialog and leaves it by Escape.
+    QTest::addColumn<QString>("road");
+    // The screen reader also listens to events and reads each event's source, not only the tree.
+    QTest::addColumn<bool>("listening");
+    QTest::newRow("import left by Escape") << QStringLiteral("import, Escape") << false;
+    QTest::newRow("import cancelled over the bus") << QStringLiteral("import, Cancel") << false;
+    QTest::newRow("listening: import left by Escape") << QStringLiteral("import, Escape") << true;
+    QTest::newRow("listening: import cancelled over the bus") << QStringLiteral("import, Cancel") << true;
+    QTest::newRow("listening: window closed over the import") << QStringLiteral("import, close") << true;
+    QTest::newRow("listening: device list, back") << QStringLiteral("device list") << true;
+    QTest::newRow("listening: firmware list, back") << QStringLiteral("firmware list") << true;
+    QTest::newRow("listening: save a copy left by Escape") << QStringLiteral("save a copy") << true;
 }
 
-// A screen reader reads the whole window while the user opens the firmware picker on the workflow page and
-// leaves it (with Escape, or its Cancel pressed over the bus); then the window is closed. The process ends by
-// itself, with status 0.
-void tst_Program::exitsCleanlyAfterAFileDialogReadByAScreenReader() {
+// A screen reader reads the whole window (and, listening, every event's source) while the user takes one road
+// on the workflow page; then the window is closed. The process ends by itself, with status 0.
+void tst_Program::exitsCleanlyAfterDialogsAndListsSeenByAScreenReader() {
     using Tarnwick::Resources::Strings::Lang;
-    QFETCH(QString, leaveBy);
+    QFETCH(QString, road);
+    QFETCH(bool, listening);
     QTemporaryDir home;
     QVERIFY(home.isValid());
     StoreFinishedFirstRun(home.path(), QStringLiteral("en"));
+    QVERIFY(StoreImportedFirmware(home.path()));
     AccessibilityBus bus;
     QVERIFY(bus.Start());
+    if (listening)
+        QVERIFY(bus.ListenToEvents());
     XDisplay display;
     QVERIFY(display.IsConnected());
     QProcessEnvironment environment = Environment(home.path());
@@ -425,22 +453,60 @@ void tst_Program::exitsCleanlyAfterAFileDialogReadByAScreenReader() {
     QTRY_VERIFY_WITH_TIMEOUT((root = bus.Application(app.processId())).has_value(), 20000);
 
     std::optional<AccessibleNode> control;
-    for (const QString& name : {Lang::LanguageEnglish(), Lang::ConfirmButtonText(), Lang::ImportFirmware()}) {
+    for (const QString& name : {Lang::LanguageEnglish(), Lang::ConfirmButtonText()}) {
         QTRY_VERIFY2_WITH_TIMEOUT((control = bus.FindPressable(*root, name)).has_value(), qPrintable(name),
                                   20000);
         QVERIFY2(bus.Press(*control), qPrintable(name));
     }
-    // The picker carries the button's name as its title.
-    std::optional<AccessibleNode> picker;
-    QTRY_VERIFY_WITH_TIMEOUT((picker = bus.FindDialog(*root, Lang::ImportFirmware())).has_value(), 20000);
-    if (leaveBy.isEmpty()) {
-        display.Focus(*window);
-        display.SendKey(*window, XK_Escape);
-    } else {
-        QVERIFY((control = bus.FindPressable(*picker, leaveBy)).has_value());
+    QTRY_VERIFY_WITH_TIMEOUT((control = bus.FindPressable(*root, Lang::ImportFirmware())).has_value(), 20000);
+    display.Focus(*window);
+    if (road.startsWith(QLatin1String("import"))) {
         QVERIFY(bus.Press(*control));
+        // The picker carries the button's name as its title.
+        std::optional<AccessibleNode> picker;
+        QTRY_VERIFY_WITH_TIMEOUT((picker = bus.FindDialog(*root, Lang::ImportFirmware())).has_value(), 20000);
+        if (road.endsWith(QLatin1String("Escape"))) {
+            display.SendKey(*window, XK_Escape);
+        } else if (road.endsWith(QLatin1String("Cancel"))) {
+            QVERIFY((control = bus.FindPressable(*picker, QStringLiteral("Cancel"))).has_value());
+            QVERIFY(bus.Press(*control));
+        }
+        if (!road.endsWith(QLatin1String("close")))
+            QTRY_VERIFY_WITH_TIMEOUT(!bus.FindDialog(*root, Lang::ImportFirmware()).has_value(), 20000);
+    } else if (road == QLatin1String("save a copy")) {
+        QVERIFY((control = bus.FindNamed(*root, Lang::FirmwarePicker())).has_value());
+        QVERIFY(bus.Focus(*control));
+        // The next entry of the closed picker until the chosen file is one that can be shared.
+        for (int entry = 0; entry < 3 && !(control = bus.FindPressable(*root, Lang::ExportFirmware()));
+             ++entry) {
+            display.SendKey(*window, XK_Down);
+            QTest::qWait(300);
+        }
+        QVERIFY(control.has_value());
+        QVERIFY(bus.Press(*control));
+        QTRY_VERIFY_WITH_TIMEOUT((control = bus.FindPressable(*root, Lang::SaveCopyButton())).has_value(),
+                                 20000);
+        QVERIFY(bus.Press(*control));
+        QTRY_COMPARE_WITH_TIMEOUT(bus.DialogNames(*root).size(), 2, 20000);
+        display.SendKey(*window, XK_Escape);
+        QTRY_COMPARE_WITH_TIMEOUT(bus.DialogNames(*root).size(), 1, 20000);
+    } else {
+        const QString picker =
+            road.startsWith(QLatin1String("device")) ? Lang::SerialPortPickerTitle() : Lang::FirmwarePicker();
+        QVERIFY((control = bus.FindNamed(*root, picker)).has_value());
+        QVERIFY(bus.Focus(*control));
+        const int sourcesBefore = bus.SourcesRead();
+        display.SendKey(*window, XK_space);
+        // The list shows itself.
+        QTRY_VERIFY_WITH_TIMEOUT(bus.SourcesRead() > sourcesBefore, 20000);
+        display.SendKey(*window, XK_Escape);
+        QVERIFY((control = bus.FindPressable(*root, Lang::BackButtonName())).has_value());
+        QVERIFY(bus.Press(*control));
+        QTRY_VERIFY_WITH_TIMEOUT(bus.FindPressable(*root, Lang::LanguageEnglish()).has_value() ||
+                                     app.state() != QProcess::Running,
+                                 20000);
+        QCOMPARE(app.state(), QProcess::Running);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!bus.FindDialog(*root, Lang::ImportFirmware()).has_value(), 20000);
 
     display.Close(*window);
     QVERIFY(app.waitForFinished(30000));
@@ -448,6 +514,73 @@ void tst_Program::exitsCleanlyAfterAFileDialogReadByAScreenReader() {
     QCOMPARE(app.exitCode(), 0);
     const QStringList warnings = QmlWarningLines(app.readAllStandardError());
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
+    if (listening)
+        QVERIFY(bus.SourcesRead() > 0);
+}
+
+void tst_Program::pressOverTheBusDoesNothingUnderAModalDialog_data() {
+    // The workflow page's button that opens the dialog (the firmware picker, or the alert that the download
+    // of the latest firmware ends with), and the button pressed under it.
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QString>("pressedUnder");
+    using Tarnwick::Resources::Strings::Lang;
+    QTest::newRow("download under the file picker")
+        << Lang::ImportFirmware() << Lang::DownloadCurrentFirmware();
+    QTest::newRow("import under the alert") << Lang::DownloadCurrentFirmware() << Lang::ImportFirmware();
+    QTest::newRow("download under the alert")
+        << Lang::DownloadCurrentFirmware() << Lang::DownloadCurrentFirmware();
+}
+
+// A screen reader (one that listens to events) presses a button of the workflow page while a dialog of the
+// window is open: as a mouse click there, it does nothing, neither while the dialog is open nor after it: no
+// other dialog comes.
+void tst_Program::pressOverTheBusDoesNothingUnderAModalDialog() {
+    using Tarnwick::Resources::Strings::Lang;
+    QFETCH(QString, opener);
+    QFETCH(QString, pressedUnder);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    StoreFinishedFirstRun(home.path(), QStringLiteral("en"));
+    AccessibilityBus bus;
+    QVERIFY(bus.Start());
+    QVERIFY(bus.ListenToEvents());
+    XDisplay display;
+    QVERIFY(display.IsConnected());
+    QProcessEnvironment environment = Environment(home.path());
+    bus.AddTo(environment);
+    QProcess app;
+    QVERIFY(StartUntilFirstFrame(app, environment, QProcess::SeparateChannels));
+    std::optional<xcb_window_t> window;
+    QTRY_VERIFY((window = display.WindowOf(app.processId())).has_value());
+    std::optional<AccessibleNode> root;
+    QTRY_VERIFY_WITH_TIMEOUT((root = bus.Application(app.processId())).has_value(), 20000);
+    std::optional<AccessibleNode> control;
+    for (const QString& name : {Lang::LanguageEnglish(), Lang::ConfirmButtonText()}) {
+        QTRY_VERIFY2_WITH_TIMEOUT((control = bus.FindPressable(*root, name)).has_value(), qPrintable(name),
+                                  20000);
+        QVERIFY2(bus.Press(*control), qPrintable(name));
+    }
+    std::optional<AccessibleNode> under;
+    QTRY_VERIFY_WITH_TIMEOUT((under = bus.FindPressable(*root, pressedUnder)).has_value(), 20000);
+    QVERIFY((control = bus.FindPressable(*root, opener)).has_value());
+    QVERIFY(bus.Press(*control));
+    QStringList dialogs;
+    QTRY_COMPARE_WITH_TIMEOUT((dialogs = bus.DialogNames(*root)).size(), 1, 20000);
+
+    (void)bus.Press(*under);
+    // Long enough for a dialog that the press would open to be on screen.
+    QTest::qWait(1500);
+    QCOMPARE(bus.DialogNames(*root), dialogs);
+    display.Focus(*window);
+    display.SendKey(*window, XK_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(bus.DialogNames(*root).isEmpty(), 20000);
+    QTest::qWait(1500);
+    QCOMPARE(bus.DialogNames(*root), QStringList());
+
+    display.Close(*window);
+    QVERIFY(app.waitForFinished(30000));
+    QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(app.exitCode(), 0);
 }
 
 void tst_Program::terminationSignalEndsItAsAClose_data() {

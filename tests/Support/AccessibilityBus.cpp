@@ -14,6 +14,13 @@ namespace {
 
 const QString AccessibleInterface = QStringLiteral("org.a11y.atspi.Accessible");
 const QString ActionInterface = QStringLiteral("org.a11y.atspi.Action");
+// The events an assistive technology asks for by registering them with the registry, and the signal
+// interfaces they arrive on.
+const QStringList ListenedEvents{QStringLiteral("object:state-changed:showing"),
+                                 QStringLiteral("window:create"), QStringLiteral("window:activate"),
+                                 QStringLiteral("object:property-change:accessible-name")};
+const QStringList EventInterfaces{QStringLiteral("org.a11y.atspi.Event.Object"),
+                                  QStringLiteral("org.a11y.atspi.Event.Window")};
 const QString RootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
 // ATSPI_ROLE_DIALOG of the AT-SPI role list.
 constexpr uint DialogRole = 16;
@@ -90,6 +97,34 @@ void AccessibilityBus::AddTo(QProcessEnvironment& environment) const {
     environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
 }
 
+bool AccessibilityBus::ListenToEvents() {
+    for (const QString& interface : EventInterfaces)
+        if (!accessibility_->connect(QString(), QString(), interface, QString(), this,
+                                     SLOT(ReadSource(QDBusMessage))))
+            return false;
+    for (const QString& event : ListenedEvents) {
+        const QDBusMessage reply =
+            accessibility_->call(QDBusMessage::createMethodCall(QStringLiteral("org.a11y.atspi.Registry"),
+                                                                QStringLiteral("/org/a11y/atspi/registry"),
+                                                                QStringLiteral("org.a11y.atspi.Registry"),
+                                                                QStringLiteral("RegisterEvent"))
+                                     << event,
+                                 QDBus::Block, 10000);
+        if (reply.type() != QDBusMessage::ReplyMessage)
+            return false;
+    }
+    return true;
+}
+
+// As a screen reader that speaks what just changed: the source is asked at once, while the application may
+// still be busy with what made the event.
+void AccessibilityBus::ReadSource(const QDBusMessage& event) {
+    const AccessibleNode source{event.service(), event.path()};
+    Call(source, AccessibleInterface, QStringLiteral("GetRole"));
+    Name(source);
+    ++sourcesRead_;
+}
+
 std::optional<AccessibleNode> AccessibilityBus::Application(qint64 processId) const {
     QDBusConnectionInterface* bus = accessibility_->interface();
     const QStringList names = bus->registeredServiceNames();
@@ -161,14 +196,33 @@ std::optional<AccessibleNode> AccessibilityBus::FindPressable(const AccessibleNo
     return found;
 }
 
+std::optional<AccessibleNode> AccessibilityBus::FindNamed(const AccessibleNode& root,
+                                                          const QString& name) const {
+    for (const AccessibleNode& node : Tree(root))
+        if (Name(node) == name)
+            return node;
+    return std::nullopt;
+}
+
+bool AccessibilityBus::IsDialog(const AccessibleNode& node) const {
+    const QDBusMessage role = Call(node, AccessibleInterface, QStringLiteral("GetRole"));
+    return role.type() == QDBusMessage::ReplyMessage && !role.arguments().isEmpty() &&
+           role.arguments().constFirst().toUInt() == DialogRole;
+}
+
+QStringList AccessibilityBus::DialogNames(const AccessibleNode& root) const {
+    QStringList names;
+    for (const AccessibleNode& node : Tree(root))
+        if (IsDialog(node))
+            names.append(Name(node));
+    return names;
+}
+
 std::optional<AccessibleNode> AccessibilityBus::FindDialog(const AccessibleNode& root,
                                                            const QString& name) const {
-    for (const AccessibleNode& node : Tree(root)) {
-        const QDBusMessage role = Call(node, AccessibleInterface, QStringLiteral("GetRole"));
-        if (role.type() == QDBusMessage::ReplyMessage && !role.arguments().isEmpty() &&
-            role.arguments().constFirst().toUInt() == DialogRole && Name(node) == name)
+    for (const AccessibleNode& node : Tree(root))
+        if (IsDialog(node) && Name(node) == name)
             return node;
-    }
     return std::nullopt;
 }
 
@@ -177,6 +231,13 @@ bool AccessibilityBus::Press(const AccessibleNode& node) const {
     if (index < 0)
         return false;
     const QDBusMessage reply = Call(node, ActionInterface, QStringLiteral("DoAction"), {index});
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+           reply.arguments().constFirst().toBool();
+}
+
+bool AccessibilityBus::Focus(const AccessibleNode& node) const {
+    const QDBusMessage reply =
+        Call(node, QStringLiteral("org.a11y.atspi.Component"), QStringLiteral("GrabFocus"));
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
            reply.arguments().constFirst().toBool();
 }

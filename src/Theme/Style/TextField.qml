@@ -66,4 +66,21 @@ T.TextField {
 
     // A field shows the mark whenever it has the keyboard, as it also shows its cursor then.
     onActiveFocusChanged: if (activeFocus) FocusMarks.ensureRing(control, control, 0, true)
+
+    // Qt Quick Dialogs 6.4 draws its own file dialog with this field for the file's name, and that dialog
+    // saves (or opens) only by its button: Return and Enter there do what the button does, as in every other
+    // file dialog. Later, once the field's editingFinished has handed the typed name to the dialog.
+    onAccepted: if (control.objectName === "fileNameTextField") Qt.callLater(control.pressFileDialogButton)
+
+    function pressFileDialogButton() {
+        const siblings = control.parent ? control.parent.children : []
+        for (let i = 0; i < siblings.length; ++i) {
+            if (!(siblings[i] instanceof T.DialogButtonBox))
+                continue
+            const button = siblings[i].standardButton(T.Dialog.Save) || siblings[i].standardButton(T.Dialog.Open)
+            if (button && button.enabled)
+                button.clicked()
+            return
+        }
+    }
 }
