@@ -156,6 +156,7 @@ void ConnectingViewModel::BeginOperation(ConnectionWorkflowState state) {
     // The previous scope is released, not cancelled: its operation has ended.
     operationCancellation_ = CancellationTokenSource::CreateLinked({LifetimeToken()});
     ++operationSerial_;
+    unwritableFolder_.clear();
     SetErrorCode(std::nullopt);
     SetProgress(std::nullopt);
     SetState(state);
@@ -170,6 +171,7 @@ void ConnectingViewModel::Fail(const std::optional<QString>& code) {
     if (state_ == ConnectionWorkflowState::DeviceDisconnected &&
         CodeOf(code) == Models::ErrorCodes::Cancelled)
         return;
+    unwritableFolder_.clear();
     SetErrorCode(CodeOf(code).value_or(Models::ErrorCodes::OperationFailed));
     SetState(ConnectionWorkflowState::Failed);
 }
@@ -320,10 +322,17 @@ QCoro::Task<void> ConnectingViewModel::FindIncompleteWriteAsync(QString macAddre
         SetIncompleteWrite(std::nullopt);
 }
 
-QCoro::Task<void> ConnectingViewModel::MarkWriteAsync(Services::WriteMarkerStore::Marker marker) {
-    SetIncompleteWrite(marker);
-    if (const auto markers = writeMarkers_)
+// False when the store could not keep the marker (it logged why).
+QCoro::Task<bool> ConnectingViewModel::MarkWriteAsync(Services::WriteMarkerStore::Marker marker) {
+    const auto markers = writeMarkers_;
+    if (!markers)
+        co_return true;
+    try {
         co_await markers->MarkAsync(std::move(marker));
+    } catch (const Services::LocalStorageError&) {
+        co_return false;
+    }
+    co_return true;
 }
 
 QCoro::Task<void> ConnectingViewModel::ClearWriteMarkAsync(QString macAddress) {
@@ -331,7 +340,8 @@ QCoro::Task<void> ConnectingViewModel::ClearWriteMarkAsync(QString macAddress) {
         co_await markers->ClearAsync(macAddress);
 }
 
-// A write that never reached the flash leaves the device as the marker found it before.
+// A write that never reached the flash leaves the device's marker as it found it before. An earlier marker
+// that cannot be written back leaves this write's, which tells of incomplete firmware just as well.
 QCoro::Task<void>
 ConnectingViewModel::RestoreWriteMarkAsync(QString macAddress,
                                            std::optional<Services::WriteMarkerStore::Marker> earlier) {
@@ -339,7 +349,6 @@ ConnectingViewModel::RestoreWriteMarkAsync(QString macAddress,
         co_await MarkWriteAsync(*earlier);
         co_return;
     }
-    SetIncompleteWrite(std::nullopt);
     co_await ClearWriteMarkAsync(macAddress);
 }
 
@@ -458,24 +467,44 @@ QCoro::Task<OperationResult<>> ConnectingViewModel::FlashCoreAsync(Models::Devic
             CodeOf(validation.ErrorCode()).value_or(Models::ErrorCodes::ValidationFailed),
             validation.Diagnostic());
     }
-    // The port was changed or unplugged while the package was checked: the write would go to the wrong
-    // device.
-    if (deviceInfo_ != device)
-        co_return OperationResult<>::Failure(Models::ErrorCodes::NotReady);
-    BeginOperation(ConnectionWorkflowState::Flashing);
     const auto earlier = incompleteWrite_;
-    // Marked before the tool starts: from its first block on, the device holds incomplete firmware until
-    // the write is verified, whatever ends the application meanwhile.
+    // Kept on disk before the tool starts: from its first block on, the device holds incomplete firmware
+    // until the write is verified, whatever ends the application meanwhile. A write whose marker cannot be
+    // kept does not start, since nothing would tell of it if it were cut off. The page tells of incomplete
+    // firmware only once the write has ended without completing.
     const Services::WriteMarkerStore::Marker marker{device.MacAddress(), package.DisplayName(),
                                                     QDateTime::currentDateTime()};
-    co_await ResumeWhileAlive(alive, MarkWriteAsync(marker));
+    if (!co_await ResumeWhileAlive(alive, MarkWriteAsync(marker))) {
+        Fail(Models::ErrorCodes::StorageError);
+        unwritableFolder_ = writeMarkers_->Folder();
+        co_return OperationResult<>::Failure(Models::ErrorCodes::StorageError, unwritableFolder_);
+    }
+    // The port was changed or unplugged while the package was checked or the marker kept: the write would go
+    // to the wrong device.
+    if (deviceInfo_ != device) {
+        co_await ResumeWhileAlive(alive, RestoreWriteMarkAsync(device.MacAddress(), earlier));
+        co_return OperationResult<>::Failure(Models::ErrorCodes::NotReady);
+    }
+    BeginOperation(ConnectionWorkflowState::Flashing);
     const auto progress = CreateProgress();
-    const auto write = co_await ResumeWhileAlive(
-        alive, engine->WriteFirmwareAsync(device, package, progress.get(), OperationToken()));
+    std::optional<OperationResult<>> ended;
+    try {
+        ended = co_await ResumeWhileAlive(
+            alive, engine->WriteFirmwareAsync(device, package, progress.get(), OperationToken()));
+    } catch (const OwnerDestroyedError&) {
+        throw;
+    } catch (...) {
+        // Raised instead of returned: what reached the flash is unknown.
+        SetIncompleteWrite(marker);
+        throw;
+    }
+    const OperationResult<> write = *ended;
     SetDiagnostic(write.Diagnostic());
     if (!write.IsSuccess()) {
         if (LeftFlashUntouched(write.ErrorCode()))
             co_await ResumeWhileAlive(alive, RestoreWriteMarkAsync(device.MacAddress(), earlier));
+        else
+            SetIncompleteWrite(marker);
         // The checked facts belong to a device no longer on the port: only a new check may write.
         if (write.ErrorCode() == Models::ErrorCodes::DeviceChanged)
             SetDeviceInfo(std::nullopt);

@@ -110,6 +110,9 @@ public:
         return incompleteWrite_;
     }
     bool FirmwareIncomplete() const { return incompleteWrite_.has_value(); }
+    // The folder the last operation failed to write in, where its storage failure names one: the markers'
+    // folder of a write that did not start. Empty otherwise.
+    const QString& UnwritableFolder() const { return unwritableFolder_; }
     bool IsWriting() const { return state_ == ConnectionWorkflowState::Flashing; }
     // The selected port was listed and has gone: it is offered for no operation until it is selected again
     // or another port takes its place.
@@ -236,7 +239,7 @@ private:
 
     QCoro::Task<void> ProbeCoreAsync();
     QCoro::Task<void> FindIncompleteWriteAsync(QString macAddress);
-    QCoro::Task<void> MarkWriteAsync(Services::WriteMarkerStore::Marker marker);
+    QCoro::Task<bool> MarkWriteAsync(Services::WriteMarkerStore::Marker marker);
     QCoro::Task<void> ClearWriteMarkAsync(QString macAddress);
     QCoro::Task<void> RestoreWriteMarkAsync(QString macAddress,
                                             std::optional<Services::WriteMarkerStore::Marker> earlier);
@@ -275,6 +278,7 @@ private:
     QString diagnostic_;
     std::optional<QString> errorCode_;
     std::optional<Services::WriteMarkerStore::Marker> incompleteWrite_;
+    QString unwritableFolder_;
     QList<Models::SerialDevice> devices_;
     QList<Models::FirmwarePackage> firmwarePackages_;
     ConnectionWorkflowState state_ = ConnectionWorkflowState::WaitingForDevice;

@@ -615,6 +615,8 @@ QCoro::Task<void> ConnectingPage::ShowOperationFailureAsync(const std::optional<
     QString message = viewModel_->State() == ConnectionWorkflowState::DeviceDisconnected
                           ? Lang::DeviceDisappeared()
                           : ErrorText(code);
+    if (!viewModel_->UnwritableFolder().isEmpty())
+        message += QStringLiteral("\n\n") + QDir::toNativeSeparators(viewModel_->UnwritableFolder());
     if (viewModel_->FirmwareIncomplete())
         message += QStringLiteral("\n\n") + Lang::FirmwareIncomplete();
     co_await ui_.ShowAlertAsync(Lang::Error(), message, Lang::OK());

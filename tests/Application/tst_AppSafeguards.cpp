@@ -3,6 +3,7 @@
 #include "Application/CompositionRoot.h"
 #include "Resources/Strings/InterfaceLanguage.h"
 #include "Resources/Strings/Lang.h"
+#include "Services/Device/WriteMarkerStore.h"
 #include "Services/Files/FolderWritability.h"
 #include "Services/Hosting/ApplicationIdentity.h"
 #include "Services/Settings/AppPreferences.h"
@@ -151,7 +152,8 @@ void tst_AppSafeguards::readOnlyDataFolderIsToldAtStartAndAfterAWrite_data() {
 }
 
 // A data folder that cannot be written is named at start-up in the interface language, a backup into it
-// fails with a text instead of a code, and the report of a write that cannot be kept is told, not dropped.
+// fails with a text instead of a code, a write that cannot note that it runs does not start, and the report
+// of a write that cannot be kept is told, not dropped.
 void tst_AppSafeguards::readOnlyDataFolderIsToldAtStartAndAfterAWrite() {
     QFETCH(QString, language);
     QFETCH(bool, dark);
@@ -182,10 +184,27 @@ void tst_AppSafeguards::readOnlyDataFolderIsToldAtStartAndAfterAWrite() {
     QVERIFY(!gui_->SaveScreenshot(QStringLiteral("ReadOnlyDataFolder-backup-") + name).isEmpty());
     QVERIFY(gui_->AcceptAlert());
 
-    // The failed backup asks for a new probe before the write.
+    // The failed backup asks for a new probe before the write. The write does not start: it could not note
+    // that it runs, and a write cut off unnoted would leave a half-written thermometer no check tells of.
     QVERIFY(gui_->Click(QStringLiteral("CheckConnectionButton")));
     QTRY_COMPARE_WITH_TIMEOUT(Text("ConnectionStatusLabel"), Lang::StateReady(), WaitTimeout);
     const int writesBefore = WriteCalls();
+    const QString markers = QDir(dataFolder).filePath(Services::WriteMarkerStore::FolderName);
+    QVERIFY(gui_->Click(QStringLiteral("UploadButton")));
+    QVERIFY(gui_->AcceptAlert());
+    QCOMPARE(DialogText(), Lang::StorageError() + QStringLiteral("\n\n") + QDir::toNativeSeparators(markers));
+    QCOMPARE(WriteCalls(), writesBefore);
+    QVERIFY(!gui_->SaveScreenshot(QStringLiteral("ReadOnlyDataFolder-write-") + name).isEmpty());
+    QVERIFY(gui_->AcceptAlert());
+
+    // A data folder made read-only after earlier writes still holds the markers' own folder: the write runs,
+    // and its report, which cannot be kept, is told.
+    QVERIFY(QFile::setPermissions(dataFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(QDir().mkdir(markers, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(QFile::setPermissions(dataFolder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                  QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    QVERIFY(gui_->Click(QStringLiteral("CheckConnectionButton")));
+    QTRY_COMPARE_WITH_TIMEOUT(Text("ConnectionStatusLabel"), Lang::StateReady(), WaitTimeout);
     QVERIFY(gui_->Click(QStringLiteral("UploadButton")));
     QVERIFY(gui_->AcceptAlert());
     QCOMPARE(DialogText(), Lang::FlashReportNotQueued());

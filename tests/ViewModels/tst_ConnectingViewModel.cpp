@@ -1,6 +1,7 @@
 #include "Models/ErrorCodes.h"
 #include "Services/Device/WriteMarkerStore.h"
 #include "Support/TaskWaiter.h"
+#include "Support/ThreadPoolHold.h"
 #include "ViewModels/ConnectingViewModel.h"
 #include "ViewModels/WorkflowFakes.h"
 
@@ -12,10 +13,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <memory>
 #include <thread>
@@ -249,31 +246,24 @@ void tst_ConnectingViewModel::probeWithoutPortOrWhileBusyDoesNothing() {
 }
 
 // The page goes while the probe reads the device's unfinished-write marker from a slow disk: the probe ends
-// without touching the destroyed view model. The marker is a FIFO, so the read waits for the test's writer.
+// without touching the destroyed view model. The held thread pool keeps the read from ending meanwhile.
 void tst_ConnectingViewModel::destroyedWhileTheProbeReadsTheMarker() {
     QTemporaryDir data;
     QVERIFY(data.isValid());
     const auto markers = std::make_shared<Services::WriteMarkerStore>(data.path());
-    const QByteArray marker = QFile::encodeName(markers->MarkerPath(ProbedDevice(UsbPort()).MacAddress()));
     QVERIFY(QDir().mkpath(markers->Folder()));
-    QCOMPARE(::mkfifo(marker.constData(), 0600), 0);
+    QFile marker(markers->MarkerPath(ProbedDevice(UsbPort()).MacAddress()));
+    QVERIFY(marker.open(QIODevice::WriteOnly));
+    marker.write(R"({"mac":"24:6F:28:AA:BB:CC","package":"factory","started":"2026-01-02T03:04:05"})");
+    marker.close();
     Workflow workflow(markers);
     workflow->SetSelectedDevice(UsbPort());
 
+    ThreadPoolHold pool;
     auto probe = workflow->ProbeAsync();
-    // A writer can open the FIFO once the store's read has it open.
-    int writer = -1;
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            writer = ::open(marker.constData(), O_WRONLY | O_NONBLOCK);
-            return writer >= 0;
-        },
-        WaitTimeout));
+    QCOMPARE(workflow.engine->probeCount, 1);
     workflow.viewModel.reset();
-    const QByteArray content =
-        R"({"mac":"24:6F:28:AA:BB:CC","package":"factory","started":"2026-01-02T03:04:05"})";
-    QCOMPARE(::write(writer, content.constData(), size_t(content.size())), ssize_t(content.size()));
-    ::close(writer);
+    pool.Release();
     TaskWaiter::Wait(std::move(probe));
 }
 

@@ -231,7 +231,8 @@ private slots:
     void retryScanMovesTheFocusToThePortEntry();
     void copyDiagnosticCopiesTheRedactedOutput();
     void personalFilesAreTheUsersAlone();
-    void markerThatCannotBeKeptIsLoggedWithTheMacMasked();
+    void writeWhoseMarkerCannotBeKeptDoesNotStart_data();
+    void writeWhoseMarkerCannotBeKeptDoesNotStart();
 };
 
 void tst_ConnectingPage::startsAsTheLayoutDescribes() {
@@ -1206,14 +1207,39 @@ void tst_ConnectingPage::personalFilesAreTheUsersAlone() {
     QVERIFY2(exposed.isEmpty(), qPrintable(exposed.join(QLatin1Char('\n'))));
 }
 
-// The MAC address is masked wherever the application shows or logs it, also where a marker fails.
-void tst_ConnectingPage::markerThatCannotBeKeptIsLoggedWithTheMacMasked() {
+void tst_ConnectingPage::writeWhoseMarkerCannotBeKeptDoesNotStart_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("blocker");
+    QTest::newRow("English, a file where the markers' folder belongs")
+        << Services::AppPreferences::EnglishLanguageCode << "file for the folder";
+    QTest::newRow("German, a link where the markers' folder belongs")
+        << Services::AppPreferences::GermanLanguageCode << "link for the folder";
+    QTest::newRow("Polish, a folder where the marker belongs")
+        << Services::AppPreferences::PolishLanguageCode << "folder for the marker";
+}
+
+// A write cut off without its marker would leave a half-written thermometer that no later check notices: a
+// write whose marker cannot be kept does not start, and the storage text names the markers' folder. Each
+// blocker fails for root too. The MAC address is masked in the log, as wherever the application logs it.
+void tst_ConnectingPage::writeWhoseMarkerCannotBeKeptDoesNotStart() {
+    QFETCH(QString, language);
+    QFETCH(QString, blocker);
+    Resources::Strings::InterfaceLanguage::Switch(language);
+    const auto english = qScopeGuard(
+        [] { Resources::Strings::InterfaceLanguage::Switch(Services::AppPreferences::EnglishLanguageCode); });
     WorkflowPageHarness harness;
     QVERIFY(harness.MakeReady(Port, {"mac=24:6f:28:aa:bb:cc"}));
-    // A file where the markers' folder belongs: no marker can be written.
-    QFile blocker(QDir(harness.DataFolder()).filePath(Services::WriteMarkerStore::FolderName));
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    const Services::WriteMarkerStore markers(harness.DataFolder());
+    const QString outside = harness.Path(QStringLiteral("outside"));
+    QVERIFY(QDir().mkpath(outside));
+    if (blocker == QStringLiteral("file for the folder")) {
+        QFile file(markers.Folder());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else if (blocker == QStringLiteral("link for the folder")) {
+        QVERIFY(QFile::link(outside, markers.Folder()));
+    } else {
+        QVERIFY(QDir().mkpath(markers.MarkerPath(QStringLiteral("24:6f:28:aa:bb:cc"))));
+    }
     const QString masked = Services::EspToolOutputParser::MaskMac(QStringLiteral("24:6f:28:aa:bb:cc"));
     QTest::ignoreMessage(
         QtWarningMsg,
@@ -1223,7 +1249,15 @@ void tst_ConnectingPage::markerThatCannotBeKeptIsLoggedWithTheMacMasked() {
 
     QVERIFY(harness.RunFlow([&] { harness.page->OnUploadFirmwareClicked(); }));
 
-    QVERIFY(harness.Control("SuccessLabel").Visible());
+    QCOMPARE(harness.ui.dialogs.back().kind, QStringLiteral("alert"));
+    QCOMPARE(harness.ui.dialogs.back().message,
+             Lang::StorageError() + QStringLiteral("\n\n") + QDir::toNativeSeparators(markers.Folder()));
+    QVERIFY(!harness.ToolCommands(Port).contains(QStringLiteral("write_flash")));
+    QCOMPARE(harness.Workflow().State(), State::Failed);
+    QCOMPARE(harness.Control("ConnectionStatusLabel").Text(), Lang::StorageError());
+    QVERIFY(!harness.Control("SuccessLabel").Visible());
+    QVERIFY(!harness.Control("FirmwareIncompleteLabel").Visible());
+    QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), QStringList());
 }
 
 QTEST_MAIN(tst_ConnectingPage)

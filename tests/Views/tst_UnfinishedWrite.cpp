@@ -12,11 +12,13 @@
 #include "Support/SerialPortFixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
@@ -112,6 +114,8 @@ private slots:
     void wayBackDuringWriteAsksFirst();
     void closeDuringWriteAsksAndEndsTheWriteFirst();
     void closeDuringBackupEndsItBeforeTheWindowGoes();
+    void incompleteIsToldOnlyOfAWriteThatDidNotFinish_data();
+    void incompleteIsToldOnlyOfAWriteThatDidNotFinish();
     void unfinishedWriteIsToldAsSuch_data();
     void unfinishedWriteIsToldAsSuch();
     void unpluggedBackupIsToldAsADisappearance();
@@ -340,6 +344,72 @@ void tst_UnfinishedWrite::closeDuringBackupEndsItBeforeTheWindowGoes() {
     QTRY_VERIFY_WITH_TIMEOUT(!window_->isVisible(), WaitTimeout);
     QCOMPARE(Tests::UnreapedChildren(QStringLiteral("esptool")), 0);
     QCOMPARE(PartialBackups(), QStringList());
+}
+
+void tst_UnfinishedWrite::incompleteIsToldOnlyOfAWriteThatDidNotFinish_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << Services::AppPreferences::EnglishLanguageCode;
+    QTest::newRow("German") << Services::AppPreferences::GermanLanguageCode;
+}
+
+// The marker is kept on disk before the tool starts, but the page tells of incomplete firmware only once a
+// write ended without completing, or when a check finds a marker: never while a write runs, nor after it
+// succeeded.
+void tst_UnfinishedWrite::incompleteIsToldOnlyOfAWriteThatDidNotFinish() {
+    QFETCH(QString, language);
+    Services::AppPreferences::Set(Services::AppPreferences::AppLanguageKey, language);
+    const auto english = qScopeGuard([] {
+        Services::AppPreferences::Set(Services::AppPreferences::AppLanguageKey,
+                                      Services::AppPreferences::EnglishLanguageCode);
+    });
+    const auto probe = [this] {
+        Click("CheckConnectionButton");
+        QTRY_COMPARE_WITH_TIMEOUT(Text("ConnectionStatusLabel"), Lang::StateReady(), WaitTimeout);
+    };
+    StartApp();
+    probe();
+    QVERIFY(!Visible("FirmwareIncompleteLabel"));
+
+    // A write at a pace at which it runs for some seconds, watched until it succeeded.
+    QVERIFY(Tests::GuiDriver::RunToolInSlot({QStringLiteral("sim-set"), port_, QStringLiteral("speedup=1")}));
+    Click("UploadButton");
+    Accept();
+    QTRY_VERIFY_WITH_TIMEOUT(Visible("FlashProgressBar") && Value("FlashProgressBar") > 0.02, WaitTimeout);
+    QVERIFY(QFile::exists(MarkerPath()));
+    QElapsedTimer watched;
+    watched.start();
+    while (!Visible("SuccessLabel") && watched.elapsed() < WaitTimeout) {
+        QVERIFY2(!Visible("FirmwareIncompleteLabel"),
+                 qPrintable(QStringLiteral("at %1 of the write").arg(Value("FlashProgressBar"))));
+        QTest::qWait(50);
+    }
+    QVERIFY(Visible("SuccessLabel"));
+    QVERIFY(!Visible("FirmwareIncompleteLabel"));
+    QVERIFY(!QFile::exists(MarkerPath()));
+
+    // A write that ends without its verification leaves the thermometer incomplete.
+    probe();
+    QVERIFY(!Visible("FirmwareIncompleteLabel"));
+    QVERIFY(Tests::GuiDriver::RunToolInSlot(
+        {QStringLiteral("sim-set"), port_, QStringLiteral("fault.write_flash=no_verify")}));
+    Click("UploadButton");
+    Accept();
+    QTRY_VERIFY_WITH_TIMEOUT(OpenDialog(), WaitTimeout);
+    QVERIFY2(DialogText().contains(Lang::FirmwareIncomplete()), qPrintable(DialogText()));
+    QVERIFY(Visible("FirmwareIncompleteLabel"));
+    QCOMPARE(Text("FirmwareIncompleteLabel"), Lang::FirmwareIncomplete());
+    Accept();
+
+    // The next check, in a new start of the application, finds its marker.
+    gui_.Stop();
+    StartApp();
+    QVERIFY(!Visible("FirmwareIncompleteLabel"));
+    Click("CheckConnectionButton");
+    QTRY_VERIFY_WITH_TIMEOUT(OpenDialog(), WaitTimeout);
+    QVERIFY2(DialogText().startsWith(TemplateHead(Lang::UnfinishedWriteTemplate())),
+             qPrintable(DialogText()));
+    Accept();
+    QVERIFY(Visible("FirmwareIncompleteLabel"));
 }
 
 void tst_UnfinishedWrite::unfinishedWriteIsToldAsSuch_data() {

@@ -974,13 +974,14 @@ QString Lang::AlreadyRunning() {
 }
 
 QString Lang::DataFolderUnwritableTemplate() {
-    //% "The application's data folder %1 cannot be written. Backups of the thermometer's firmware, downloaded and imported firmware cannot be saved, and reports of written firmware cannot be kept for sending. Firmware already in the list can still be written. Make the folder writable or free some space, then start the application again."
+    //% "The application's data folder %1 cannot be written. Backups of the thermometer's firmware, downloaded and imported firmware cannot be saved, and reports of written firmware cannot be kept for sending. Firmware is written only if the application can note in the folder that a write is running, so that a write cut off is told at the next check. Make the folder writable or free some space, then start the application again."
     return TextOrFallback(
         qtTrId("DataFolderUnwritableTemplate"), "DataFolderUnwritableTemplate",
         u"The application's data folder %1 cannot be written. Backups of the thermometer's "
         u"firmware, downloaded and imported firmware cannot be saved, and reports of written "
-        u"firmware cannot be kept for sending. Firmware already in the list can still be written. "
-        u"Make the folder writable or free some space, then start the application again.");
+        u"firmware cannot be kept for sending. Firmware is written only if the application can note in "
+        u"the folder that a write is running, so that a write cut off is told at the next check. Make "
+        u"the folder writable or free some space, then start the application again.");
 }
 
 QString Lang::FlashReportNotQueued() {

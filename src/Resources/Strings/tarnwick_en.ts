@@ -676,8 +676,8 @@
         <translation>Tarnwick Updater is already running for this user. Switch to its window.</translation>
     </message>
     <message id="DataFolderUnwritableTemplate">
-        <source>The application&apos;s data folder %1 cannot be written. Backups of the thermometer&apos;s firmware, downloaded and imported firmware cannot be saved, and reports of written firmware cannot be kept for sending. Firmware already in the list can still be written. Make the folder writable or free some space, then start the application again.</source>
-        <translation>The application&apos;s data folder %1 cannot be written. Backups of the thermometer&apos;s firmware, downloaded and imported firmware cannot be saved, and reports of written firmware cannot be kept for sending. Firmware already in the list can still be written. Make the folder writable or free some space, then start the application again.</translation>
+        <source>The application&apos;s data folder %1 cannot be written. Backups of the thermometer&apos;s firmware, downloaded and imported firmware cannot be saved, and reports of written firmware cannot be kept for sending. Firmware is written only if the application can note in the folder that a write is running, so that a write cut off is told at the next check. Make the folder writable or free some space, then start the application again.</source>
+        <translation>The application&apos;s data folder %1 cannot be written. Backups of the thermometer&apos;s firmware, downloaded and imported firmware cannot be saved, and reports of written firmware cannot be kept for sending. Firmware is written only if the application can note in the folder that a write is running, so that a write cut off is told at the next check. Make the folder writable or free some space, then start the application again.</translation>
     </message>
     <message id="FlashReportNotQueued">
         <source>The firmware was written, but the report of this write could not be saved for sending to Tarnwick, so it will not be reported. A file in the application&apos;s data folder could not be written.</source>

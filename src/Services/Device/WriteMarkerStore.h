@@ -8,11 +8,15 @@
 
 namespace Tarnwick::Services {
 
+class StoreFolder;
+
 // One small file per device in the per-user data folder while a firmware write to it runs: the device's MAC
 // address, the package and the start time. A write cut off by a kill or a crash leaves its marker, so the
 // next probe of that device can say that its firmware is incomplete. A write that ended without its
 // verification leaves it too: the device's firmware stays incomplete until a write to it is verified.
-// Failures to keep a marker are logged and never stop a write. The file work runs on the thread pool.
+// Markers are read and written as the store's files are (StoreFolder): in the markers' own folder, never
+// through a link and never waiting on a FIFO; a new marker replaces whatever has its name in one rename.
+// The file work runs on the thread pool.
 class WriteMarkerStore final {
 public:
     static inline const QString FolderName = QStringLiteral("UnfinishedWrites");
@@ -32,14 +36,18 @@ public:
     // The marker file of a device: its MAC address's hexadecimal digits, lower case.
     QString MarkerPath(const QString& macAddress) const;
 
+    // Throws LocalStorageError naming Folder() when the marker cannot be kept: a write must not start then.
     QCoro::Task<void> MarkAsync(Marker marker) const;
+    // A marker that cannot be removed is logged: the device is then told as incomplete once more.
     QCoro::Task<void> ClearAsync(QString macAddress) const;
-    // The device's marker; none when there is none or it cannot be read.
+    // The device's marker; none when there is none, or when it is no regular file or cannot be read (logged).
     QCoro::Task<std::optional<Marker>> FindAsync(QString macAddress) const;
 
 private:
-    static void Write(const QString& path, const Marker& marker);
-    static std::optional<Marker> Read(const QString& path);
+    static void Write(const QString& dataFolder, const Marker& marker);
+    static void Remove(const QString& dataFolder, const QString& macAddress);
+    static std::optional<Marker> Read(const QString& dataFolder, const QString& macAddress);
+    static void RemoveLeftoverTemporaryFiles(const StoreFolder& folder);
 
     QString dataFolder_;
 };

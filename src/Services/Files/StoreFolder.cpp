@@ -214,6 +214,12 @@ void StoreFolder::Move(const QString& from, const StoreFolder& target, const QSt
                                     .arg(FilePath(from), target.FilePath(to)));
 }
 
+void StoreFolder::Replace(const QString& from, const QString& to) const {
+    if (::renameat(descriptor_, Encoded(from).constData(), descriptor_, Encoded(to).constData()) != 0)
+        throw LocalStorageError(
+            QStringLiteral("Cannot rename %1 to %2: %3").arg(FilePath(from), FilePath(to), ErrorText()));
+}
+
 void StoreFolder::Remove(const QString& name) const {
     const EntryType type = TypeOf(name);
     if (type == EntryType::Missing)

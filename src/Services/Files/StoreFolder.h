@@ -50,6 +50,10 @@ public:
     bool TryMove(const QString& from, const StoreFolder& target, const QString& to) const;
     // The same; a taken name is a LocalStorageError too.
     void Move(const QString& from, const StoreFolder& target, const QString& to) const;
+    // Gives an entry of this folder another name in it in one step, replacing what has that name: a link or
+    // a FIFO there is replaced itself, never followed or opened. A folder there is not replaced
+    // (LocalStorageError).
+    void Replace(const QString& from, const QString& to) const;
     // Removes an entry: a file or link as itself, a folder with everything in it; nothing there is done.
     void Remove(const QString& name) const;
     // Removes a regular file unless another open file holds its lock; false when it is left alone.
