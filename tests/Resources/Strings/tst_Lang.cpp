@@ -143,6 +143,7 @@ const KeyRead Keys[] = {
     {"ImportInvalidError", &Lang::ImportInvalidError},
     {"UnsupportedChipError", &Lang::UnsupportedChipError},
     {"DeviceChangedError", &Lang::DeviceChangedError},
+    {"DeviceUnidentifiedError", &Lang::DeviceUnidentifiedError},
     {"SaveCopyFailed", &Lang::SaveCopyFailed},
     {"SaveCopyNotSaved", &Lang::SaveCopyNotSaved},
     {"SaveCopySourceRefused", &Lang::SaveCopySourceRefused},
@@ -436,7 +437,7 @@ private slots:
         QStringList expected;
         for (const KeyRead& entry : Keys)
             expected.append(QString::fromLatin1(entry.key));
-        QCOMPARE(expected.size(), 214);
+        QCOMPARE(expected.size(), 215);
         QCOMPARE(declared, expected);
     }
 
