@@ -45,6 +45,9 @@ inline const QString FlashSizeUnparsed = QStringLiteral("flash_size_unparsed");
 inline const QString MacUnparsed = QStringLiteral("mac_unparsed");
 // The tool reached a device other than the one the probe checked on that port; nothing was written to it.
 inline const QString DeviceChanged = QStringLiteral("device_changed");
+// The tool went on to work on the device on the checked port without naming it by the checked MAC address in
+// any form; it was stopped before it erased, wrote or kept anything.
+inline const QString DeviceUnidentified = QStringLiteral("device_unidentified");
 // The package holds demonstration firmware and the tool would write it to real hardware.
 inline const QString DemonstrationFirmwareRefused = QStringLiteral("demonstration_firmware_refused");
 
@@ -117,6 +120,7 @@ inline QStringList All() {
             FlashIdUnparsed,
             UnsupportedChip,
             DeviceChanged,
+            DeviceUnidentified,
             FlashSizeUnparsed,
             MacUnparsed,
             DemonstrationFirmwareRefused,

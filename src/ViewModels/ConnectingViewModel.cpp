@@ -353,18 +353,18 @@ ConnectingViewModel::RestoreWriteMarkAsync(QString macAddress,
 }
 
 bool ConnectingViewModel::LeftFlashUntouched(const std::optional<QString>& code) {
-    static const QStringList beforeTheFlash{Models::ErrorCodes::PortMissing,
-                                            Models::ErrorCodes::PortBusy,
-                                            Models::ErrorCodes::PortPermissionDenied,
-                                            Models::ErrorCodes::ConnectionFailed,
-                                            Models::ErrorCodes::WrongBootMode,
-                                            Models::ErrorCodes::UnsupportedChip,
-                                            Models::ErrorCodes::DeviceChanged,
-                                            Models::ErrorCodes::UnconfirmedFullImage,
-                                            Models::ErrorCodes::ImageBeyondFlash,
-                                            Models::ErrorCodes::ImagesOverlap,
-                                            Models::ErrorCodes::DemonstrationFirmwareRefused};
+    static const QStringList beforeTheFlash{
+        Models::ErrorCodes::PortMissing,          Models::ErrorCodes::PortBusy,
+        Models::ErrorCodes::PortPermissionDenied, Models::ErrorCodes::ConnectionFailed,
+        Models::ErrorCodes::WrongBootMode,        Models::ErrorCodes::UnsupportedChip,
+        Models::ErrorCodes::DeviceChanged,        Models::ErrorCodes::DeviceUnidentified,
+        Models::ErrorCodes::UnconfirmedFullImage, Models::ErrorCodes::ImageBeyondFlash,
+        Models::ErrorCodes::ImagesOverlap,        Models::ErrorCodes::DemonstrationFirmwareRefused};
     return code && beforeTheFlash.contains(*code);
+}
+
+bool ConnectingViewModel::CallsForANewCheck(const std::optional<QString>& code) {
+    return code == Models::ErrorCodes::DeviceChanged || code == Models::ErrorCodes::DeviceUnidentified;
 }
 
 QCoro::Task<OperationResult<QString>> ConnectingViewModel::BackupAsync() {
@@ -404,6 +404,8 @@ QCoro::Task<OperationResult<QString>> ConnectingViewModel::BackupCoreAsync(Model
         SetDiagnostic(read.Diagnostic());
         if (!read.IsSuccess()) {
             co_await ResumeWhileAlive(alive, repository->DiscardPartialBackupAsync(partialPath));
+            if (CallsForANewCheck(read.ErrorCode()))
+                SetDeviceInfo(std::nullopt);
             Fail(read.ErrorCode());
             co_return OperationResult<QString>::Failure(
                 CodeOf(read.ErrorCode()).value_or(Models::ErrorCodes::BackupReadFailed), read.Diagnostic());
@@ -505,8 +507,7 @@ QCoro::Task<OperationResult<>> ConnectingViewModel::FlashCoreAsync(Models::Devic
             co_await ResumeWhileAlive(alive, RestoreWriteMarkAsync(device.MacAddress(), earlier));
         else
             SetIncompleteWrite(marker);
-        // The checked facts belong to a device no longer on the port: only a new check may write.
-        if (write.ErrorCode() == Models::ErrorCodes::DeviceChanged)
+        if (CallsForANewCheck(write.ErrorCode()))
             SetDeviceInfo(std::nullopt);
         // The port's removal cancelled the write; the workflow keeps showing that the device is gone.
         if (state_ != ConnectionWorkflowState::DeviceDisconnected)

@@ -223,6 +223,9 @@ private:
     void SetIncompleteWrite(std::optional<Services::WriteMarkerStore::Marker> marker);
     // A write that failed this way never reached the device's flash.
     static bool LeftFlashUntouched(const std::optional<QString>& code);
+    // After a failure this way the checked facts may belong to a device no longer on the port: only a new
+    // check may back up or write.
+    static bool CallsForANewCheck(const std::optional<QString>& code);
 
     bool OperationRunning() const { return IsBusy() || operationActive_; }
     void BeginOperation(ConnectionWorkflowState state);

@@ -43,6 +43,7 @@ const QHash<QString, QString (*)()>& TextReads() {
         {Codes::FlashIdUnparsed, &Lang::DeviceAnswerUnreadableError},
         {Codes::UnsupportedChip, &Lang::UnsupportedChipError},
         {Codes::DeviceChanged, &Lang::DeviceChangedError},
+        {Codes::DeviceUnidentified, &Lang::DeviceUnidentifiedError},
         {Codes::FlashSizeUnparsed, &Lang::DeviceAnswerUnreadableError},
         {Codes::MacUnparsed, &Lang::DeviceAnswerUnreadableError},
         {Codes::DemonstrationFirmwareRefused, &Lang::DemonstrationFirmwareRefused},

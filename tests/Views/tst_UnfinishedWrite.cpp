@@ -1,6 +1,7 @@
 #include "Application/App.h"
 #include "Application/CompositionRoot.h"
 #include "LiveAppearance.h"
+#include "Models/ErrorCodes.h"
 #include "Resources/Strings/Lang.h"
 #include "Services/Device/WriteMarkerStore.h"
 #include "Services/Firmware/FirmwareRepository.h"
@@ -89,6 +90,14 @@ QStringList PartialBackups() {
         .entryList({QLatin1Char('*') + Services::FirmwareRepository::PartialSuffix}, QDir::Files);
 }
 
+// Every file in the backups' folder, whole dumps and partial ones.
+QStringList BackupFiles() {
+    return QDir(QDir(Services::ApplicationIdentity::DataFolder())
+                    .filePath(Services::FirmwareRepository::FirmwareFolderName + QLatin1Char('/') +
+                              Services::FirmwareRepository::BackupsFolderName))
+        .entryList(QDir::Files);
+}
+
 QString MarkerPath(const QString& mac = Mac) {
     return Services::WriteMarkerStore(Services::ApplicationIdentity::DataFolder()).MarkerPath(mac);
 }
@@ -120,6 +129,8 @@ private slots:
     void unfinishedWriteIsToldAsSuch();
     void unpluggedBackupIsToldAsADisappearance();
     void anotherDeviceOnThePortIsNotWritten();
+    void anotherDeviceOnThePortIsNotBackedUp_data();
+    void anotherDeviceOnThePortIsNotBackedUp();
     void killedWriteIsToldAtTheNextProbe();
     void terminationSignalDuringWriteEndsItAsAClose_data();
     void terminationSignalDuringWriteEndsItAsAClose();
@@ -509,6 +520,41 @@ void tst_UnfinishedWrite::anotherDeviceOnThePortIsNotWritten() {
     Probe();
     QVERIFY(Text("MacLabel").endsWith(QStringLiteral("ee:ff"), Qt::CaseInsensitive));
     QVERIFY(Find("UploadButton")->isEnabled());
+}
+
+void tst_UnfinishedWrite::anotherDeviceOnThePortIsNotBackedUp_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("expectedCode");
+    QTest::newRow("another thermometer")
+        << QStringLiteral("mac=") + OtherMac << Models::ErrorCodes::DeviceChanged;
+    QTest::newRow("a thermometer that shows no MAC address")
+        << QStringLiteral("mac_form=none") << Models::ErrorCodes::DeviceUnidentified;
+}
+
+// Another thermometer on the checked port before Back up, or one that does not name itself: no dump of it is
+// kept under the checked one's name, the page says why and asks for a new check, which lets it back up again.
+void tst_UnfinishedWrite::anotherDeviceOnThePortIsNotBackedUp() {
+    QFETCH(QString, change);
+    QFETCH(QString, expectedCode);
+    StartApp();
+    Probe();
+    QVERIFY(Tests::GuiDriver::RunToolInSlot({QStringLiteral("sim-set"), port_, change}));
+    Click("DownloadButton");
+
+    QTRY_VERIFY_WITH_TIMEOUT(OpenDialog(), WaitTimeout);
+    QCOMPARE(DialogText(), expectedCode == Models::ErrorCodes::DeviceChanged
+                               ? Lang::DeviceChangedError()
+                               : Lang::DeviceUnidentifiedError());
+    QVERIFY(!Visible("SuccessLabel"));
+    QVERIFY(!Visible("MacLabel"));
+    Accept();
+    QVERIFY(!Find("DownloadButton")->isEnabled());
+    QVERIFY(!Find("UploadButton")->isEnabled());
+    QCOMPARE(BackupFiles(), QStringList());
+    QCOMPARE(Tests::UnreapedChildren(QStringLiteral("esptool")), 0);
+
+    Probe();
+    QVERIFY(Find("DownloadButton")->isEnabled());
 }
 
 // The killed application's marker outlives it; the next start tells the user at the probe of that device.

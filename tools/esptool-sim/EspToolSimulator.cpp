@@ -234,11 +234,14 @@ std::optional<int> EspToolSimulator::Handshake() {
 std::optional<int> EspToolSimulator::StartStub() {
     const bool series5 = console_->IsSeries5();
     PrintChipFacts();
-    console_->Line(series5 ? QStringLiteral("Uploading stub flasher...")
-                           : QStringLiteral("Uploading stub..."));
-    console_->Line(series5 ? QStringLiteral("Running stub flasher...") : QStringLiteral("Running stub..."));
-    console_->Spend(StubSeconds);
-    console_->Line(series5 ? QStringLiteral("Stub flasher running.") : QStringLiteral("Stub running..."));
+    if (device_->UsesStub()) {
+        console_->Line(series5 ? QStringLiteral("Uploading stub flasher...")
+                               : QStringLiteral("Uploading stub..."));
+        console_->Line(series5 ? QStringLiteral("Running stub flasher...")
+                               : QStringLiteral("Running stub..."));
+        console_->Spend(StubSeconds);
+        console_->Line(series5 ? QStringLiteral("Stub flasher running.") : QStringLiteral("Stub running..."));
+    }
     if (baudRate_ != RomBaudRate) {
         console_->Line(QStringLiteral("Changing baud rate to %1%2")
                            .arg(baudRate_)
@@ -262,7 +265,8 @@ void EspToolSimulator::PrintChipFacts() const {
             QStringLiteral("Features:           Wi-Fi, BT, Dual Core + LP Core, 240MHz, Vref calibration "
                            "in eFuse, Coding Scheme None"));
         console_->Line(QStringLiteral("Crystal frequency:  40MHz"));
-        console_->Line(QStringLiteral("MAC:                ") + device_->Mac());
+        if (const auto mac = ShownMac())
+            console_->Line(QStringLiteral("MAC:                ") + *mac);
         console_->Line();
         return;
     }
@@ -270,7 +274,20 @@ void EspToolSimulator::PrintChipFacts() const {
     console_->Line(QStringLiteral(
         "Features: WiFi, BT, Dual Core, 240MHz, VRef calibration in efuse, Coding Scheme None"));
     console_->Line(QStringLiteral("Crystal is 40MHz"));
-    console_->Line(QStringLiteral("MAC: ") + device_->Mac());
+    if (const auto mac = ShownMac())
+        console_->Line(QStringLiteral("MAC: ") + *mac);
+}
+
+std::optional<QString> EspToolSimulator::ShownMac() const {
+    const QString form = device_->MacForm();
+    QString mac = device_->Mac();
+    if (form == QLatin1String("none"))
+        return std::nullopt;
+    if (form == QLatin1String("dash"))
+        return mac.replace(QLatin1Char(':'), QLatin1Char('-'));
+    if (form == QLatin1String("bare"))
+        return mac.remove(QLatin1Char(':'));
+    return mac;
 }
 
 void EspToolSimulator::Reset(bool leaving) const {
@@ -450,6 +467,8 @@ int EspToolSimulator::WriteImage(const Image& image) {
         console_->Line(QStringLiteral("Writing '%1' at %2...")
                            .arg(QFileInfo(image.path).fileName(), Hex8(image.address)));
     console_->Line(QStringLiteral("Compressed %1 bytes to %2...").arg(size).arg(compressed));
+    // The chip erases the image's sectors as the tool begins the image, before its first block.
+    device_->EraseSectors(image.address, size);
 
     const double startSeconds = console_->DeviceSeconds();
     const qint64 blocks = std::max<qint64>((compressed + WriteBlockSize - 1) / WriteBlockSize, 1);

@@ -41,6 +41,8 @@ private:
     std::optional<int> Handshake();
     std::optional<int> StartStub();
     void PrintChipFacts() const;
+    // The MAC address as the device's settings show it among the chip facts; none for no MAC line.
+    std::optional<QString> ShownMac() const;
     void Reset(bool leaving) const;
 
     int FlashId();

@@ -18,6 +18,9 @@ const QString FlashSizeKey = QStringLiteral("flash_size");
 const QString SeriesKey = QStringLiteral("series");
 const QString SpeedupKey = QStringLiteral("speedup");
 const QString BaudsKey = QStringLiteral("bauds");
+const QString MacFormKey = QStringLiteral("mac_form");
+const QString StubKey = QStringLiteral("stub");
+const QStringList StubValues{QStringLiteral("yes"), QStringLiteral("no")};
 const QString FaultKeyPrefix = QStringLiteral("fault.");
 const QString FaultGroup = QStringLiteral("faults/");
 const QString DefaultChip = QStringLiteral("ESP32-D0WD-V3 (revision v3.1)");
@@ -134,6 +137,14 @@ bool SimulatedDevice::AcceptsBaudRate(int baudRate) const {
     return accepted.isEmpty() || accepted.contains(QString::number(baudRate));
 }
 
+QString SimulatedDevice::MacForm() const {
+    return settings_->value(MacFormKey, MacForms.front()).toString();
+}
+
+bool SimulatedDevice::UsesStub() const {
+    return settings_->value(StubKey, StubValues.front()).toString() == StubValues.front();
+}
+
 bool SimulatedDevice::Set(const QString& key, const QString& value, QString& reason) {
     if (key == ChipKey && !value.trimmed().isEmpty()) {
         settings_->setValue(ChipKey, value.trimmed());
@@ -146,6 +157,10 @@ bool SimulatedDevice::Set(const QString& key, const QString& value, QString& rea
         settings_->setValue(SeriesKey, value.toInt());
     } else if (key == SpeedupKey && value.toDouble() >= 0 && !value.isEmpty()) {
         settings_->setValue(SpeedupKey, value.toDouble());
+    } else if (key == MacFormKey && MacForms.contains(value)) {
+        settings_->setValue(MacFormKey, value);
+    } else if (key == StubKey && StubValues.contains(value)) {
+        settings_->setValue(StubKey, value);
     } else if (key == BaudsKey) {
         settings_->setValue(BaudsKey, SplitList({value}));
     } else if (key.startsWith(FaultKeyPrefix) && FaultCommands.contains(key.mid(FaultKeyPrefix.size()))) {
@@ -208,15 +223,22 @@ QByteArray SimulatedDevice::ReadFlash(qint64 address, qint64 length) const {
 }
 
 void SimulatedDevice::WriteFlash(qint64 address, const QByteArray& data) const {
+    EraseSectors(address, data.size());
+    QFile flash(FlashPath());
+    if (!flash.open(QIODevice::ReadWrite))
+        return;
+    flash.seek(address);
+    flash.write(data);
+}
+
+void SimulatedDevice::EraseSectors(qint64 address, qint64 length) const {
     QFile flash(FlashPath());
     if (!flash.open(QIODevice::ReadWrite))
         return;
     const qint64 eraseStart = address / SectorSize * SectorSize;
-    const qint64 eraseEnd = (address + data.size() + SectorSize - 1) / SectorSize * SectorSize;
+    const qint64 eraseEnd = (address + length + SectorSize - 1) / SectorSize * SectorSize;
     flash.seek(eraseStart);
     flash.write(QByteArray(eraseEnd - eraseStart, ErasedByte));
-    flash.seek(address);
-    flash.write(data);
 }
 
 void SimulatedDevice::EraseFlash(qint64 size) const {

@@ -10,9 +10,9 @@
 
 namespace Tarnwick::EspToolSim {
 
-// One simulated ESP32 kept in a folder: device.ini (chip, MAC, flash size, output series, pace, accepted baud
-// rates, injected faults), flash.bin (the flash contents; erased flash reads 0xFF) and calls.log (one line
-// per tool run, its arguments separated by tabs).
+// One simulated ESP32 kept in a folder: device.ini (chip, MAC and how it shows, flash size, output series,
+// pace, stub, accepted baud rates, injected faults), flash.bin (the flash contents; erased flash reads 0xFF)
+// and calls.log (one line per tool run, its arguments separated by tabs).
 class SimulatedDevice {
 public:
     static inline const QString PortPrefix = QStringLiteral("/dev/ttySIM");
@@ -22,6 +22,10 @@ public:
                                                QStringLiteral("wrong_boot"), QStringLiteral("wrong_chip"),
                                                QStringLiteral("hang"),       QStringLiteral("short"),
                                                QStringLiteral("no_verify"),  QStringLiteral("md5_mismatch")};
+    // How the tool shows the MAC address among the chip facts once connected: as it prints it (colon), in
+    // other forms, or not at all (as for a chip in secure download mode).
+    static inline const QStringList MacForms{QStringLiteral("colon"), QStringLiteral("dash"),
+                                             QStringLiteral("bare"), QStringLiteral("none")};
     static inline const QStringList FaultCommands{QStringLiteral("any"), QStringLiteral("flash_id"),
                                                   QStringLiteral("read_mac"), QStringLiteral("read_flash"),
                                                   QStringLiteral("write_flash")};
@@ -41,6 +45,10 @@ public:
     int Series() const;
     double Speedup() const;
     bool AcceptsBaudRate(int baudRate) const;
+    QString MacForm() const;
+    // False when the tool runs without its stub (as for a chip in secure download mode): no stub upload and
+    // no time spent on it before the command's work.
+    bool UsesStub() const;
 
     // Sets one setting given as key=value; false with a reason when the key or value is not valid.
     bool Set(const QString& key, const QString& value, QString& reason);
@@ -54,6 +62,8 @@ public:
     QByteArray ReadFlash(qint64 address, qint64 length) const;
     // Erases the 4 KiB sectors the data touches, then stores it.
     void WriteFlash(qint64 address, const QByteArray& data) const;
+    // Erases the 4 KiB sectors that the given span touches.
+    void EraseSectors(qint64 address, qint64 length) const;
 
 private:
     SimulatedDevice(QString portName, QString folder);

@@ -22,6 +22,8 @@ const QString AdminUsage = QStringLiteral(
     "usage: esptool sim-create|sim-set|sim-show /dev/ttySIM<n> [key=value ...]\n"
     "keys: chip=<text> mac=<aa:bb:cc:dd:ee:ff> flash_size=<4MB|512KB|bytes> series=<4|5>\n"
     "      speedup=<factor, 1 real pace, 0 no waiting> bauds=<accepted rates, comma separated, empty: all>\n"
+    "      mac_form=<colon|dash|bare|none: the MAC among the chip facts; none prints no MAC line>\n"
+    "      stub=<yes|no: no runs without the stub upload, as for a chip in secure download mode>\n"
     "      fault.<any|flash_id|read_mac|read_flash|write_flash>=<fault[,fault...]>: each run takes the\n"
     "      first fault of the list, the last one stays; faults: %1\n");
 

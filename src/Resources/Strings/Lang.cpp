@@ -672,11 +672,20 @@ QString Lang::UnsupportedChipError() {
 }
 
 QString Lang::DeviceChangedError() {
-    //% "A different thermometer answered on this port than the one checked, so nothing was written to it. Check the connection again before writing."
+    //% "A different thermometer answered on this port than the one checked, so nothing was written to it and no backup of it was kept. Check the connection again before going on."
     return TextOrFallback(
         qtTrId("DeviceChangedError"), "DeviceChangedError",
-        u"A different thermometer answered on this port than the one checked, so nothing was written to "
-        u"it. Check the connection again before writing.");
+        u"A different thermometer answered on this port than the one checked, so nothing was "
+        u"written to it and no backup of it was kept. Check the connection again before going on.");
+}
+
+QString Lang::DeviceUnidentifiedError() {
+    //% "The thermometer on this port could not be identified as the one checked, so the operation was stopped before anything was written to it or a backup of it was kept. Check the connection again before going on."
+    return TextOrFallback(
+        qtTrId("DeviceUnidentifiedError"), "DeviceUnidentifiedError",
+        u"The thermometer on this port could not be identified as the one checked, so the "
+        u"operation was stopped before anything was written to it or a backup of it was kept. "
+        u"Check the connection again before going on.");
 }
 
 QString Lang::SaveCopyFailed() {

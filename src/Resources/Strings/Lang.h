@@ -125,6 +125,7 @@ public:
     static QString ImportInvalidError();
     static QString UnsupportedChipError();
     static QString DeviceChangedError();
+    static QString DeviceUnidentifiedError();
     static QString SaveCopyFailed();
     static QString SaveCopyNotSaved();
     static QString SaveCopySourceRefused();

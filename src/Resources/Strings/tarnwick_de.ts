@@ -464,8 +464,12 @@
         <translation>Das Gerät an dieser Schnittstelle hat nicht den Chip des Thermometers (ESP32). Prüfen Sie, ob die richtige Schnittstelle gewählt ist.</translation>
     </message>
     <message id="DeviceChangedError">
-        <source>A different thermometer answered on this port than the one checked, so nothing was written to it. Check the connection again before writing.</source>
-        <translation>An dieser Schnittstelle hat ein anderes Thermometer geantwortet als das geprüfte, daher wurde nichts darauf geschrieben. Prüfen Sie die Verbindung erneut, bevor Sie schreiben.</translation>
+        <source>A different thermometer answered on this port than the one checked, so nothing was written to it and no backup of it was kept. Check the connection again before going on.</source>
+        <translation>An dieser Schnittstelle hat ein anderes Thermometer geantwortet als das geprüfte, daher wurde nichts darauf geschrieben und keine Sicherung davon behalten. Prüfen Sie die Verbindung erneut, bevor Sie fortfahren.</translation>
+    </message>
+    <message id="DeviceUnidentifiedError">
+        <source>The thermometer on this port could not be identified as the one checked, so the operation was stopped before anything was written to it or a backup of it was kept. Check the connection again before going on.</source>
+        <translation>Das Thermometer an dieser Schnittstelle konnte nicht als das geprüfte erkannt werden, daher wurde der Vorgang abgebrochen, bevor etwas darauf geschrieben oder eine Sicherung davon behalten wurde. Prüfen Sie die Verbindung erneut, bevor Sie fortfahren.</translation>
     </message>
     <message id="SaveCopyFailed">
         <source>The copy could not be saved. A file of the same name was left as it was. Choose another folder or free some space, then try again.</source>

@@ -464,8 +464,12 @@
         <translation>The device on this port does not have the thermometer&apos;s chip (ESP32). Check that the right port is selected.</translation>
     </message>
     <message id="DeviceChangedError">
-        <source>A different thermometer answered on this port than the one checked, so nothing was written to it. Check the connection again before writing.</source>
-        <translation>A different thermometer answered on this port than the one checked, so nothing was written to it. Check the connection again before writing.</translation>
+        <source>A different thermometer answered on this port than the one checked, so nothing was written to it and no backup of it was kept. Check the connection again before going on.</source>
+        <translation>A different thermometer answered on this port than the one checked, so nothing was written to it and no backup of it was kept. Check the connection again before going on.</translation>
+    </message>
+    <message id="DeviceUnidentifiedError">
+        <source>The thermometer on this port could not be identified as the one checked, so the operation was stopped before anything was written to it or a backup of it was kept. Check the connection again before going on.</source>
+        <translation>The thermometer on this port could not be identified as the one checked, so the operation was stopped before anything was written to it or a backup of it was kept. Check the connection again before going on.</translation>
     </message>
     <message id="SaveCopyFailed">
         <source>The copy could not be saved. A file of the same name was left as it was. Choose another folder or free some space, then try again.</source>

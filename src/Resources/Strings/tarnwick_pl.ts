@@ -464,8 +464,12 @@
         <translation>Urządzenie na tym porcie nie ma układu termometru (ESP32). Sprawdź, czy wybrano właściwy port.</translation>
     </message>
     <message id="DeviceChangedError">
-        <source>A different thermometer answered on this port than the one checked, so nothing was written to it. Check the connection again before writing.</source>
-        <translation>Na tym porcie odpowiedział inny termometr niż sprawdzony, więc nic na nim nie zapisano. Przed zapisem ponownie sprawdź połączenie.</translation>
+        <source>A different thermometer answered on this port than the one checked, so nothing was written to it and no backup of it was kept. Check the connection again before going on.</source>
+        <translation>Na tym porcie odpowiedział inny termometr niż sprawdzony, więc nic na nim nie zapisano ani nie zachowano jego kopii zapasowej. Zanim przejdziesz dalej, ponownie sprawdź połączenie.</translation>
+    </message>
+    <message id="DeviceUnidentifiedError">
+        <source>The thermometer on this port could not be identified as the one checked, so the operation was stopped before anything was written to it or a backup of it was kept. Check the connection again before going on.</source>
+        <translation>Nie udało się rozpoznać termometru na tym porcie jako sprawdzonego, więc operację przerwano, zanim cokolwiek na nim zapisano lub zachowano jego kopię zapasową. Zanim przejdziesz dalej, ponownie sprawdź połączenie.</translation>
     </message>
     <message id="SaveCopyFailed">
         <source>The copy could not be saved. A file of the same name was left as it was. Choose another folder or free some space, then try again.</source>

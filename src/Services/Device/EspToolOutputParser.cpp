@@ -41,6 +41,19 @@ const QString ReadingMarker = QStringLiteral("reading");
 const QString ResettingMarker = QStringLiteral("resetting");
 const QString SecondVerifyingMarker = QStringLiteral("verified");
 const QString WritingMarker = QStringLiteral("writing");
+// Lines, lower case, with which the tool goes beyond naming the device (see AnnouncesDeviceWork): 4.x
+// "Uploading stub...", "WARNING: Stub loader is not supported in Secure Download Mode", 5.x "Stub flasher
+// running."; "Changing baud rate to 460800"; "Enabling default SPI flash mode...", "Attaching flash from
+// eFuses' SPI pads"; "Configuring flash size...", "Detected flash size: 4MB"; "Flash will be erased from";
+// "Compressed 26384 bytes to 16382..."; "Writing at 0x00010000"; "Wrote ..."; "Reading from 0x00000400",
+// "Read 4194304 bytes". The 5.x notice of a deprecated command name ("Command 'write_flash' is deprecated")
+// comes before anything else and holds none of them. Each is found at the start of a word.
+const QStringList DeviceWorkMarkers{QStringLiteral("stub"),           QStringLiteral("changing baud rate"),
+                                    QStringLiteral("spi flash mode"), QStringLiteral("attaching flash"),
+                                    QStringLiteral("flash size"),     QStringLiteral("erase"),
+                                    QStringLiteral("erasing"),        QStringLiteral("compressed"),
+                                    QStringLiteral("writing"),        QStringLiteral("wrote"),
+                                    QStringLiteral("reading"),        QStringLiteral("read ")};
 const QString MacMaskMiddle = QStringLiteral(":\u2026:");
 const QString MacMaskSeparator = QStringLiteral(":");
 // Literal parts of the patterns. The chip line is "Chip is ..." (4.x) or "Chip type:   ..." (5.x).
@@ -180,7 +193,26 @@ OperationResult<QString> EspToolOutputParser::ParseMac(const ProcessRunResult& r
 
 std::optional<QString> EspToolOutputParser::FindMac(const QString& text) {
     const auto match = MacRegex().match(text);
-    return match.hasMatch() ? std::optional<QString>(match.captured(1).toUpper()) : std::nullopt;
+    return match.hasMatch() ? NormalizedMac(match.captured()) : std::nullopt;
+}
+
+std::optional<QString> EspToolOutputParser::NormalizedMac(const QString& text) {
+    static const QRegularExpression shape(
+        QStringLiteral("^(?:(?:[0-9a-f]{2}:){5}|(?:[0-9a-f]{2}-){5}|(?:[0-9a-f]{2}){5})[0-9a-f]{2}$"),
+        IgnoringCase);
+    if (!shape.match(text).hasMatch())
+        return std::nullopt;
+    QString digits = text.toUpper();
+    digits.remove(QLatin1Char(':')).remove(QLatin1Char('-'));
+    QStringList pairs;
+    for (qsizetype index = 0; index < digits.size(); index += 2)
+        pairs << digits.mid(index, 2);
+    return pairs.join(MacMaskSeparator);
+}
+
+bool EspToolOutputParser::AnnouncesDeviceWork(const QString& line) {
+    const QString plain = PlainText(line);
+    return DeviceWorkRegex().match(plain).hasMatch() || PercentRegex().match(plain).hasMatch();
 }
 
 std::optional<FlashProgress> EspToolOutputParser::ParseProgress(const QString& rawLine,
@@ -247,8 +279,24 @@ const QRegularExpression& EspToolOutputParser::FlashSizeRegex() {
     return regex;
 }
 
+// Colon or dash form anywhere (one separator throughout), bare digits only after the "MAC:" label (\K keeps
+// the label out of the match); never a part of a longer run of digits.
 const QRegularExpression& EspToolOutputParser::MacRegex() {
-    static const QRegularExpression regex(QStringLiteral("((?:[0-9a-f]{2}:){5}[0-9a-f]{2})"), IgnoringCase);
+    static const QRegularExpression regex(
+        QStringLiteral("(?<![0-9a-f])(?:(?:[0-9a-f]{2}:){5}|(?:[0-9a-f]{2}-){5})[0-9a-f]{2}(?![0-9a-f])|"
+                       "\\bMAC:\\s*\\K[0-9a-f]{12}(?![0-9a-f])"),
+        IgnoringCase);
+    return regex;
+}
+
+const QRegularExpression& EspToolOutputParser::DeviceWorkRegex() {
+    static const QRegularExpression regex = [] {
+        QStringList alternatives;
+        for (const QString& marker : DeviceWorkMarkers)
+            alternatives << Escaped(marker);
+        return QRegularExpression(
+            QStringLiteral("\\b(?:") + alternatives.join(QLatin1Char('|')) + QLatin1Char(')'), IgnoringCase);
+    }();
     return regex;
 }
 

@@ -30,8 +30,16 @@ public:
     static bool CanParse(const ProcessRunResult& run, QString& error);
     static Models::OperationResult<FlashId> ParseFlashId(const ProcessRunResult& run);
     static Models::OperationResult<QString> ParseMac(const ProcessRunResult& run);
-    // The first MAC address in the text, upper case.
+    // The first MAC address in the text, in colon form and upper case. The tool prints it with colons; dashes
+    // and twelve bare hexadecimal digits after a "MAC:" label are taken too.
     static std::optional<QString> FindMac(const QString& text);
+    // The address in colon form and upper case, whatever its separators (colons, dashes, none) and case, or
+    // none when the text is no MAC address.
+    static std::optional<QString> NormalizedMac(const QString& text);
+    // True for a line with which the tool goes on to touch the device beyond naming it: its stub upload (or
+    // the notice that it runs without one), a baud rate change, the flash's attachment or size, erasing,
+    // writing or reading. Each comes after the MAC address in a run whose device tells it.
+    static bool AnnouncesDeviceWork(const QString& line);
     // The progress a line shows; a line with a percentage but no stage word counts as percentStage (a flash
     // read prints bare percentages). The message is the line as plain text (see PlainText).
     static std::optional<Models::FlashProgress>
@@ -47,6 +55,7 @@ private:
     static const QRegularExpression& ChipRegex();
     static const QRegularExpression& FlashSizeRegex();
     static const QRegularExpression& MacRegex();
+    static const QRegularExpression& DeviceWorkRegex();
     static const QRegularExpression& PercentRegex();
     static const QRegularExpression& EmailRegex();
     static const QRegularExpression& EscapeSequenceRegex();

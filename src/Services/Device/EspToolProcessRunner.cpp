@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -20,6 +21,8 @@
 
 namespace Tarnwick::Services {
 namespace {
+
+using LineVerdict = IProcessRunner::LineVerdict;
 
 const QString OneText = QStringLiteral("1");
 
@@ -43,15 +46,13 @@ struct StreamReader {
 
     QString Tail() const { return buffer.right(EspToolProcessRunner::MaxKeptOutput); }
 
-    void Take(const QStringList& lines, const IProcessRunner::LineCallback& onLine) {
+    void Take(const QStringList& lines, const std::function<void(const QString&)>& handLine) {
         for (const QString& line : lines) {
             if (error)
                 return;
             Keep(line);
-            if (!onLine)
-                continue;
             try {
-                onLine(line);
+                handLine(line);
             } catch (...) {
                 error = std::current_exception();
             }
@@ -103,13 +104,22 @@ QCoro::Task<ProcessRunResult> EspToolProcessRunner::RunAsync(QString program, QS
     QObject::connect(&idleTimer, &QTimer::timeout, &idleTimer, [&idleSource] { idleSource.Cancel(); });
     ToolDescendants descendants;
     auto process = DescribeProcess(program, arguments, descendants);
+    // A callback that ends the run kills the group here, while its line is handled: a queued kill would
+    // leave the program running for another turn of the event loop.
+    bool endedByCallback = false;
+    const auto handLine = [&](const QString& line) {
+        if (endedByCallback || !onLine || onLine(line) == LineVerdict::Continue)
+            return;
+        endedByCallback = true;
+        KillProcessGroup(static_cast<pid_t>(process->processId()));
+    };
     QObject::connect(process.get(), &QProcess::readyReadStandardOutput, process.get(), [&] {
         idleTimer.start(idleTimeout);
-        output.Take(output.splitter.Feed(process->readAllStandardOutput()), onLine);
+        output.Take(output.splitter.Feed(process->readAllStandardOutput()), handLine);
     });
     QObject::connect(process.get(), &QProcess::readyReadStandardError, process.get(), [&] {
         idleTimer.start(idleTimeout);
-        error.Take(error.splitter.Feed(process->readAllStandardError()), onLine);
+        error.Take(error.splitter.Feed(process->readAllStandardError()), handLine);
     });
 
     if (!co_await qCoro(process.get()).start(QIODevice::ReadWrite, StartTimeout)) {
@@ -141,10 +151,10 @@ QCoro::Task<ProcessRunResult> EspToolProcessRunner::RunAsync(QString program, QS
     KillProcessGroup(groupId);
     co_await descendants.EndAsync(groupId);
 
-    output.Take(output.splitter.Feed(process->readAllStandardOutput()), onLine);
-    error.Take(error.splitter.Feed(process->readAllStandardError()), onLine);
-    output.Take(output.splitter.Finish(), onLine);
-    error.Take(error.splitter.Finish(), onLine);
+    output.Take(output.splitter.Feed(process->readAllStandardOutput()), handLine);
+    error.Take(error.splitter.Feed(process->readAllStandardError()), handLine);
+    output.Take(output.splitter.Finish(), handLine);
+    error.Take(error.splitter.Finish(), handLine);
     for (const auto& failure : {output.error, error.error}) {
         if (failure)
             std::rethrow_exception(failure);

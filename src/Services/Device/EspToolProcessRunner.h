@@ -8,9 +8,10 @@ namespace Tarnwick::Services {
 // kills the program together with every process it started, and so that whatever the program left running
 // in its group when it ended is killed too; processes that left the group are ended through the marks of
 // the run (see ToolDescendants). Output lines reach the callback on the calling thread as they
-// arrive; the result keeps only the last MaxKeptOutput characters of each stream, which is all diagnostics
-// need, so a program that prints without end cannot fill the memory. The program runs without TERM, so a
-// tool that colours or redraws for a terminal prints plain text.
+// arrive, and a callback's EndRun kills the group before the next line is read; the result keeps only the
+// last MaxKeptOutput characters of each stream, which is all diagnostics need, so a program that prints
+// without end cannot fill the memory. The program runs without TERM, so a tool that colours or redraws for a
+// terminal prints plain text.
 class EspToolProcessRunner final : public IProcessRunner {
 public:
     static inline const QString ToolEnvironmentVariable = QStringLiteral("PYTHONUNBUFFERED");

@@ -1,8 +1,8 @@
 #include "Services/Device/EspToolService.h"
 
 #include "Models/ErrorCodes.h"
-#include "Services/Async/CancellationTokenSource.h"
 #include "Services/Async/OperationCanceledError.h"
+#include "Services/Device/CheckedDeviceWatch.h"
 #include "Services/Device/EspToolOutputParser.h"
 #include "Services/Device/ImageProgress.h"
 #include "Services/Files/LocalStorageError.h"
@@ -46,29 +46,6 @@ void ThrowIfCancelled(const CancellationToken& token) {
     if (token.IsCancellationRequested())
         throw OperationCanceledError();
 }
-
-// The device a write's tool reached: the tool prints its MAC address once connected, before the stub runs
-// and long before the first block. Another device than the checked one ends the run there.
-struct ReachedDevice {
-    ReachedDevice(const QString& checkedMac, const CancellationToken& token)
-        : checkedMac(checkedMac.toUpper())
-        , run(CancellationTokenSource::CreateLinked({token, otherDevice.Token()})) {}
-
-    void Take(const QString& line) {
-        if (mac)
-            return;
-        mac = EspToolOutputParser::FindMac(EspToolOutputParser::PlainText(line));
-        if (IsAnother())
-            otherDevice.Cancel();
-    }
-
-    bool IsAnother() const { return mac && *mac != checkedMac; }
-
-    QString checkedMac;
-    std::optional<QString> mac;
-    CancellationTokenSource otherDevice;
-    std::unique_ptr<CancellationTokenSource> run;
-};
 
 } // namespace
 
@@ -147,10 +124,17 @@ QCoro::Task<OperationResult<>> EspToolService::ReadFlashAsync(DeviceInfo device,
         Report(progress, FlashStage::Reading, 0.0, DumpAttemptMessage.arg(baudRate));
 
         const QStringList dumpArguments{ZeroText, ReadFlashLengthArgument, path};
+        CheckedDeviceWatch watch(device.MacAddress());
         const auto run = co_await RunAsync(
             BuildBaseArguments(device.SerialDevice().PortName(), baudRate, ReadFlashCommand, dumpArguments),
-            timeouts_.Dump, timeouts_.DumpIdle, progress, token, FlashStage::Reading);
+            timeouts_.Dump, timeouts_.DumpIdle, progress, token, FlashStage::Reading,
+            [&watch](const QString& line) { return watch.Take(line); });
         attempts.append(DumpAttemptHeader.arg(baudRate) + Newline + run.CombinedOutput());
+        // Another device's flash, or a device's that never named itself, is never kept as the checked one's.
+        if (const auto identity = watch.FailureCode(run)) {
+            failure = *identity;
+            break;
+        }
         if (run.Cancelled())
             co_return OperationResult<>::Failure(Models::ErrorCodes::Cancelled, diagnostic());
         if (run.TimedOut())
@@ -188,16 +172,16 @@ QCoro::Task<OperationResult<>> EspToolService::WriteFirmwareAsync(DeviceInfo dev
     if (!portExists_(device.SerialDevice().PortName()))
         co_return PortMissingFailure(device);
 
-    ReachedDevice reached(device.MacAddress(), token);
+    CheckedDeviceWatch watch(device.MacAddress());
     const auto run =
         co_await RunAsync(BuildBaseArguments(device.SerialDevice().PortName(), device.BaudRate(),
                                              WriteFlashCommand, ImageArguments(package)),
-                          timeouts_.Write, timeouts_.WriteIdle, progress, reached.run->Token(),
-                          FlashStage::Writing, [&reached](const QString& line) { reached.Take(line); });
+                          timeouts_.Write, timeouts_.WriteIdle, progress, token, FlashStage::Writing,
+                          [&watch](const QString& line) { return watch.Take(line); });
     const QString output = run.CombinedOutput();
     const QString diagnostic = EspToolOutputParser::Redact(output);
-    if (reached.IsAnother())
-        co_return OperationResult<>::Failure(Models::ErrorCodes::DeviceChanged, diagnostic);
+    if (const auto identity = watch.FailureCode(run))
+        co_return OperationResult<>::Failure(*identity, diagnostic);
     if (run.Cancelled())
         co_return OperationResult<>::Failure(Models::ErrorCodes::Cancelled, diagnostic);
     if (run.TimedOut())
@@ -290,12 +274,15 @@ QCoro::Task<ProcessRunResult> EspToolService::RunAsync(QStringList arguments,
     const QString toolPath = locator_->GetExecutablePath();
     auto onLine = [progress, image = ImageProgress(percentStage),
                    watch = std::move(watch)](const QString& line) mutable {
-        if (watch)
-            watch(line);
-        if (!progress)
-            return;
-        if (auto report = image.Take(line))
-            progress->Report(*report);
+        using LineVerdict = IProcessRunner::LineVerdict;
+        // A line that ends the run shows no progress: the tool did not get to what it announces.
+        if (watch && watch(line) == LineVerdict::EndRun)
+            return LineVerdict::EndRun;
+        if (progress) {
+            if (auto report = image.Take(line))
+                progress->Report(*report);
+        }
+        return LineVerdict::Continue;
     };
     co_return co_await runner_->RunAsync(toolPath, std::move(arguments), timeout, idleTimeout,
                                          std::move(onLine), token);

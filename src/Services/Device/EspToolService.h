@@ -109,7 +109,7 @@ private:
     static void DeleteIfPresent(const QString& path);
 
     // Runs the tool; a progress line that names no stage but a percentage counts as percentStage. Every
-    // line reaches watch first, as it arrives.
+    // line reaches watch first, as it arrives; a line on which watch ends the run ends it there.
     QCoro::Task<ProcessRunResult> RunAsync(QStringList arguments, std::chrono::milliseconds timeout,
                                            std::chrono::milliseconds idleTimeout, IProgressSink* progress,
                                            CancellationToken token,

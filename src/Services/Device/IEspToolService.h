@@ -13,8 +13,10 @@
 namespace Tarnwick::Services {
 
 // Probe, flash dump and firmware write of an attached device through the flashing tool.
-// The progress sink may be null; it must outlive the operation. A write goes only to the device it is given:
-// when the tool reaches another one on that port, it is stopped before it writes (device_changed).
+// The progress sink may be null; it must outlive the operation. A dump or a write goes only to the device it
+// is given: when the tool reaches another one on that port (device_changed), or goes on to work on a device
+// without naming it (device_unidentified), it is stopped before it erases, writes or reads, and no dump is
+// kept.
 class IEspToolService {
 public:
     virtual ~IEspToolService() = default;

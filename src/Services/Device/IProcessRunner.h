@@ -15,7 +15,11 @@ namespace Tarnwick::Services {
 // Runs one external program and collects its output line by line.
 class IProcessRunner {
 public:
-    using LineCallback = std::function<void(const QString& line)>;
+    // What the callback makes of a line: EndRun ends the run at once, from within the callback's caller,
+    // before the runner takes a further line or returns to the event loop; the program and every process
+    // in its group are killed there. Later lines are still kept for the result but reach no callback.
+    enum class LineVerdict { Continue, EndRun };
+    using LineCallback = std::function<LineVerdict(const QString& line)>;
 
     virtual ~IProcessRunner() = default;
 

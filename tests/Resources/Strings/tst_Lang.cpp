@@ -143,6 +143,7 @@ const KeyRead Keys[] = {
     {"ImportInvalidError", &Lang::ImportInvalidError},
     {"UnsupportedChipError", &Lang::UnsupportedChipError},
     {"DeviceChangedError", &Lang::DeviceChangedError},
+    {"DeviceUnidentifiedError", &Lang::DeviceUnidentifiedError},
     {"SaveCopyFailed", &Lang::SaveCopyFailed},
     {"SaveCopyNotSaved", &Lang::SaveCopyNotSaved},
     {"SaveCopySourceRefused", &Lang::SaveCopySourceRefused},
@@ -437,7 +438,7 @@ private slots:
         QStringList expected;
         for (const KeyRead& entry : Keys)
             expected.append(QString::fromLatin1(entry.key));
-        QCOMPARE(expected.size(), 215);
+        QCOMPARE(expected.size(), 216);
         QCOMPARE(declared, expected);
     }
 

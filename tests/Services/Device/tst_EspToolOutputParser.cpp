@@ -211,6 +211,109 @@ private slots:
         QCOMPARE(result.Diagnostic(), P::Redact(run.CombinedOutput()));
     }
 
+    // The forms a MAC address may take in the tool's output, each read as the same colon form.
+    void findMac_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("4.x colon form") << "MAC: 24:0a:c4:12:34:56"
+                                        << "24:0A:C4:12:34:56";
+        QTest::newRow("5.x padded label") << "MAC:                24:0A:C4:12:34:56"
+                                          << "24:0A:C4:12:34:56";
+        QTest::newRow("dash form") << "MAC: 24-0a-c4-12-34-56"
+                                   << "24:0A:C4:12:34:56";
+        QTest::newRow("bare digits after the label") << "MAC:                240ac4123456"
+                                                     << "24:0A:C4:12:34:56";
+        QTest::newRow("bare digits without the label") << "Device: 240ac4123456" << QString();
+        QTest::newRow("thirteen bare digits") << "MAC: 240ac41234567" << QString();
+        QTest::newRow("mixed separators") << "MAC: 24:0a-c4:12-34:56" << QString();
+        QTest::newRow("five pairs") << "MAC: 24:0a:c4:12:34" << QString();
+        QTest::newRow("an address, not a MAC")
+            << "Flash will be erased from 0x00001000 to 0x00007fff..." << QString();
+    }
+    void findMac() {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(P::FindMac(text).value_or(QString()), expected);
+    }
+
+    void normalizedMac_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("colon form") << "24:0A:C4:12:34:56"
+                                    << "24:0A:C4:12:34:56";
+        QTest::newRow("lower case") << "24:0a:c4:12:34:56"
+                                    << "24:0A:C4:12:34:56";
+        QTest::newRow("dash form") << "24-0a-c4-12-34-56"
+                                   << "24:0A:C4:12:34:56";
+        QTest::newRow("bare digits") << "240AC4123456"
+                                     << "24:0A:C4:12:34:56";
+        QTest::newRow("empty") << "" << QString();
+        QTest::newRow("not hexadecimal") << "24:0a:c4:12:34:5g" << QString();
+    }
+    void normalizedMac() {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(P::NormalizedMac(text).value_or(QString()), expected);
+    }
+
+    // Lines of esptool 4.x and 5.x runs: those before the MAC address only name the tool, the port and the
+    // chip; every line from the stub on means the tool goes on to work on the device.
+    void announcesDeviceWork_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("expected");
+        const QStringList naming{
+            "esptool.py v4.8.1",
+            "esptool v5.1.0",
+            "Warning: Deprecated: Command 'write_flash' is deprecated. Use 'write-flash' instead.",
+            "Warning: Deprecated: Command 'read_flash' is deprecated. Use 'read-flash' instead.",
+            "Serial port /dev/ttyUSB0",
+            "Serial port /dev/ttyUSB0:",
+            "Connecting....",
+            "Detecting chip type... ESP32",
+            "Connected to ESP32 on /dev/ttyUSB0:",
+            "Chip is ESP32-D0WD-V3 (revision v3.1)",
+            "Chip is ESP32 in Secure Download Mode",
+            "Chip type:          ESP32-D0WD-V3 (revision v3.1)",
+            "Features: WiFi, BT, Dual Core, 240MHz, VRef calibration in efuse, Coding Scheme None",
+            "Crystal is 40MHz",
+            "Crystal frequency:  40MHz",
+            "USB mode:           USB-Serial/JTAG",
+            "",
+        };
+        const QStringList working{
+            "Uploading stub...",
+            "Running stub...",
+            "Stub running...",
+            "Uploading stub flasher...",
+            "Stub flasher running.",
+            "WARNING: Stub loader is not supported in Secure Download Mode, setting --no-stub",
+            "Changing baud rate to 460800",
+            "Changing baud rate to 460800...",
+            "Enabling default SPI flash mode...",
+            "Configuring flash size...",
+            "Auto-detected Flash size: 4MB",
+            "Detected flash size: 4MB",
+            "Flash will be erased from 0x00001000 to 0x00007fff...",
+            "Erasing flash (this may take a while)...",
+            "Compressed 26384 bytes to 16382...",
+            "Writing 'a.bin' at 0x00001000...",
+            "\rWriting at 0x00010000... (12 %)",
+            "Wrote 26384 bytes (16382 compressed) at 0x00001000 in 0.6 seconds (effective 343.0 kbit/s)...",
+            "Reading from 0x00000400 [>           ]   0.0% 1024/4194304 bytes... ",
+            "1024 (0 %)",
+            "Read 4194304 bytes at 0x00000000 in 38.1 seconds (880.4 kbit/s)...",
+        };
+        for (const QString& line : naming)
+            QTest::newRow(qPrintable(QStringLiteral("naming: ") + line)) << line << false;
+        for (const QString& line : working)
+            QTest::newRow(qPrintable(QStringLiteral("working: ") + line)) << line << true;
+    }
+    void announcesDeviceWork() {
+        QFETCH(QString, line);
+        QFETCH(bool, expected);
+        QCOMPARE(P::AnnouncesDeviceWork(line), expected);
+    }
+
     void parseProgress_data() {
         QTest::addColumn<QString>("line");
         QTest::addColumn<bool>("expectReport");
@@ -321,6 +424,10 @@ private slots:
                                       << "MAC: 24:0a:\u2026:34:56\n";
         QTest::newRow("seven pairs") << "11:22:33:44:55:66:77"
                                      << "11:22:\u2026:55:66:77";
+        QTest::newRow("dash form") << "MAC: 24-0a-c4-12-34-56\n"
+                                   << "MAC: " + P::MacMaskFallback + "\n";
+        QTest::newRow("bare digits") << "MAC:                240ac4123456\n"
+                                     << "MAC:                " + P::MacMaskFallback + "\n";
         QTest::newRow("two addresses") << "aa:bb:cc:dd:ee:ff and 01:02:03:04:05:06"
                                        << "aa:bb:\u2026:ee:ff and 01:02:\u2026:05:06";
         QTest::newRow("e-mail") << "user jan.kowalski+esp@example.co.uk registered"

@@ -10,6 +10,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <csignal>
 #include <mutex>
@@ -30,6 +31,7 @@ ProcessRunResult Run(QStringList arguments, std::chrono::milliseconds timeout = 
     if (lines)
         onLine = [lines](const QString& line) {
             lines->append(line);
+            return IProcessRunner::LineVerdict::Continue;
         };
     return TaskWaiter::Wait(runner.RunAsync(ChildHelper, arguments, timeout, timeout, onLine, token));
 }
@@ -110,7 +112,11 @@ private slots:
         QStringList lines;
         int linesSeenBeforeExit = -1;
         auto task = runner.RunAsync(ChildHelper, {QStringLiteral("slowlines"), QStringLiteral("3")}, 10s, 10s,
-                                    [&](const QString& line) { lines.append(line); }, {});
+                                    [&](const QString& line) {
+                                        lines.append(line);
+                                        return IProcessRunner::LineVerdict::Continue;
+                                    },
+                                    {});
         QTRY_COMPARE_WITH_TIMEOUT(lines.size(), 1, 5000);
         linesSeenBeforeExit = int(lines.size());
         TaskWaiter::Wait(std::move(task));
@@ -380,7 +386,34 @@ private slots:
             std::runtime_error,
             TaskWaiter::Wait(runner.RunAsync(
                 ChildHelper, {QStringLiteral("echo"), QStringLiteral("x\n"), QString(), QStringLiteral("0")},
-                10s, 10s, [](const QString&) { throw std::runtime_error("callback failed"); }, {})));
+                10s, 10s,
+                [](const QString&) -> IProcessRunner::LineVerdict {
+                    throw std::runtime_error("callback failed");
+                },
+                {})));
+    }
+
+    // A callback that ends the run ends the program while its line is handled, not a turn of the event loop
+    // later: with the loop held up right after the callback, the program prints nothing more.
+    void callbackEndsTheRunBeforeTheEventLoopTurns() {
+        EspToolProcessRunner runner;
+        QStringList lines;
+        const auto result = TaskWaiter::Wait(
+            runner.RunAsync(ChildHelper, {QStringLiteral("slowlines"), QStringLiteral("5")}, 10s, 10s,
+                            [&lines](const QString& line) {
+                                lines.append(line);
+                                // Posted before anything the runner could queue; the program prints a line
+                                // every 200 ms.
+                                QMetaObject::invokeMethod(
+                                    qApp, [] { QThread::msleep(700); }, Qt::QueuedConnection);
+                                return IProcessRunner::LineVerdict::EndRun;
+                            },
+                            {}));
+
+        QCOMPARE(lines, QStringList{QStringLiteral("line 0")});
+        QCOMPARE(result.StandardOutput(), QStringLiteral("line 0\n"));
+        QVERIFY(!result.Cancelled());
+        QVERIFY(!result.TimedOut());
     }
 };
 

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -31,6 +32,7 @@ namespace {
 const QString Simulator = QStringLiteral(TARNWICK_ESPTOOL_SIM);
 const QString Port = QStringLiteral("/dev/ttySIM0");
 const QString SimulatedMac = QStringLiteral("24:0a:c4:5e:00:00");
+const QString OtherMac = QStringLiteral("24:0a:c4:5e:00:99");
 constexpr qint64 FlashSize = 512 * 1024;
 
 class RecordingSink final : public IProgressSink {
@@ -171,6 +173,50 @@ void VerifyRedacted(const QString& diagnostic) {
                                              QRegularExpression::CaseInsensitiveOption);
     QVERIFY2(!wholeMac.match(diagnostic).hasMatch(), qPrintable(diagnostic));
     QVERIFY2(!diagnostic.contains(QLatin1Char('@')), qPrintable(diagnostic));
+}
+
+QString FlashPath(const Fixture& fixture) {
+    return QDir(fixture.SimulatorRoot()).filePath(QStringLiteral("ttySIM0/flash.bin"));
+}
+
+// Flash that holds earlier firmware, so that an erase would show.
+QByteArray FillFlash(const Fixture& fixture) {
+    const QByteArray content = RandomBytes(FlashSize);
+    QFile flash(FlashPath(fixture));
+    flash.open(QIODevice::WriteOnly);
+    flash.write(content);
+    return content;
+}
+
+// How the device on the checked port answers a backup or a write, and the failure that must end it there.
+void AnsweringDeviceRows() {
+    QTest::addColumn<QString>("series");
+    QTest::addColumn<QString>("mac");
+    QTest::addColumn<QString>("macForm");
+    QTest::addColumn<QString>("stub");
+    QTest::addColumn<QString>("expectedCode");
+    const QString changed = Tarnwick::Models::ErrorCodes::DeviceChanged;
+    const QString unidentified = Tarnwick::Models::ErrorCodes::DeviceUnidentified;
+    QTest::newRow("another MAC, 4.x") << "4" << OtherMac << "colon"
+                                      << "yes" << changed;
+    QTest::newRow("another MAC without the stub, 5.x") << "5" << OtherMac << "colon"
+                                                       << "no" << changed;
+    QTest::newRow("no MAC, 4.x") << "4" << SimulatedMac << "none"
+                                 << "yes" << unidentified;
+    QTest::newRow("no MAC, 5.x") << "5" << SimulatedMac << "none"
+                                 << "yes" << unidentified;
+    QTest::newRow("no MAC without the stub, 4.x") << "4" << SimulatedMac << "none"
+                                                  << "no" << unidentified;
+    QTest::newRow("no MAC without the stub, 5.x") << "5" << SimulatedMac << "none"
+                                                  << "no" << unidentified;
+    QTest::newRow("dash form of the checked MAC, 5.x") << "5" << SimulatedMac << "dash"
+                                                       << "yes" << QString();
+    QTest::newRow("dash form of another MAC, 4.x") << "4" << OtherMac << "dash"
+                                                   << "no" << changed;
+    QTest::newRow("bare digits of the checked MAC, 4.x") << "4" << SimulatedMac << "bare"
+                                                         << "no" << QString();
+    QTest::newRow("bare digits of another MAC, 5.x") << "5" << OtherMac << "bare"
+                                                     << "yes" << changed;
 }
 
 bool ProcessWithArgumentRuns(const QString& argument) {
@@ -624,11 +670,82 @@ private slots:
         QVERIFY(!sink.Has(FlashStage::Erasing) && !sink.Has(FlashStage::Writing));
         QVERIFY(!ProcessWithArgumentRuns(image.Path()));
         VerifyRedacted(result.Diagnostic());
-        fixture.Set(QStringLiteral("speedup=0"));
+        // Read from the device's own flash: a backup through the tool would reach the other device too.
+        QCOMPARE(ReadAll(FlashPath(fixture)), QByteArray(FlashSize, char(0xFF)));
+    }
+
+    void writeGoesOnlyToTheCheckedDeviceNamedFirst_data() { AnsweringDeviceRows(); }
+    // The tool must name the checked device, in whatever form, before it uploads its stub or goes on without
+    // one; otherwise it ends there, at real pace long before it erases, and the flash stays as it was.
+    void writeGoesOnlyToTheCheckedDeviceNamedFirst() {
+        QFETCH(QString, series);
+        QFETCH(QString, mac);
+        QFETCH(QString, macForm);
+        QFETCH(QString, stub);
+        QFETCH(QString, expectedCode);
+        Fixture fixture;
+        const QByteArray earlier = FillFlash(fixture);
+        fixture.Simulate({QStringLiteral("sim-set"), Port, QStringLiteral("series=") + series,
+                          QStringLiteral("mac=") + mac, QStringLiteral("mac_form=") + macForm,
+                          QStringLiteral("stub=") + stub, QStringLiteral("speedup=1")});
+        const QByteArray appBytes = RandomBytes(5000);
+        const QByteArray bootBytes = RandomBytes(4096);
+        const auto app = WriteImage(fixture, QStringLiteral("app.bin"), 0x10000, appBytes);
+        const auto boot = WriteImage(fixture, QStringLiteral("boot.bin"), 0x1000, bootBytes);
+        RecordingSink sink;
+
+        const auto result = TaskWaiter::Wait(
+            fixture.service->WriteFirmwareAsync(fixture.Device(), Package({app, boot}), &sink, {}));
+
+        VerifyRedacted(result.Diagnostic());
+        const QByteArray flash = ReadAll(FlashPath(fixture));
+        if (expectedCode.isEmpty()) {
+            QVERIFY2(result.IsSuccess(), qPrintable(result.Diagnostic()));
+            QCOMPARE(flash.mid(0x10000, appBytes.size()), appBytes);
+            QCOMPARE(flash.mid(0x1000, bootBytes.size()), bootBytes);
+            return;
+        }
+        QCOMPARE(result.ErrorCode().value_or(QString()), expectedCode);
+        QVERIFY(!sink.Has(FlashStage::Erasing) && !sink.Has(FlashStage::Writing));
+        QVERIFY(flash == earlier);
+        QVERIFY(!ProcessWithArgumentRuns(app.Path()));
+    }
+
+    void backupIsKeptOnlyOfTheCheckedDeviceNamedFirst_data() { AnsweringDeviceRows(); }
+    // A dump of another device, or of one that never named itself, is never kept under the checked one's
+    // name, nor tried again at a slower rate.
+    void backupIsKeptOnlyOfTheCheckedDeviceNamedFirst() {
+        QFETCH(QString, series);
+        QFETCH(QString, mac);
+        QFETCH(QString, macForm);
+        QFETCH(QString, stub);
+        QFETCH(QString, expectedCode);
+        Fixture fixture;
+        const QByteArray earlier = FillFlash(fixture);
+        // A run to be stopped goes at real pace, so that the moment of the stop matters; a whole dump at real
+        // pace would take half a minute.
+        fixture.Simulate({QStringLiteral("sim-set"), Port, QStringLiteral("series=") + series,
+                          QStringLiteral("mac=") + mac, QStringLiteral("mac_form=") + macForm,
+                          QStringLiteral("stub=") + stub,
+                          QStringLiteral("speedup=") + (expectedCode.isEmpty() ? "0" : "1")});
         const QString backup = fixture.Path(QStringLiteral("backup.bin"));
-        QVERIFY(TaskWaiter::Wait(fixture.service->ReadFlashAsync(fixture.Device(), backup, nullptr, {}))
-                    .IsSuccess());
-        QCOMPARE(ReadAll(backup), QByteArray(FlashSize, char(0xFF)));
+        RecordingSink sink;
+
+        const auto result =
+            TaskWaiter::Wait(fixture.service->ReadFlashAsync(fixture.Device(), backup, &sink, {}));
+
+        VerifyRedacted(result.Diagnostic());
+        if (expectedCode.isEmpty()) {
+            QVERIFY2(result.IsSuccess(), qPrintable(result.Diagnostic()));
+            QVERIFY(ReadAll(backup) == earlier);
+            return;
+        }
+        QCOMPARE(result.ErrorCode().value_or(QString()), expectedCode);
+        QVERIFY(!QFile::exists(backup));
+        QCOMPARE(fixture.Calls().size(), 1);
+        QVERIFY(std::none_of(sink.reports.begin(), sink.reports.end(),
+                             [](const FlashProgress& report) { return report.Fraction().value_or(0) > 0; }));
+        QVERIFY(!ProcessWithArgumentRuns(backup));
     }
 
     void demonstrationFirmwareGoesOnlyToTheSimulator_data() {
@@ -754,7 +871,8 @@ private slots:
     // back.
     void writeProgressNeverGoesBackWithinAnImage() {
         Fixture fixture;
-        fixture.PutScriptInToolSlots("printf '%s\\n' 'Compressed 9000 bytes to 4000...' "
+        fixture.PutScriptInToolSlots("printf '%s\\n' 'MAC: " + SimulatedMac.toUtf8() +
+                                     "' 'Compressed 9000 bytes to 4000...' "
                                      "'Writing at 0x00010000... (90 %)' 'Writing at 0x00010000... (40 %)' "
                                      "'Writing at 0x00010000... (5 %)' 'Writing at 0x00010000... (-5 %)' "
                                      "'Writing at 0x00010000... (1e3 %)' 'Writing at 0x00010000... (0x50 %)' "
