@@ -272,9 +272,11 @@ private slots:
         const QString opener =
             QStringLiteral("sh -c 'sleep %1; echo $$ > \"$0\"; exec sleep 600' '%2' &").arg(delay, pidFile);
         qint64 openerId = 0;
+        bool opened = false;
         const auto openForTheUser = [&](const QString&) {
-            QVERIFY(QProcess::startDetached(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), opener},
-                                            QString(), &openerId));
+            opened = QProcess::startDetached(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), opener},
+                                             QString(), &openerId);
+            return IProcessRunner::LineVerdict::Continue;
         };
 
         EspToolProcessRunner runner;
@@ -283,7 +285,7 @@ private slots:
             openForTheUser, {}));
 
         QCOMPARE(result.ExitCode(), 0);
-        QVERIFY(openerId > 0);
+        QVERIFY(opened && openerId > 0);
         ::waitpid(pid_t(openerId), nullptr, 0);
         pid_t program = 0;
         QTRY_VERIFY2_WITH_TIMEOUT((program = pid_t(ReadNumber(pidFile))) > 0, "The program never started.",
