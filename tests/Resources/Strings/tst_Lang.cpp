@@ -215,11 +215,13 @@ const KeyRead Keys[] = {
     {"ProgressResetting", &Lang::ProgressResetting},
     {"ProgressCompleted", &Lang::ProgressCompleted},
     {"VerificationFailedError", &Lang::VerificationFailedError},
+    {"FirmwareNotThePackages", &Lang::FirmwareNotThePackages},
     {"WrongBootModeError", &Lang::WrongBootModeError},
     {"WriteFailedError", &Lang::WriteFailedError},
     {"BackupFailedError", &Lang::BackupFailedError},
     {"DeviceAnswerUnreadableError", &Lang::DeviceAnswerUnreadableError},
     {"ToolFailedError", &Lang::ToolFailedError},
+    {"DeviceStoppedAnsweringError", &Lang::DeviceStoppedAnsweringError},
     {"OperationBusyError", &Lang::OperationBusyError},
     {"OperationFailedError", &Lang::OperationFailedError},
     {"PackageLayoutError", &Lang::PackageLayoutError},
@@ -437,7 +439,7 @@ private slots:
         QStringList expected;
         for (const KeyRead& entry : Keys)
             expected.append(QString::fromLatin1(entry.key));
-        QCOMPARE(expected.size(), 215);
+        QCOMPARE(expected.size(), 217);
         QCOMPARE(declared, expected);
     }
 
