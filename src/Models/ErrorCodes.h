@@ -36,6 +36,8 @@ inline const QString PortBusy = QStringLiteral("port_busy");
 // The port names no device entry: never there, or unplugged since it was chosen.
 inline const QString PortMissing = QStringLiteral("port_missing");
 inline const QString ConnectionFailed = QStringLiteral("connection_failed");
+// The chip answered at first, then stopped answering on the port (the tool gave up waiting for its data).
+inline const QString DeviceStoppedAnswering = QStringLiteral("device_stopped_answering");
 // The chip answered but did not switch into its download mode.
 inline const QString WrongBootMode = QStringLiteral("wrong_boot_mode");
 inline const QString ToolFailed = QStringLiteral("tool_failed");
@@ -115,6 +117,7 @@ inline QStringList All() {
             PortBusy,
             PortMissing,
             ConnectionFailed,
+            DeviceStoppedAnswering,
             WrongBootMode,
             ToolFailed,
             FlashIdUnparsed,

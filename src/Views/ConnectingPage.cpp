@@ -252,7 +252,7 @@ void ConnectingPage::RefreshState() {
     successLabel_->SetText(state == ConnectionWorkflowState::Flashed ? Lang::Success() : QString());
     firmwareIncompleteLabel_->SetVisible(workflow.FirmwareIncomplete());
     // Its text stays while it is hidden: it is the label's accessible name too.
-    firmwareIncompleteLabel_->SetText(Lang::FirmwareIncomplete());
+    firmwareIncompleteLabel_->SetText(IncompleteFirmwareText());
     emit stateRefreshed();
 }
 
@@ -323,6 +323,7 @@ QString ConnectingPage::ErrorText(const std::optional<QString>& code) {
 }
 
 void ConnectingPage::OnAppearing() {
+    shown_ = true;
     if (initialized_)
         return;
     initialized_ = true;
@@ -339,6 +340,7 @@ QCoro::Task<void> ConnectingPage::InitializeAsync() {
 }
 
 void ConnectingPage::OnDisappearing() {
+    shown_ = false;
     viewModel_->CancelOperation();
 }
 
@@ -408,7 +410,8 @@ QCoro::Task<void> ConnectingPage::BackupAsync() {
     if (!self)
         co_return;
     if (!result.IsSuccess()) {
-        co_await ShowOperationFailureAsync(result.ErrorCode());
+        if (!CancelledByUser(result.ErrorCode()))
+            co_await ShowOperationFailureAsync(result.ErrorCode());
         co_return;
     }
     const QString path = result.Value().value_or(QString());
@@ -435,8 +438,19 @@ QCoro::Task<void> ConnectingPage::FlashAsync() {
             co_return;
     }
     const auto result = co_await viewModel_->FlashAsync();
-    if (self && !result.IsSuccess())
+    if (!self || result.IsSuccess())
+        co_return;
+    if (CancelledByUser(result.ErrorCode()))
+        co_await ShowWriteStoppedAsync();
+    else
         co_await ShowOperationFailureAsync(result.ErrorCode());
+}
+
+// The user stopped the write: no error, but the thermometer is left without complete firmware. A write
+// stopped by leaving the page is not told again: the question before it said so.
+QCoro::Task<void> ConnectingPage::ShowWriteStoppedAsync() {
+    if (shown_ && viewModel_->FirmwareIncomplete())
+        co_await ui_.ShowAlertAsync(Lang::WarningTitle(), IncompleteFirmwareText(), Lang::OK());
 }
 
 void ConnectingPage::OnLeaveRequested() {
@@ -514,6 +528,8 @@ QCoro::Task<void> ConnectingPage::DownloadLatestAsync() {
         co_return;
     if (result.ErrorCode() == Models::ErrorCodes::NoUpdate)
         co_await ui_.ShowAlertAsync(Lang::infoTitle(), Lang::FirmwareUpToDate(), Lang::OK());
+    else if (CancelledByUser(result.ErrorCode()))
+        co_return;
     else if (!result.IsSuccess())
         co_await ShowErrorAsync(result.ErrorCode());
     else
@@ -571,7 +587,8 @@ QCoro::Task<void> ConnectingPage::ExportAsync() {
         co_await ui_.ShowAlertAsync(Lang::Error(), Lang::SelectBackupExport(), Lang::OK());
         co_return;
     }
-    co_await ui_.ShareFileAsync(package->DisplayName(), package->Images()->front().Path());
+    co_await ui_.ShareFileAsync(PackageNames::Shown(package->DisplayName()),
+                                package->Images()->front().Path());
 }
 
 void ConnectingPage::OnDeleteFirmwareClicked() {
@@ -618,8 +635,21 @@ QCoro::Task<void> ConnectingPage::ShowOperationFailureAsync(const std::optional<
     if (!viewModel_->UnwritableFolder().isEmpty())
         message += QStringLiteral("\n\n") + QDir::toNativeSeparators(viewModel_->UnwritableFolder());
     if (viewModel_->FirmwareIncomplete())
-        message += QStringLiteral("\n\n") + Lang::FirmwareIncomplete();
+        message += QStringLiteral("\n\n") + IncompleteFirmwareText();
     co_await ui_.ShowAlertAsync(Lang::Error(), message, Lang::OK());
+}
+
+// A write whose check found other data finished: the firmware there is whole, but not the package's.
+QString ConnectingPage::IncompleteFirmwareText() const {
+    return viewModel_->ErrorCode() == Models::ErrorCodes::VerificationFailed ? Lang::FirmwareNotThePackages()
+                                                                             : Lang::FirmwareIncomplete();
+}
+
+// Cancel, Back and the window's close cancel an operation at the user's word; a removal of the port cancels
+// it too, and leaves the workflow showing that the device is gone.
+bool ConnectingPage::CancelledByUser(const std::optional<QString>& code) const {
+    return code == Models::ErrorCodes::Cancelled &&
+           viewModel_->State() != ConnectionWorkflowState::DeviceDisconnected;
 }
 
 void ConnectingPage::StartFlow(QCoro::Task<void> flow) {

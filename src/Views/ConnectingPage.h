@@ -229,6 +229,10 @@ private:
     // The outcome of a failed device operation: a vanished device and an unfinished write said as such.
     QCoro::Task<void> ShowOperationFailureAsync(const std::optional<QString>& code);
     QCoro::Task<void> ShowIncompleteWriteFoundAsync();
+    QCoro::Task<void> ShowWriteStoppedAsync();
+    // What the firmware-incomplete label says, and a failed write's alert after its error.
+    QString IncompleteFirmwareText() const;
+    bool CancelledByUser(const std::optional<QString>& code) const;
     QCoro::Task<bool> ConfirmStoppingWriteAsync();
     QCoro::Task<void> LeaveAsync();
     QCoro::Task<void> CloseAsync();
@@ -238,6 +242,8 @@ private:
     Services::IUiServices& ui_;
     ViewModels::ConnectingViewModel* viewModel_ = nullptr;
     bool initialized_ = false;
+    // Between the page's appearing and its disappearing (Back pressed, another page pushed over it).
+    bool shown_ = false;
 
     QList<PageControl*> controls_;
     PageControl* uploadFirmwareToDeviceLabel_;

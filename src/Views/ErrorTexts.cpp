@@ -38,6 +38,7 @@ const QHash<QString, QString (*)()>& TextReads() {
         {Codes::PortBusy, &Lang::PortBusyError},
         {Codes::PortMissing, &Lang::PortMissingError},
         {Codes::ConnectionFailed, &Lang::ConnectionFailedError},
+        {Codes::DeviceStoppedAnswering, &Lang::DeviceStoppedAnsweringError},
         {Codes::WrongBootMode, &Lang::WrongBootModeError},
         {Codes::ToolFailed, &Lang::ToolFailedError},
         {Codes::FlashIdUnparsed, &Lang::DeviceAnswerUnreadableError},

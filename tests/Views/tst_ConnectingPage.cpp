@@ -227,6 +227,8 @@ private slots:
     void importOutcomes_data();
     void importOutcomes();
     void errorRaisedInAFlowIsShownAndThePageStaysUsable();
+    void cancelIsNoError_data();
+    void cancelIsNoError();
     void initialisesOnceAndLeavingCancels();
     void retryScanMovesTheFocusToThePortEntry();
     void copyDiagnosticCopiesTheRedactedOutput();
@@ -706,15 +708,20 @@ void tst_ConnectingPage::toolFaultsAreToldInEveryLanguage_data() {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("fault");
     QTest::addColumn<bool>("write");
+    QTest::addColumn<QString>("code");
+    namespace Codes = Models::ErrorCodes;
     for (const QString& language :
          {Services::AppPreferences::EnglishLanguageCode, Services::AppPreferences::PolishLanguageCode,
           Services::AppPreferences::GermanLanguageCode}) {
         QTest::addRow("%s, written firmware differs", qPrintable(language))
-            << language << "fault.write_flash=md5_mismatch" << true;
+            << language << "fault.write_flash=md5_mismatch" << true << Codes::VerificationFailed;
         QTest::addRow("%s, no download mode at the check", qPrintable(language))
-            << language << "fault.flash_id=wrong_boot" << false;
+            << language << "fault.flash_id=wrong_boot" << false << Codes::WrongBootMode;
         QTest::addRow("%s, no download mode at the write", qPrintable(language))
-            << language << "fault.write_flash=wrong_boot" << true;
+            << language << "fault.write_flash=wrong_boot" << true << Codes::WrongBootMode;
+        // esptool's "Unable to verify flash chip connection (No serial data received.)."
+        QTest::addRow("%s, device stops answering at the check", qPrintable(language))
+            << language << "fault.flash_id=stops_answering" << false << Codes::DeviceStoppedAnswering;
     }
 }
 
@@ -722,12 +729,14 @@ void tst_ConnectingPage::toolFaultsAreToldInEveryLanguage() {
     QFETCH(QString, language);
     QFETCH(QString, fault);
     QFETCH(bool, write);
+    QFETCH(QString, code);
     Resources::Strings::InterfaceLanguage::Switch(language);
     const auto english = qScopeGuard(
         [] { Resources::Strings::InterfaceLanguage::Switch(Services::AppPreferences::EnglishLanguageCode); });
     WorkflowPageHarness harness;
-    const bool verification = fault.endsWith(QStringLiteral("md5_mismatch"));
-    const QString expected = verification ? Lang::VerificationFailedError() : Lang::WrongBootModeError();
+    const bool verification = code == Models::ErrorCodes::VerificationFailed;
+    const QString expected = ConnectingPage::ErrorText(code);
+    QVERIFY(expected != Lang::ToolFailedError());
     if (!write) {
         WorkflowPageHarness::CreateDevice(Port, {fault});
         harness.SetPorts({Port});
@@ -741,11 +750,16 @@ void tst_ConnectingPage::toolFaultsAreToldInEveryLanguage() {
     QVERIFY(harness.RunFlow([&] { harness.page->OnUploadFirmwareClicked(); }));
     QCOMPARE(harness.Workflow().State(), State::Failed);
     QCOMPARE(harness.ui.dialogs.size(), 2);
-    // Only a write that reached the flash leaves the thermometer incomplete, and the alert says so too.
-    QCOMPARE(harness.ui.dialogs.back().message,
-             verification ? expected + QStringLiteral("\n\n") + Lang::FirmwareIncomplete() : expected);
+    // Only a write that reached the flash leaves the thermometer without the package's firmware, and the
+    // alert says so too: a write whose check found other data did finish, so nothing says it did not.
+    const QString told = harness.ui.dialogs.back().message;
+    QCOMPARE(told,
+             verification ? expected + QStringLiteral("\n\n") + Lang::FirmwareNotThePackages() : expected);
+    QVERIFY2(!told.contains(Lang::FirmwareIncomplete()), qPrintable(told));
     QCOMPARE(harness.Control("ConnectionStatusLabel").Text(), expected);
     QCOMPARE(harness.Workflow().FirmwareIncomplete(), verification);
+    if (verification)
+        QCOMPARE(harness.Control("FirmwareIncompleteLabel").Text(), Lang::FirmwareNotThePackages());
 }
 
 // The tool cannot create the dump in a read-only backups folder: the storage text, and no second read of
@@ -826,6 +840,22 @@ void tst_ConnectingPage::packageNamesAndDatesSpeakTheInterfaceLanguage() {
     QVERIFY2(shown.contains(downloaded) && shown.contains(demonstration), qPrintable(shown.join(", ")));
     QCOMPARE(harness.Workflow().SelectedFirmware()->DisplayName(),
              QStringLiteral("Firmware 99.0.0 (downloaded)"));
+
+    // The share dialog and the question before a delete name the imported package as the picker does.
+    harness.ui.pickerReplies.push_back(WriteImageFile(harness, QStringLiteral("own.bin")));
+    QVERIFY(harness.RunFlow([&] { harness.page->OnImportClicked(); }));
+    const QString picked =
+        harness.Control("FirmwarePicker").Items().value(harness.Control("FirmwarePicker").CurrentIndex());
+    QVERIFY2(picked.endsWith(imported), qPrintable(picked));
+    harness.ui.dialogs.clear();
+    QVERIFY(harness.RunFlow([&] { harness.page->OnExportClicked(); }));
+    harness.ui.confirmationReplies.push_back(false);
+    QVERIFY(harness.RunFlow([&] { harness.page->OnDeleteFirmwareClicked(); }));
+    QCOMPARE(harness.ui.DialogsOf(QStringLiteral("share")).size(), 1);
+    QCOMPARE(harness.ui.DialogsOf(QStringLiteral("share")).front().title, picked);
+    QCOMPARE(harness.ui.DialogsOf(QStringLiteral("confirmation")).size(), 1);
+    QCOMPARE(harness.ui.DialogsOf(QStringLiteral("confirmation")).front().message,
+             Filled(Lang::ConfirmFileDeletionTemplate(), picked));
 }
 
 void tst_ConnectingPage::backupShowsTheSavedFileNameAlone() {
@@ -1122,6 +1152,53 @@ void tst_ConnectingPage::errorRaisedInAFlowIsShownAndThePageStaysUsable() {
     QVERIFY(page.control("ImportButton")->Enabled());
 }
 
+void tst_ConnectingPage::cancelIsNoError_data() {
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("backup") << "backup";
+    QTest::newRow("write") << "write";
+    QTest::newRow("download") << "download";
+}
+
+// Cancel stops the operation at the user's word: no error alert. A stopped write leaves the thermometer
+// without complete firmware, which a warning tells.
+void tst_ConnectingPage::cancelIsNoError() {
+    QFETCH(QString, operation);
+    WorkflowPageHarness harness;
+    QVERIFY(harness.MakeReady());
+    harness.ui.dialogs.clear();
+    QSignalSpy finished(harness.page.get(), &ConnectingPage::flowFinished);
+    if (operation == "backup") {
+        WorkflowPageHarness::SetDevice(Port, "fault.read_flash=hang");
+        harness.page->OnDownloadFirmwareClicked();
+    } else if (operation == "write") {
+        WorkflowPageHarness::SetDevice(Port, "fault.write_flash=hang");
+        harness.page->OnUploadFirmwareClicked();
+    } else {
+        harness.standIn.SetFault(QJsonObject{{"route", "latest"}, {"fault", "stall"}});
+        harness.page->OnBackendFirmwareClicked();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(harness.Control("CancelButton").Visible(), WaitTimeout);
+    if (operation != "download")
+        QTRY_VERIFY_WITH_TIMEOUT(
+            harness.ToolCommands(Port).contains(operation == "backup" ? "read_flash" : "write_flash"),
+            WaitTimeout);
+
+    harness.page->OnCancelClicked();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, WaitTimeout);
+
+    const QStringList alerts = [&] {
+        QStringList shown;
+        for (const auto& dialog : harness.ui.DialogsOf(QStringLiteral("alert")))
+            shown.append(dialog.title + QStringLiteral(": ") + dialog.message);
+        return shown;
+    }();
+    if (operation != "write") {
+        QVERIFY2(alerts.isEmpty(), qPrintable(alerts.join(QLatin1Char('\n'))));
+        return;
+    }
+    QCOMPARE(alerts, QStringList{Lang::WarningTitle() + QStringLiteral(": ") + Lang::FirmwareIncomplete()});
+}
+
 void tst_ConnectingPage::initialisesOnceAndLeavingCancels() {
     WorkflowPageHarness harness;
     QVERIFY(harness.MakeReady());
@@ -1134,12 +1211,14 @@ void tst_ConnectingPage::initialisesOnceAndLeavingCancels() {
     harness.page->OnDownloadFirmwareClicked();
     QTRY_COMPARE_WITH_TIMEOUT(harness.Workflow().State(), State::BackingUp, WaitTimeout);
     QTRY_VERIFY_WITH_TIMEOUT(harness.ToolCommands(Port).contains(QStringLiteral("read_flash")), WaitTimeout);
+    const qsizetype dialogsBefore = harness.ui.dialogs.size();
     harness.page->OnDisappearing();
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, WaitTimeout);
-    // The tool run was cancelled: a failure result of the engine like any other.
+    // The tool run was cancelled: a failure result of the engine like any other, told on the status line.
+    // The user asked for it by leaving: no alert.
     QCOMPARE(harness.Workflow().State(), State::Failed);
     QCOMPARE(harness.Control("ConnectionStatusLabel").Text(), ConnectingPage::CancelledText);
-    QCOMPARE(harness.ui.dialogs.back().message, ConnectingPage::CancelledText);
+    QCOMPARE(harness.ui.dialogs.size(), dialogsBefore);
 
     // Coming back refreshes and initialises nothing; the port watch ran on.
     refreshed.clear();

@@ -452,13 +452,16 @@ void tst_UnfinishedWrite::unfinishedWriteIsToldAsSuch() {
 
     QTRY_VERIFY_WITH_TIMEOUT(OpenDialog(), WaitTimeout);
     const QString told = DialogText();
-    QVERIFY2(told.contains(Lang::FirmwareIncomplete()), qPrintable(told));
+    // A write whose check found other data did finish: the firmware there is not the package's.
+    const QString incomplete = verification ? Lang::FirmwareNotThePackages() : Lang::FirmwareIncomplete();
+    QVERIFY2(told.contains(incomplete), qPrintable(told));
+    QVERIFY2(!verification || !told.contains(Lang::FirmwareIncomplete()), qPrintable(told));
     QCOMPARE(told.contains(Lang::DeviceDisappeared()), unplug);
-    QVERIFY2(!unplug || !told.contains(Lang::CancelledError()), qPrintable(told));
+    QVERIFY2(!told.contains(Lang::CancelledError()), qPrintable(told));
     if (unplug)
         QCOMPARE(Text("ConnectionStatusLabel"), QStringLiteral("DeviceDisconnected"));
     QVERIFY(Visible("FirmwareIncompleteLabel"));
-    QCOMPARE(Text("FirmwareIncompleteLabel"), Lang::FirmwareIncomplete());
+    QCOMPARE(Text("FirmwareIncompleteLabel"), incomplete);
     Screenshots(QStringLiteral("UnfinishedWrite-") + interruption);
     Accept();
     QVERIFY(!Find("UploadButton")->isEnabled());

@@ -3,12 +3,15 @@
 #include "Resources/Strings/Lang.h"
 #include "Services/Settings/AppPreferences.h"
 #include "Support/BackendStandIn.h"
+#include "Support/ChildProcesses.h"
 #include "Support/GuiDriver.h"
 #include "Support/QmlPageHarness.h"
 #include "Support/SerialPortFixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
+#include <QPointer>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,6 +46,8 @@ private slots:
     void secondClickOfADoubleClickDoesNothing_data();
     void secondClickOfADoubleClickDoesNothing();
     void portPickerFollowsThePorts();
+    void backDuringAnOperationShowsNoAlert_data();
+    void backDuringAnOperationShowsNoAlert();
 
 private:
     QQuickItem* Find(const char* name) const { return gui_.Find(QLatin1String(name)); }
@@ -91,6 +96,7 @@ void tst_WorkflowWindowInput::init() {
 
 void tst_WorkflowWindowInput::cleanup() {
     gui_.Stop();
+    backend_.Reset();
     for (int number = 0; number < PortNames.size(); ++number)
         Unplug(number);
 }
@@ -211,6 +217,64 @@ void tst_WorkflowWindowInput::portPickerFollowsThePorts() {
     QCOMPARE(Text("ConnectionStatusLabel"), QStringLiteral("DeviceSelected"));
     QVERIFY(gui_.Click(QStringLiteral("CheckConnectionButton")));
     QTRY_COMPARE_WITH_TIMEOUT(Text("ConnectionStatusLabel"), QStringLiteral("Ready"), WaitTimeout);
+}
+
+void tst_WorkflowWindowInput::backDuringAnOperationShowsNoAlert_data() {
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("check connection") << QStringLiteral("probe");
+    QTest::newRow("back up") << QStringLiteral("backup");
+    QTest::newRow("download") << QStringLiteral("download");
+    QTest::newRow("write, stopped at the question") << QStringLiteral("write");
+}
+
+// Back during an operation cancels it at the user's word, which is no error: the page before shows no alert
+// once the page has gone. A write asks first; stopped there, it is not told again either.
+void tst_WorkflowWindowInput::backDuringAnOperationShowsNoAlert() {
+    QFETCH(QString, operation);
+    QVERIFY(gui_.Start());
+    OpenWorkflowPage();
+    QTRY_VERIFY_WITH_TIMEOUT(Find("PortNameEntry") && Text("PortNameEntry") == Port(0), WaitTimeout);
+    if (operation != QLatin1String("probe")) {
+        QVERIFY(gui_.Click(QStringLiteral("CheckConnectionButton")));
+        QTRY_COMPARE_WITH_TIMEOUT(Text("ConnectionStatusLabel"), QStringLiteral("Ready"), WaitTimeout);
+    }
+    // At a quarter of the real pace the tool still runs when Back is pressed.
+    QVERIFY(GuiDriver::RunToolInSlot({QStringLiteral("sim-set"), Port(0), QStringLiteral("speedup=0.25")}));
+
+    if (operation == QLatin1String("probe")) {
+        QVERIFY(gui_.Click(QStringLiteral("CheckConnectionButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(Visible("ProbeIndicator"), WaitTimeout);
+    } else if (operation == QLatin1String("backup")) {
+        QVERIFY(gui_.Click(QStringLiteral("DownloadButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(Visible("BackupProgressBar") &&
+                                     Find("BackupProgressBar")->property("value").toDouble() > 0.0,
+                                 WaitTimeout);
+    } else if (operation == QLatin1String("download")) {
+        backend_.SetFault(QJsonObject{{"route", "latest"}, {"fault", "stall"}});
+        QVERIFY(gui_.Click(QStringLiteral("DownloadLatestButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(Visible("CancelButton"), WaitTimeout);
+    } else {
+        QVERIFY(gui_.Click(QStringLiteral("UploadButton")));
+        QCOMPARE(DialogText(), Lang::DisconnectWarning());
+        QVERIFY(gui_.AcceptAlert());
+        QTRY_VERIFY_WITH_TIMEOUT(Visible("FlashProgressBar"), WaitTimeout);
+    }
+    const QPointer<QQuickItem> page = gui_.TopPage();
+
+    QTest::keyClick(gui_.Window(), Qt::Key_Escape);
+    if (operation == QLatin1String("write")) {
+        QCOMPARE(DialogText(), Lang::LeaveDuringWriteMessage());
+        QVERIFY(
+            gui_.Click(gui_.OpenDialog()->findChild<QQuickItem*>(QStringLiteral("MessageDialogCancelButton")),
+                       QStringLiteral("MessageDialogCancelButton")));
+    }
+
+    QTRY_VERIFY_WITH_TIMEOUT(page.isNull(), WaitTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(Tests::UnreapedChildren(QStringLiteral("esptool")), 0, WaitTimeout);
+    QTest::qWait(500);
+    const QString told = gui_.OpenDialog() ? DialogText() : QString();
+    QVERIFY2(told.isEmpty(), qPrintable(told));
+    QCOMPARE(gui_.Depth(), 1);
 }
 
 TARNWICK_GUI_TEST_MAIN(tst_WorkflowWindowInput)

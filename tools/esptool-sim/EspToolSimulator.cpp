@@ -251,6 +251,9 @@ std::optional<int> EspToolSimulator::StartStub() {
     }
     if (!device_->AcceptsBaudRate(baudRate_))
         return Fatal(QStringLiteral("Invalid head of packet (0xE0): Possible serial noise or corruption."));
+    // The real tool checks the flash chip before every command; a chip that stopped answering fails there.
+    if (fault_ == QLatin1String("stops_answering"))
+        return Fatal(QStringLiteral("Unable to verify flash chip connection (No serial data received.)."));
     if (fault_ == QLatin1String("hang") &&
         (command_ == QLatin1String("flash_id") || command_ == QLatin1String("read_mac")))
         console_->HangForever();

@@ -17,11 +17,11 @@ class SimulatedDevice {
 public:
     static inline const QString PortPrefix = QStringLiteral("/dev/ttySIM");
     static inline const QString RootEnvironmentVariable = QStringLiteral("TARNWICK_ESPTOOL_SIM_DIR");
-    static inline const QStringList FaultNames{QStringLiteral("none"),       QStringLiteral("busy"),
-                                               QStringLiteral("permission"), QStringLiteral("no_answer"),
-                                               QStringLiteral("wrong_boot"), QStringLiteral("wrong_chip"),
-                                               QStringLiteral("hang"),       QStringLiteral("short"),
-                                               QStringLiteral("no_verify"),  QStringLiteral("md5_mismatch")};
+    static inline const QStringList FaultNames{
+        QStringLiteral("none"),         QStringLiteral("busy"),           QStringLiteral("permission"),
+        QStringLiteral("no_answer"),    QStringLiteral("wrong_boot"),     QStringLiteral("wrong_chip"),
+        QStringLiteral("hang"),         QStringLiteral("short"),          QStringLiteral("no_verify"),
+        QStringLiteral("md5_mismatch"), QStringLiteral("stops_answering")};
     // How the tool shows the MAC address among the chip facts once connected: as it prints it (colon), in
     // other forms, or not at all (as for a chip in secure download mode).
     static inline const QStringList MacForms{QStringLiteral("colon"), QStringLiteral("dash"),

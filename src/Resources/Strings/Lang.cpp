@@ -1112,10 +1112,17 @@ QString Lang::SaveButton() {
 }
 
 QString Lang::VerificationFailedError() {
-    //% "The firmware on the thermometer differs from the package: the check after the write found other data in its memory."
+    //% "The check after the write found other data in the thermometer's memory than the package holds."
     return TextOrFallback(qtTrId("VerificationFailedError"), "VerificationFailedError",
-                          u"The firmware on the thermometer differs from the package: the check after the "
-                          u"write found other data in its memory.");
+                          u"The check after the write found other data in the thermometer's memory than the "
+                          u"package holds.");
+}
+
+QString Lang::FirmwareNotThePackages() {
+    //% "The firmware on the thermometer is not the package's. Write the firmware again before you unplug the thermometer."
+    return TextOrFallback(qtTrId("FirmwareNotThePackages"), "FirmwareNotThePackages",
+                          u"The firmware on the thermometer is not the package's. Write the firmware again "
+                          u"before you unplug the thermometer.");
 }
 
 QString Lang::WrongBootModeError() {
@@ -1150,6 +1157,13 @@ QString Lang::ToolFailedError() {
     return TextOrFallback(qtTrId("ToolFailedError"), "ToolFailedError",
                           u"The flashing tool ended with an error. Check the cable and try again; the "
                           u"diagnostic output tells more.");
+}
+
+QString Lang::DeviceStoppedAnsweringError() {
+    //% "The thermometer stopped answering on this port. Unplug it, plug it in again and check the connection again."
+    return TextOrFallback(qtTrId("DeviceStoppedAnsweringError"), "DeviceStoppedAnsweringError",
+                          u"The thermometer stopped answering on this port. Unplug it, plug it in again and "
+                          u"check the connection again.");
 }
 
 QString Lang::OperationBusyError() {

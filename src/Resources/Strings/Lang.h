@@ -198,11 +198,13 @@ public:
     static QString ProgressResetting();
     static QString ProgressCompleted();
     static QString VerificationFailedError();
+    static QString FirmwareNotThePackages();
     static QString WrongBootModeError();
     static QString WriteFailedError();
     static QString BackupFailedError();
     static QString DeviceAnswerUnreadableError();
     static QString ToolFailedError();
+    static QString DeviceStoppedAnsweringError();
     static QString OperationBusyError();
     static QString OperationFailedError();
     static QString PackageLayoutError();

@@ -756,8 +756,12 @@
         <translation>Speichern</translation>
     </message>
     <message id="VerificationFailedError">
-        <source>The firmware on the thermometer differs from the package: the check after the write found other data in its memory.</source>
-        <translation>Die Firmware auf dem Thermometer weicht vom Paket ab: Die Prüfung nach dem Schreiben fand andere Daten in seinem Speicher.</translation>
+        <source>The check after the write found other data in the thermometer&apos;s memory than the package holds.</source>
+        <translation>Die Prüfung nach dem Schreiben hat im Speicher des Thermometers andere Daten gefunden, als das Paket enthält.</translation>
+    </message>
+    <message id="FirmwareNotThePackages">
+        <source>The firmware on the thermometer is not the package&apos;s. Write the firmware again before you unplug the thermometer.</source>
+        <translation>Die Firmware auf dem Thermometer ist nicht die des Pakets. Schreiben Sie die Firmware erneut, bevor Sie das Thermometer abstecken.</translation>
     </message>
     <message id="WrongBootModeError">
         <source>The thermometer did not switch into update mode. Unplug it, plug it in again and try again.</source>
@@ -778,6 +782,10 @@
     <message id="ToolFailedError">
         <source>The flashing tool ended with an error. Check the cable and try again; the diagnostic output tells more.</source>
         <translation>Das Programmierwerkzeug wurde mit einem Fehler beendet. Prüfen Sie das Kabel und versuchen Sie es erneut; die Diagnoseausgabe nennt Einzelheiten.</translation>
+    </message>
+    <message id="DeviceStoppedAnsweringError">
+        <source>The thermometer stopped answering on this port. Unplug it, plug it in again and check the connection again.</source>
+        <translation>Das Thermometer antwortet an dieser Schnittstelle nicht mehr. Stecken Sie es ab, schließen Sie es wieder an und prüfen Sie die Verbindung erneut.</translation>
     </message>
     <message id="OperationBusyError">
         <source>Another operation is still running. Wait until it has ended, then try again.</source>

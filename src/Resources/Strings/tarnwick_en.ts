@@ -756,8 +756,12 @@
         <translation>Save</translation>
     </message>
     <message id="VerificationFailedError">
-        <source>The firmware on the thermometer differs from the package: the check after the write found other data in its memory.</source>
-        <translation>The firmware on the thermometer differs from the package: the check after the write found other data in its memory.</translation>
+        <source>The check after the write found other data in the thermometer&apos;s memory than the package holds.</source>
+        <translation>The check after the write found other data in the thermometer&apos;s memory than the package holds.</translation>
+    </message>
+    <message id="FirmwareNotThePackages">
+        <source>The firmware on the thermometer is not the package&apos;s. Write the firmware again before you unplug the thermometer.</source>
+        <translation>The firmware on the thermometer is not the package&apos;s. Write the firmware again before you unplug the thermometer.</translation>
     </message>
     <message id="WrongBootModeError">
         <source>The thermometer did not switch into update mode. Unplug it, plug it in again and try again.</source>
@@ -778,6 +782,10 @@
     <message id="ToolFailedError">
         <source>The flashing tool ended with an error. Check the cable and try again; the diagnostic output tells more.</source>
         <translation>The flashing tool ended with an error. Check the cable and try again; the diagnostic output tells more.</translation>
+    </message>
+    <message id="DeviceStoppedAnsweringError">
+        <source>The thermometer stopped answering on this port. Unplug it, plug it in again and check the connection again.</source>
+        <translation>The thermometer stopped answering on this port. Unplug it, plug it in again and check the connection again.</translation>
     </message>
     <message id="OperationBusyError">
         <source>Another operation is still running. Wait until it has ended, then try again.</source>

@@ -19,6 +19,12 @@ const QString PermissionDeniedMarker = QStringLiteral("Permission denied");
 const QString FirstConnectionFailedMarker = QStringLiteral("Failed to connect");
 const QString PortBusyMarker = QStringLiteral("busy");
 const QString SecondConnectionFailedMarker = QStringLiteral("Invalid head of packet");
+// The chip answered, then no more data came: "No serial data received." alone or in "Unable to verify flash
+// chip connection (No serial data received.).", "Serial data stream stopped: ...", and (4.x) "The chip
+// stopped responding.". Checked after the connection failures, whose message may hold the same words.
+const QStringList StoppedAnsweringMarkers{
+    QStringLiteral("No serial data received"), QStringLiteral("Unable to verify flash chip connection"),
+    QStringLiteral("Serial data stream stopped"), QStringLiteral("The chip stopped responding")};
 // The chip answered from its normal boot, not from its download mode: "Wrong boot mode detected (0x13)!".
 const QString WrongBootModeMarker = QStringLiteral("Wrong boot mode detected");
 // The flash read back after a write differs from the image.
@@ -149,6 +155,8 @@ bool EspToolOutputParser::CanParse(const ProcessRunResult& run, QString& error) 
         error = Models::ErrorCodes::WrongBootMode;
     else if (contains(FirstConnectionFailedMarker) || contains(SecondConnectionFailedMarker))
         error = Models::ErrorCodes::ConnectionFailed;
+    else if (std::any_of(StoppedAnsweringMarkers.cbegin(), StoppedAnsweringMarkers.cend(), contains))
+        error = Models::ErrorCodes::DeviceStoppedAnswering;
     else
         error = Models::ErrorCodes::ToolFailed;
     return error.isEmpty();

@@ -216,11 +216,13 @@ const KeyRead Keys[] = {
     {"ProgressResetting", &Lang::ProgressResetting},
     {"ProgressCompleted", &Lang::ProgressCompleted},
     {"VerificationFailedError", &Lang::VerificationFailedError},
+    {"FirmwareNotThePackages", &Lang::FirmwareNotThePackages},
     {"WrongBootModeError", &Lang::WrongBootModeError},
     {"WriteFailedError", &Lang::WriteFailedError},
     {"BackupFailedError", &Lang::BackupFailedError},
     {"DeviceAnswerUnreadableError", &Lang::DeviceAnswerUnreadableError},
     {"ToolFailedError", &Lang::ToolFailedError},
+    {"DeviceStoppedAnsweringError", &Lang::DeviceStoppedAnsweringError},
     {"OperationBusyError", &Lang::OperationBusyError},
     {"OperationFailedError", &Lang::OperationFailedError},
     {"PackageLayoutError", &Lang::PackageLayoutError},
@@ -438,7 +440,7 @@ private slots:
         QStringList expected;
         for (const KeyRead& entry : Keys)
             expected.append(QString::fromLatin1(entry.key));
-        QCOMPARE(expected.size(), 216);
+        QCOMPARE(expected.size(), 218);
         QCOMPARE(declared, expected);
     }
 

@@ -86,6 +86,24 @@ private slots:
                       QStringLiteral(
                           "A fatal error occurred: Failed to connect to ESP32: No serial data received."))
             << Tarnwick::Models::ErrorCodes::ConnectionFailed;
+        // The chip answered, then stopped answering: esptool's own words when it gives up waiting.
+        QTest::newRow("flash chip unverified (4.x)")
+            << Exited(2, QStringLiteral("Changing baud rate to 460800\nChanged.\n\nA fatal error occurred: "
+                                        "Unable to verify flash chip connection (No serial data received.)."))
+            << Tarnwick::Models::ErrorCodes::DeviceStoppedAnswering;
+        QTest::newRow("flash chip unverified (5.x)")
+            << Exited(2, QStringLiteral("Changed.\n"),
+                      QStringLiteral("\nA fatal error occurred: Unable to verify flash chip connection "
+                                     "(Serial data stream stopped: Possible serial noise or corruption.)."))
+            << Tarnwick::Models::ErrorCodes::DeviceStoppedAnswering;
+        QTest::newRow("no more serial data")
+            << Exited(2,
+                      QStringLiteral("Stub running...\n\nA fatal error occurred: No serial data received."))
+            << Tarnwick::Models::ErrorCodes::DeviceStoppedAnswering;
+        QTest::newRow("chip stopped responding (4.x)")
+            << Exited(2,
+                      QStringLiteral("StopIteration\nA fatal error occurred: The chip stopped responding."))
+            << Tarnwick::Models::ErrorCodes::DeviceStoppedAnswering;
         QTest::newRow("serial noise")
             << Exited(2, QStringLiteral(
                              "A fatal error occurred: Invalid head of packet (0xE0): Possible serial noise "

@@ -472,6 +472,7 @@ private slots:
         QTest::newRow("no permission for the port") << "permission" << Codes::PortPermissionDenied << 1;
         QTest::newRow("silent device") << "no_answer" << Codes::ConnectionFailed << 2;
         QTest::newRow("not in download mode") << "wrong_boot" << Codes::WrongBootMode << 2;
+        QTest::newRow("device stops answering") << "stops_answering" << Codes::DeviceStoppedAnswering << 2;
         QTest::newRow("wrong chip") << "wrong_chip" << Codes::UnsupportedChip << 1;
     }
     void backupAndWriteFailuresAreClassified() {
