@@ -1,8 +1,10 @@
 #include "Application/App.h"
 #include "Application/CompositionRoot.h"
+#include "Resources/Strings/InterfaceLanguage.h"
 #include "Resources/Strings/Lang.h"
 #include "Services/Backend/BackendAddress.h"
 #include "Services/Device/WriteMarkerStore.h"
+#include "Services/Firmware/FirmwareRepository.h"
 #include "Services/Hosting/ApplicationIdentity.h"
 #include "Support/AccessibilityBus.h"
 #include "Support/BackendStandIn.h"
@@ -32,6 +34,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include <sys/mount.h>
 
@@ -86,6 +89,13 @@ bool HasNamed(const AccessibilityBus& bus, const AccessibleNode& node, const QSt
     const QList<AccessibleNode> children = bus.Children(node);
     return std::any_of(children.cbegin(), children.cend(),
                        [&](const AccessibleNode& child) { return HasNamed(bus, child, name); });
+}
+
+// How many times the flashing tool ran on the simulated device of the port (its folder), as the simulator
+// logs each run; 0 for no port.
+int ToolRuns(const QString& port) {
+    QFile log(QDir(port).filePath(QStringLiteral("calls.log")));
+    return !port.isEmpty() && log.open(QIODevice::ReadOnly) ? int(log.readAll().count('\n')) : 0;
 }
 
 // The lines of the application's output that are warnings of its QML: they name a QML file and a line.
@@ -272,6 +282,7 @@ class tst_Program : public QObject {
 
 private slots:
     void initTestCase();
+    void cleanup();
     void opensTheWindowAndExitsCleanlyWhenItIsClosed_data();
     void opensTheWindowAndExitsCleanlyWhenItIsClosed();
     void terminationSignalEndsItAsAClose_data();
@@ -289,11 +300,19 @@ private slots:
     void pressOverTheBusDoesNothingUnderAModalDialog();
 
 private:
-    // Stores a finished first run (English, legal terms accepted, registered) in the home folder.
+    // Stores a finished first run (the language given, legal terms accepted, registered) in the home folder.
     static void StoreFinishedFirstRun(const QString& home, const QString& language);
+    // A folder of the home folder's firmware store (FirmwareRepository's Imports, Backups, ...).
+    static QString FirmwareStoreFolder(const QString& home, const QString& folderName);
     // Puts a firmware file among the imported ones of the home folder's firmware store; false when it could
     // not.
     [[nodiscard]] static bool StoreImportedFirmware(const QString& home);
+    // Creates a simulated thermometer (4 MB of flash, the MAC address given) on the port ttySIM3 in the
+    // folder "devices" of the home folder, lists that port among the USB ones of the ports' tree and makes
+    // the environment's application find both. The simulator's commands run from this process find the device
+    // too, until cleanup. The port's path (the simulated device's folder), or empty after failing the test.
+    QString AddSimulatedThermometer(const QString& home, SerialPortFixture& ports,
+                                    QProcessEnvironment& environment, const QString& mac);
     QProcessEnvironment Environment(const QString& home) const;
     // Starts the application with the environment and waits for its first frame.
     static bool StartUntilFirstFrame(QProcess& app, const QProcessEnvironment& environment,
@@ -303,6 +322,7 @@ private:
     static QString Install(const QTemporaryDir& prefix);
 
     BackendStandIn standIn_;
+    std::optional<QByteArray> simulatorFolderBefore_;
 };
 
 void tst_Program::initTestCase() {
@@ -322,13 +342,45 @@ QProcessEnvironment tst_Program::Environment(const QString& home) const {
     return environment;
 }
 
+// The test's own language and simulator folder come back for the next test function.
+void tst_Program::cleanup() {
+    Tarnwick::Resources::Strings::InterfaceLanguage::Switch(QStringLiteral("en"));
+    if (simulatorFolderBefore_)
+        qputenv("TARNWICK_ESPTOOL_SIM_DIR", *std::exchange(simulatorFolderBefore_, std::nullopt));
+}
+
+QString tst_Program::FirmwareStoreFolder(const QString& home, const QString& folderName) {
+    return QDir(home).filePath(
+        QStringLiteral(".local/share/%1/%2/Firmware/%3")
+            .arg(ApplicationIdentity::OrganizationName, ApplicationIdentity::ApplicationName, folderName));
+}
+
 bool tst_Program::StoreImportedFirmware(const QString& home) {
-    const QString imports = QDir(home).filePath(
-        QStringLiteral(".local/share/%1/%2/Firmware/Imports")
-            .arg(ApplicationIdentity::OrganizationName, ApplicationIdentity::ApplicationName));
+    const QString imports =
+        FirmwareStoreFolder(home, Tarnwick::Services::FirmwareRepository::ImportsFolderName);
     QFile image(QDir(imports).filePath(QStringLiteral("imported.bin")));
     return QDir().mkpath(imports) && image.open(QIODevice::WriteOnly) &&
            image.write(QByteArray(4096, '\xE9')) == 4096;
+}
+
+QString tst_Program::AddSimulatedThermometer(const QString& home, SerialPortFixture& ports,
+                                             QProcessEnvironment& environment, const QString& mac) {
+    const QString devices = QDir(home).filePath(QStringLiteral("devices"));
+    const QString port = QDir(devices).filePath(QStringLiteral("ttySIM3"));
+    environment.insert(QStringLiteral("TARNWICK_ESPTOOL_SIM_DIR"), devices);
+    environment.insert(CompositionRoot::DeviceFolderVariable, devices);
+    environment.insert(CompositionRoot::SysfsRootVariable, ports.SysfsRoot());
+    if (!simulatorFolderBefore_)
+        simulatorFolderBefore_ = qgetenv("TARNWICK_ESPTOOL_SIM_DIR");
+    qputenv("TARNWICK_ESPTOOL_SIM_DIR", QFile::encodeName(devices));
+    [&] {
+        QVERIFY(
+            GuiDriver::RunToolInSlot({QStringLiteral("sim-create"), port, QStringLiteral("flash_size=4MB"),
+                                      QStringLiteral("speedup=20"), QStringLiteral("mac=") + mac}));
+    }();
+    ports.AddUsbPort(QStringLiteral("ttySIM3"), QStringLiteral("10c4"), QStringLiteral("ea60"),
+                     QStringLiteral("CP2102N USB to UART Bridge Controller"), QStringLiteral("Silicon Labs"));
+    return QTest::currentTestFailed() ? QString() : port;
 }
 
 void tst_Program::StoreFinishedFirstRun(const QString& home, const QString& language) {
@@ -417,14 +469,23 @@ void tst_Program::exitsCleanlyAfterDialogsAndListsSeenByAScreenReader_data() {
     QTest::addColumn<QString>("road");
     // The screen reader also listens to events and reads each event's source, not only the tree.
     QTest::addColumn<bool>("listening");
-    QTest::newRow("import left by Escape") << QStringLiteral("import, Escape") << false;
-    QTest::newRow("import cancelled over the bus") << QStringLiteral("import, Cancel") << false;
-    QTest::newRow("listening: import left by Escape") << QStringLiteral("import, Escape") << true;
-    QTest::newRow("listening: import cancelled over the bus") << QStringLiteral("import, Cancel") << true;
-    QTest::newRow("listening: window closed over the import") << QStringLiteral("import, close") << true;
-    QTest::newRow("listening: device list, back") << QStringLiteral("device list") << true;
-    QTest::newRow("listening: firmware list, back") << QStringLiteral("firmware list") << true;
-    QTest::newRow("listening: save a copy left by Escape") << QStringLiteral("save a copy") << true;
+    // The language the user chooses on the language page.
+    QTest::addColumn<QString>("language");
+    const QString en = QStringLiteral("en");
+    const QString de = QStringLiteral("de");
+    QTest::newRow("import left by Escape") << QStringLiteral("import, Escape") << false << en;
+    QTest::newRow("import cancelled over the bus") << QStringLiteral("import, Cancel") << false << en;
+    QTest::newRow("listening: import left by Escape") << QStringLiteral("import, Escape") << true << en;
+    QTest::newRow("listening: import cancelled over the bus")
+        << QStringLiteral("import, Cancel") << true << en;
+    QTest::newRow("listening: window closed over the import")
+        << QStringLiteral("import, close") << true << en;
+    QTest::newRow("listening: device list, back") << QStringLiteral("device list") << true << en;
+    QTest::newRow("listening: firmware list, back") << QStringLiteral("firmware list") << true << en;
+    QTest::newRow("listening: save a copy left by Escape") << QStringLiteral("save a copy") << true << en;
+    QTest::newRow("listening, German: import left by Escape")
+        << QStringLiteral("import, Escape") << true << de;
+    QTest::newRow("listening, German: firmware list, back") << QStringLiteral("firmware list") << true << de;
 }
 
 // A screen reader reads the whole window (and, listening, every event's source) while the user takes one road
@@ -433,9 +494,12 @@ void tst_Program::exitsCleanlyAfterDialogsAndListsSeenByAScreenReader() {
     using Tarnwick::Resources::Strings::Lang;
     QFETCH(QString, road);
     QFETCH(bool, listening);
+    QFETCH(QString, language);
+    // The names the screen reader looks for, in the language the window shows.
+    Tarnwick::Resources::Strings::InterfaceLanguage::Switch(language);
     QTemporaryDir home;
     QVERIFY(home.isValid());
-    StoreFinishedFirstRun(home.path(), QStringLiteral("en"));
+    StoreFinishedFirstRun(home.path(), language);
     QVERIFY(StoreImportedFirmware(home.path()));
     AccessibilityBus bus;
     QVERIFY(bus.Start());
@@ -453,7 +517,9 @@ void tst_Program::exitsCleanlyAfterDialogsAndListsSeenByAScreenReader() {
     QTRY_VERIFY_WITH_TIMEOUT((root = bus.Application(app.processId())).has_value(), 20000);
 
     std::optional<AccessibleNode> control;
-    for (const QString& name : {Lang::LanguageEnglish(), Lang::ConfirmButtonText()}) {
+    const QString languageItem =
+        language == QLatin1String("de") ? Lang::LanguageGerman() : Lang::LanguageEnglish();
+    for (const QString& name : {languageItem, Lang::ConfirmButtonText()}) {
         QTRY_VERIFY2_WITH_TIMEOUT((control = bus.FindPressable(*root, name)).has_value(), qPrintable(name),
                                   20000);
         QVERIFY2(bus.Press(*control), qPrintable(name));
@@ -520,27 +586,47 @@ void tst_Program::exitsCleanlyAfterDialogsAndListsSeenByAScreenReader() {
 
 void tst_Program::pressOverTheBusDoesNothingUnderAModalDialog_data() {
     // The workflow page's button that opens the dialog (the firmware picker, or the alert that the download
-    // of the latest firmware ends with), and the button pressed under it.
+    // of the latest firmware ends with), and the button pressed under it. With a simulated thermometer on a
+    // port, the user first checks the connection (so that a backup may start) or chooses the imported
+    // firmware in the picker (so that it may be deleted), or does nothing more.
     QTest::addColumn<QString>("opener");
     QTest::addColumn<QString>("pressedUnder");
+    QTest::addColumn<bool>("thermometer");
+    QTest::addColumn<QString>("before");
     using Tarnwick::Resources::Strings::Lang;
     QTest::newRow("download under the file picker")
-        << Lang::ImportFirmware() << Lang::DownloadCurrentFirmware();
-    QTest::newRow("import under the alert") << Lang::DownloadCurrentFirmware() << Lang::ImportFirmware();
+        << Lang::ImportFirmware() << Lang::DownloadCurrentFirmware() << false << QString();
+    QTest::newRow("import under the alert")
+        << Lang::DownloadCurrentFirmware() << Lang::ImportFirmware() << false << QString();
     QTest::newRow("download under the alert")
-        << Lang::DownloadCurrentFirmware() << Lang::DownloadCurrentFirmware();
+        << Lang::DownloadCurrentFirmware() << Lang::DownloadCurrentFirmware() << false << QString();
+    QTest::newRow("thermometer: back up under the file picker")
+        << Lang::ImportFirmware() << Lang::DownloadButton() << true << QStringLiteral("check connection");
+    QTest::newRow("thermometer: check connection under the alert")
+        << Lang::DownloadCurrentFirmware() << Lang::CheckConnectionButton() << true << QString();
+    QTest::newRow("thermometer: delete under the file picker")
+        << Lang::ImportFirmware() << Lang::DeleteSelectedFile() << true
+        << QStringLiteral("choose the imported firmware");
 }
 
 // A screen reader (one that listens to events) presses a button of the workflow page while a dialog of the
 // window is open: as a mouse click there, it does nothing, neither while the dialog is open nor after it: no
-// other dialog comes.
+// other dialog comes; with a thermometer, the tool does not run (no probe, no backup), no backup is stored
+// and the status stays.
 void tst_Program::pressOverTheBusDoesNothingUnderAModalDialog() {
     using Tarnwick::Resources::Strings::Lang;
     QFETCH(QString, opener);
     QFETCH(QString, pressedUnder);
+    QFETCH(bool, thermometer);
+    QFETCH(QString, before);
+    if (thermometer && GuiDriver::ToolInSlot().isEmpty())
+        QSKIP("The tool slot holds a real esptool: there is no simulated thermometer.");
     QTemporaryDir home;
     QVERIFY(home.isValid());
     StoreFinishedFirstRun(home.path(), QStringLiteral("en"));
+    const bool choosesImported = before == QLatin1String("choose the imported firmware");
+    if (choosesImported)
+        QVERIFY(StoreImportedFirmware(home.path()));
     AccessibilityBus bus;
     QVERIFY(bus.Start());
     QVERIFY(bus.ListenToEvents());
@@ -548,6 +634,13 @@ void tst_Program::pressOverTheBusDoesNothingUnderAModalDialog() {
     QVERIFY(display.IsConnected());
     QProcessEnvironment environment = Environment(home.path());
     bus.AddTo(environment);
+    SerialPortFixture ports;
+    QVERIFY(ports.IsValid());
+    QString port;
+    if (thermometer) {
+        port = AddSimulatedThermometer(home.path(), ports, environment, QStringLiteral("24:6f:28:aa:bb:cd"));
+        QVERIFY(!port.isEmpty());
+    }
     QProcess app;
     QVERIFY(StartUntilFirstFrame(app, environment, QProcess::SeparateChannels));
     std::optional<xcb_window_t> window;
@@ -555,10 +648,28 @@ void tst_Program::pressOverTheBusDoesNothingUnderAModalDialog() {
     std::optional<AccessibleNode> root;
     QTRY_VERIFY_WITH_TIMEOUT((root = bus.Application(app.processId())).has_value(), 20000);
     std::optional<AccessibleNode> control;
-    for (const QString& name : {Lang::LanguageEnglish(), Lang::ConfirmButtonText()}) {
+    QStringList pressed{Lang::LanguageEnglish(), Lang::ConfirmButtonText()};
+    const bool checksConnection = before == QLatin1String("check connection");
+    if (checksConnection)
+        pressed.append(Lang::CheckConnectionButton());
+    for (const QString& name : std::as_const(pressed)) {
         QTRY_VERIFY2_WITH_TIMEOUT((control = bus.FindPressable(*root, name)).has_value(), qPrintable(name),
                                   20000);
         QVERIFY2(bus.Press(*control), qPrintable(name));
+    }
+    const QString status =
+        Lang::StatusNameTemplate().arg(checksConnection ? Lang::StateReady() : Lang::StateDeviceSelected());
+    if (thermometer)
+        QTRY_VERIFY2_WITH_TIMEOUT(HasNamed(bus, *root, status), qPrintable(status), 60000);
+    if (choosesImported) {
+        QTRY_VERIFY_WITH_TIMEOUT((control = bus.FindNamed(*root, Lang::FirmwarePicker())).has_value(), 20000);
+        display.Focus(*window);
+        QVERIFY(bus.Focus(*control));
+        // The next entry of the closed picker until the chosen firmware is one that can be deleted.
+        for (int entry = 0; entry < 3 && !bus.FindPressable(*root, Lang::DeleteSelectedFile()); ++entry) {
+            display.SendKey(*window, XK_Down);
+            QTest::qWait(300);
+        }
     }
     std::optional<AccessibleNode> under;
     QTRY_VERIFY_WITH_TIMEOUT((under = bus.FindPressable(*root, pressedUnder)).has_value(), 20000);
@@ -566,6 +677,7 @@ void tst_Program::pressOverTheBusDoesNothingUnderAModalDialog() {
     QVERIFY(bus.Press(*control));
     QStringList dialogs;
     QTRY_COMPARE_WITH_TIMEOUT((dialogs = bus.DialogNames(*root)).size(), 1, 20000);
+    const int toolRuns = ToolRuns(port);
 
     (void)bus.Press(*under);
     // Long enough for a dialog that the press would open to be on screen.
@@ -576,6 +688,14 @@ void tst_Program::pressOverTheBusDoesNothingUnderAModalDialog() {
     QTRY_VERIFY_WITH_TIMEOUT(bus.DialogNames(*root).isEmpty(), 20000);
     QTest::qWait(1500);
     QCOMPARE(bus.DialogNames(*root), QStringList());
+    if (thermometer) {
+        QCOMPARE(ToolRuns(port), toolRuns);
+        QCOMPARE(
+            QDir(FirmwareStoreFolder(home.path(), Tarnwick::Services::FirmwareRepository::BackupsFolderName))
+                .entryList(QDir::Files),
+            QStringList());
+        QVERIFY2(HasNamed(bus, *root, status), qPrintable(status));
+    }
 
     display.Close(*window);
     QVERIFY(app.waitForFinished(30000));
@@ -619,24 +739,13 @@ void tst_Program::manyTerminationSignalsDuringAWriteEndItAsAClose() {
     StoreFinishedFirstRun(home.path(), QStringLiteral("en"));
     SerialPortFixture ports;
     QVERIFY(ports.IsValid());
-    const QString devices = home.filePath(QStringLiteral("devices"));
-    const QString port = QDir(devices).filePath(QStringLiteral("ttySIM3"));
     const QString mac = QStringLiteral("24:6f:28:aa:bb:cc");
     const QString dataHome = home.filePath(QStringLiteral("data"));
     QProcessEnvironment environment = Environment(home.path());
-    environment.insert(QStringLiteral("TARNWICK_ESPTOOL_SIM_DIR"), devices);
-    environment.insert(CompositionRoot::DeviceFolderVariable, devices);
-    environment.insert(CompositionRoot::SysfsRootVariable, ports.SysfsRoot());
     environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
-    // The simulator keeps its devices in the folder its environment names, the application's tool too.
-    const QByteArray simulatorFolderBefore = qgetenv("TARNWICK_ESPTOOL_SIM_DIR");
-    qputenv("TARNWICK_ESPTOOL_SIM_DIR", QFile::encodeName(devices));
-    const auto restoreSimulatorFolder =
-        qScopeGuard([&] { qputenv("TARNWICK_ESPTOOL_SIM_DIR", simulatorFolderBefore); });
-    QVERIFY(GuiDriver::RunToolInSlot({QStringLiteral("sim-create"), port, QStringLiteral("flash_size=4MB"),
-                                      QStringLiteral("speedup=20"), QStringLiteral("mac=") + mac}));
-    ports.AddUsbPort(QStringLiteral("ttySIM3"), QStringLiteral("10c4"), QStringLiteral("ea60"),
-                     QStringLiteral("CP2102N USB to UART Bridge Controller"), QStringLiteral("Silicon Labs"));
+    const QString port = AddSimulatedThermometer(home.path(), ports, environment, mac);
+    QVERIFY(!port.isEmpty());
+    const QString devices = QFileInfo(port).path();
     AccessibilityBus bus;
     QVERIFY(bus.Start());
     bus.AddTo(environment);
