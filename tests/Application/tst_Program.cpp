@@ -8,6 +8,7 @@
 #include "Services/Hosting/ApplicationIdentity.h"
 #include "Support/AccessibilityBus.h"
 #include "Support/BackendStandIn.h"
+#include "Support/ChildProcesses.h"
 #include "Support/GuiDriver.h"
 #include "Support/SerialPortFixture.h"
 
@@ -46,6 +47,7 @@ using Tarnwick::Tests::AccessibleNode;
 using Tarnwick::Tests::BackendStandIn;
 using Tarnwick::Tests::GuiDriver;
 using Tarnwick::Tests::SerialPortFixture;
+using Tarnwick::Tests::ToolsWorkingBelow;
 
 namespace {
 
@@ -65,21 +67,6 @@ void SendSignals(const QProcess& process, const QList<int>& signalNumbers) {
         QCOMPARE(::kill(pid_t(process.processId()), signalNumber), 0);
         QTest::qSleep(10);
     }
-}
-
-// The flashing tools that work on a port below the folder, whatever their parent.
-int ToolsWorkingBelow(const QString& folder) {
-    int working = 0;
-    for (const QString& pid :
-         QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs)) {
-        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-        if (commandLine.open(QIODevice::ReadOnly) && status.open(QIODevice::ReadOnly) &&
-            status.readAll().startsWith("Name:\tesptool\n") &&
-            commandLine.readAll().contains(folder.toUtf8()))
-            ++working;
-    }
-    return working;
 }
 
 // Whether an object of that name is in the tree below the node, as a screen reader finds a label.

@@ -24,4 +24,19 @@ inline int UnreapedChildren(const QString& name) {
     return unreaped;
 }
 
+// The flashing tools that work on a port below the folder, whatever their parent.
+inline int ToolsWorkingBelow(const QString& folder) {
+    int working = 0;
+    for (const QString& pid :
+         QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs)) {
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (commandLine.open(QIODevice::ReadOnly) && status.open(QIODevice::ReadOnly) &&
+            status.readAll().startsWith("Name:\tesptool\n") &&
+            commandLine.readAll().contains(folder.toUtf8()))
+            ++working;
+    }
+    return working;
+}
+
 } // namespace Tarnwick::Tests

@@ -49,21 +49,6 @@ const char* const ChildOperationVariable = "TARNWICK_TEST_CHILD_OPERATION";
 const QByteArray OperatingLine = "operating";
 const QString WriteUntilSignalled = QStringLiteral("write until signalled");
 
-// The tools that work on a port below folder, whatever their parent.
-int ToolsWorkingBelow(const QString& folder) {
-    int working = 0;
-    for (const QString& pid :
-         QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs)) {
-        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-        if (commandLine.open(QIODevice::ReadOnly) && status.open(QIODevice::ReadOnly) &&
-            status.readAll().startsWith("Name:\tesptool\n") &&
-            commandLine.readAll().contains(folder.toUtf8()))
-            ++working;
-    }
-    return working;
-}
-
 // Tools orphaned by a killed application that still work on a port below folder: those of any parent but
 // the living ones.
 void EndOrphanedTools(const QString& folder, const QList<qint64>& livingParents) {
@@ -603,11 +588,11 @@ void tst_UnfinishedWrite::terminationSignalDuringWriteEndsItAsAClose() {
     QFETCH(int, signalNumber);
     const auto child = StartChild(WriteUntilSignalled);
     QVERIFY(child);
-    QCOMPARE(ToolsWorkingBelow(home_), 1);
+    QCOMPARE(Tests::ToolsWorkingBelow(home_), 1);
 
     QCOMPARE(::kill(pid_t(child->processId()), signalNumber), 0);
     QVERIFY(child->waitForFinished(WaitTimeout));
-    const int toolsLeft = ToolsWorkingBelow(home_);
+    const int toolsLeft = Tests::ToolsWorkingBelow(home_);
     EndOrphanedTools(home_, {QCoreApplication::applicationPid()});
 
     QCOMPARE(child->exitStatus(), QProcess::NormalExit);
