@@ -29,10 +29,7 @@ HttpClient::HttpClient(QUrl baseAddress, std::chrono::milliseconds timeout,
                        std::chrono::milliseconds idleTimeout)
     : baseAddress_(std::move(baseAddress))
     , timeout_(timeout)
-    , idleTimeout_(idleTimeout)
-    , manager_(std::make_unique<QNetworkAccessManager>()) {
-    manager_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-}
+    , idleTimeout_(idleTimeout) {}
 
 HttpClient::~HttpClient() = default;
 
@@ -52,7 +49,6 @@ QNetworkRequest HttpClient::BuildRequest(const QString& relativePath, const QStr
     if (!IsSafeHeaderValue(authorization))
         throw HttpRequestError(QStringLiteral("The Authorization header would hold a control character."));
     QNetworkRequest request(Resolve(relativePath));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     if (!authorization.isEmpty())
         request.setRawHeader(AuthorizationHeader, authorization.toUtf8());
     return request;
@@ -106,8 +102,7 @@ QCoro::Task<std::unique_ptr<HttpStream>> HttpClient::GetStreamAsync(QString rela
 QCoro::Task<std::unique_ptr<HttpStream>> HttpClient::OpenAsync(QNetworkRequest request, QByteArray method,
                                                                QByteArray body, CancellationToken token) {
     for (int redirects = 0;; ++redirects) {
-        auto reply =
-            std::make_unique<HttpStream>(manager_->sendCustomRequest(request, method, body), idleTimeout_);
+        auto reply = std::make_unique<HttpStream>(new HttpReply(request, method, body), idleTimeout_);
         co_await reply->WaitForHeadersAsync(token);
         const QUrl target = reply->RedirectTarget();
         if (target.isEmpty())

@@ -8,7 +8,6 @@
 #include <QCoroTask>
 #include <QJsonDocument>
 #include <QLatin1String>
-#include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QString>
 #include <QUrl>
@@ -23,9 +22,9 @@ namespace Tarnwick::Services {
 // are resolved against the base address as relative references; a request that would leave the base
 // address's origin, directly or by a redirect, fails, so an Authorization header never reaches another
 // origin. Redirects within the origin are followed here, at most MaxRedirects of them: 307 and 308 repeat the
-// method and body, 301, 302 and 303 go on as a GET without a body. (Qt's own following of a 307 with a
-// body can end a reply whose answer arrived whole with "Unknown error".) A head too large to be read fails
-// with SizeOverflowError as soon as it has arrived. Failures of its own: HttpRequestError for the
+// method and body, 301, 302 and 303 go on as a GET without a body. Each request is one HttpReply on a
+// connection of its own, so a head too large to be read fails with SizeOverflowError at the byte that makes
+// it so, and its connection is closed then. Failures of its own: HttpRequestError for the
 // request itself and OperationCanceledError for a cancellation, its own time-out and the idle limit of a
 // reply's body included (callers tell the two apart by their own token). A header value holding a control
 // character (CR and LF above all, which would add headers or a whole request of the sender's choosing) is
@@ -78,7 +77,6 @@ private:
     QUrl baseAddress_;
     std::chrono::milliseconds timeout_;
     std::chrono::milliseconds idleTimeout_;
-    std::unique_ptr<QNetworkAccessManager> manager_;
 };
 
 } // namespace Tarnwick::Services

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Services/Backend/HttpReply.h"
 #include "Services/Backend/IReadStream.h"
 
 #include <QByteArray>
-#include <QNetworkReply>
 #include <QUrl>
 
 #include <chrono>
@@ -15,15 +15,15 @@ namespace Tarnwick::Services {
 // One reply of the HTTP client. Once its headers have arrived, its body is read as it comes, bounded by the
 // reader's token and by the idle limit: a wait in which no byte arrives for that long aborts the reply and
 // fails with OperationCanceledError, so a server that stops sending cannot hold a reader for good. The
-// network stack holds at most ReadBufferSize bytes that were not read yet. Redirects are the caller's: a
+// reply holds at most ReadBufferSize decoded bytes that were not read yet. Redirects are the caller's: a
 // redirect status is an answer like any other.
 class HttpStream final : public IReadStream {
 public:
-    static constexpr qint64 ReadBufferSize = 1024 * 1024;
+    static constexpr qint64 ReadBufferSize = HttpReply::ReadBufferSize;
     static constexpr std::chrono::milliseconds DefaultIdleTimeout = std::chrono::seconds(60);
 
     // Takes ownership of the reply.
-    explicit HttpStream(QNetworkReply* reply, std::chrono::milliseconds idleTimeout = DefaultIdleTimeout);
+    explicit HttpStream(HttpReply* reply, std::chrono::milliseconds idleTimeout = DefaultIdleTimeout);
     ~HttpStream() override;
 
     int StatusCode() const;
@@ -35,8 +35,8 @@ public:
     QUrl RedirectTarget() const;
 
     // Waits until the headers have arrived. Throws HttpRequestError when the request fails,
-    // OperationCanceledError when the token is cancelled and SizeOverflowError when the head was
-    // too large to be read.
+    // OperationCanceledError when the token is cancelled and SizeOverflowError as soon as the head is seen
+    // to be too large to be read.
     QCoro::Task<void> WaitForHeadersAsync(CancellationToken token);
     // Waits for the whole reply and hands back its body; fails like WaitForHeadersAsync, and with
     // SizeOverflowError as soon as the body grows beyond maxSize bytes.
@@ -46,17 +46,15 @@ public:
 
 private:
     struct ReplyDeleter {
-        void operator()(QNetworkReply* reply) const;
+        void operator()(HttpReply* reply) const;
     };
 
-    bool HeadersArrived() const;
-    bool HeadWasDropped() const;
     bool IsTransportFailure() const;
     void ThrowIfRequestFailed(const CancellationToken& token) const;
     // Waits for the next piece of the body or the end of the reply, at most the idle limit.
     QCoro::Task<void> WaitForMoreAsync(CancellationToken token);
 
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply_;
+    std::unique_ptr<HttpReply, ReplyDeleter> reply_;
     std::chrono::milliseconds idleTimeout_;
 };
 

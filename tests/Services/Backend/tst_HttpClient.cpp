@@ -13,8 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTest>
@@ -400,8 +398,7 @@ private slots:
     }
 
     // A reader far slower than the network takes a few bytes each turn of the event loop; what waits for it
-    // in the network stack must stay within the read buffer, whether Qt started the request at once (no body)
-    // or on a queued call (a body).
+    // in the reply must stay within the read buffer, with or without a request body.
     void bodyNotYetReadStaysWithinTheReadBuffer_data() {
         QTest::addColumn<QByteArray>("method");
         QTest::addColumn<QByteArray>("body");
@@ -414,21 +411,17 @@ private slots:
         HostileHttpServer server;
         server.Add({"/", HostileHttpServer::Head(200, {"Content-Type: application/octet-stream"}),
                     QByteArray(64 * 1024, 'x'), HostileHttpServer::BodyMode::Endless});
-        QNetworkAccessManager manager;
-        QNetworkReply* reply =
-            method == "GET" ? manager.get(QNetworkRequest(server.BaseUrl()))
-                            : manager.sendCustomRequest(QNetworkRequest(server.BaseUrl()), method, body);
-        HttpStream stream(reply);
+        HttpReply reply(QNetworkRequest(server.BaseUrl()), method, body);
 
         constexpr qint64 ToRead = 8 * HttpStream::ReadBufferSize;
         QByteArray buffer(4096, Qt::Uninitialized);
         qint64 read = 0;
         qint64 mostWaiting = 0;
         const QDeadlineTimer deadline(60s);
-        while (read < ToRead && !reply->isFinished() && !deadline.hasExpired()) {
+        while (read < ToRead && !reply.IsFinished() && !deadline.hasExpired()) {
             QCoreApplication::processEvents();
-            mostWaiting = std::max(mostWaiting, reply->bytesAvailable());
-            read += std::max<qint64>(0, reply->read(buffer.data(), buffer.size()));
+            mostWaiting = std::max(mostWaiting, reply.BytesAvailable());
+            read += reply.Read(buffer.data(), buffer.size());
         }
 
         QCOMPARE_GE(read, ToRead);

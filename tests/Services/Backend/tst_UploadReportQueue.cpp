@@ -225,7 +225,7 @@ private slots:
             {"CreatedAt before the year 1 in UTC",
              id + email + mac + version + "\"CreatedAt\":\"0001-01-01T00:00:00.000+01:00\"", false},
         };
-        for (const QString file : {QStringLiteral("queue"), QStringLiteral("set aside")}) {
+        for (const QString& file : {QStringLiteral("queue"), QStringLiteral("set aside")}) {
             for (const auto& [name, members, kept] : rows)
                 QTest::addRow("%s: %s", qPrintable(file), name) << file << '{' + members + '}' << kept;
             QTest::addRow("%s: not an object", qPrintable(file)) << file << QByteArray("5") << false;
