@@ -1,5 +1,6 @@
 #include "Support/HostileHttpServer.h"
 
+#include <QSslServer>
 #include <QTcpSocket>
 
 namespace Tarnwick::Tests {
@@ -25,11 +26,21 @@ bool IsWhole(const QByteArray& request) {
     return request.size() >= headEnd + 4 + bodyLength;
 }
 
+std::unique_ptr<QTcpServer> NewServer(const std::optional<QSslConfiguration>& tls) {
+    if (!tls)
+        return std::make_unique<QTcpServer>();
+    auto server = std::make_unique<QSslServer>();
+    server->setSslConfiguration(*tls);
+    return server;
+}
+
 } // namespace
 
-HostileHttpServer::HostileHttpServer() {
-    server_.listen(QHostAddress::LocalHost);
-    connect(&server_, &QTcpServer::newConnection, this, &HostileHttpServer::Accept);
+// A TLS connection becomes pending once its handshake is done, so both kinds are taken from there.
+HostileHttpServer::HostileHttpServer(const std::optional<QSslConfiguration>& tls)
+    : server_(NewServer(tls)) {
+    server_->listen(QHostAddress::LocalHost);
+    connect(server_.get(), &QTcpServer::pendingConnectionAvailable, this, &HostileHttpServer::Accept);
 }
 
 QByteArray HostileHttpServer::Head(int status, const QList<QByteArray>& headers) {
@@ -47,12 +58,16 @@ HostileHttpServer::Answer HostileHttpServer::Json(const QByteArray& pathPrefix, 
 }
 
 QUrl HostileHttpServer::BaseUrl() const {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(server_.serverPort()));
+    const bool tls = dynamic_cast<QSslServer*>(server_.get()) != nullptr;
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2/")
+                    .arg(tls ? QStringLiteral("https") : QStringLiteral("http"))
+                    .arg(server_->serverPort()));
 }
 
 void HostileHttpServer::Accept() {
-    while (QTcpSocket* socket = server_.nextPendingConnection()) {
+    while (QTcpSocket* socket = server_->nextPendingConnection()) {
         auto received = std::make_shared<QByteArray>();
+        connect(socket, &QTcpSocket::disconnected, this, [this] { ++closedConnections_; });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket, received] {
             const bool wasWhole = IsWhole(*received);

@@ -2,8 +2,12 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QUrl>
+
+#include <memory>
+#include <optional>
 
 namespace Tarnwick::Tests {
 
@@ -11,7 +15,7 @@ namespace Tarnwick::Tests {
 // request (once its head and the body its Content-Length announces have arrived) is answered by the first
 // answer whose path prefix matches its path, with the answer's head (status line and headers) and then its
 // body sent whole, sent again and again without end, or sent once and then nothing while the connection stays
-// open.
+// open. Given a TLS configuration, it speaks HTTPS with that certificate.
 class HostileHttpServer : public QObject {
 public:
     enum class BodyMode { Whole, Endless, StallAfter };
@@ -23,7 +27,7 @@ public:
         BodyMode mode = BodyMode::Whole;
     };
 
-    HostileHttpServer();
+    explicit HostileHttpServer(const std::optional<QSslConfiguration>& tls = std::nullopt);
 
     // A head with the status and the headers given, ending in the empty line.
     static QByteArray Head(int status, const QList<QByteArray>& headers);
@@ -34,14 +38,17 @@ public:
     QUrl BaseUrl() const;
     // The raw requests (head and body) in the order they arrived.
     const QList<QByteArray>& Requests() const { return requests_; }
+    // Connections that have ended so far; the server itself ends only those it answered whole.
+    int ClosedConnections() const { return closedConnections_; }
 
 private:
     void Accept();
     void Serve(QTcpSocket* socket, const QByteArray& request);
 
-    QTcpServer server_;
+    std::unique_ptr<QTcpServer> server_;
     QList<Answer> answers_;
     QList<QByteArray> requests_;
+    int closedConnections_ = 0;
 };
 
 } // namespace Tarnwick::Tests

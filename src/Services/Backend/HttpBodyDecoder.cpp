@@ -101,7 +101,8 @@ bool HttpBodyDecoder::TakeLine(QByteArray& input, qsizetype maxSize) {
 // "1a3f" or "1a3f;name=value": the extensions after the semicolon carry nothing this client uses.
 void HttpBodyDecoder::TakeSizeLine() {
     const QByteArray line = WithoutLineEnd(line_);
-    const QByteArray digits = line.left(line.indexOf(';')).trimmed();
+    const qsizetype extensions = line.indexOf(';');
+    const QByteArray digits = (extensions < 0 ? line : line.left(extensions)).trimmed();
     if (!IsHexDigits(digits) || digits.size() > MaxChunkSizeDigits) {
         state_ = State::Malformed;
         return;

@@ -14,6 +14,10 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
 #include <QTcpServer>
 #include <QTest>
 
@@ -60,6 +64,27 @@ QByteArray ReadWhole(HttpStream& stream, CancellationToken token = {}) {
             return whole;
         whole.append(buffer.constData(), read);
     }
+}
+
+QString TlsFile(const QString& name) {
+    return QStringLiteral(TARNWICK_SOURCE_DIR "/tests/Services/Backend/tls/") + name;
+}
+
+QSslCertificate ReadCertificate() {
+    QFile file(TlsFile(QStringLiteral("loopback.crt")));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("Cannot read %s", qPrintable(file.fileName()));
+    return QSslCertificate(&file, QSsl::Pem);
+}
+
+QSslConfiguration ServerTls(const QSslCertificate& certificate) {
+    QFile file(TlsFile(QStringLiteral("loopback.key")));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("Cannot read %s", qPrintable(file.fileName()));
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(certificate);
+    tls.setPrivateKey(QSslKey(&file, QSsl::Ec));
+    return tls;
 }
 
 quint16 UnusedPort() {
@@ -364,27 +389,39 @@ private slots:
         QCOMPARE(server.Requests().size(), HttpClient::MaxRedirects + 1);
     }
 
-    // Qt drops a head beyond its limits with the Content-Length in it; the reply would then last until the
-    // server closes the connection, which these servers never do. Qt reads a head at about 2 µs a byte, so
-    // each large head is sent once, to one of the two ways of reading a reply.
+    // Each head is refused at the byte that passes a bound: the endless ones would otherwise last until the
+    // time-out, which is far away, and the others until the server closes, which it never does. The
+    // connection is closed then, so nothing goes on reading the rest.
     void enormousHeadIsRefusedOnArrival_data() {
-        QTest::addColumn<QList<QByteArray>>("headers");
+        using Answer = HostileHttpServer::Answer;
+        QTest::addColumn<Answer>("answer");
         QTest::addColumn<bool>("streamed");
         QList<QByteArray> manySmall;
         for (int number = 0; number < 100000; ++number)
             manySmall.append("X-Field-" + QByteArray::number(number) + ": v");
+        const auto stalling = [](const QList<QByteArray>& headers) {
+            return Answer{"/", HostileHttpServer::Head(200, headers + QList<QByteArray>{"Content-Length: 2"}),
+                          "{}", HostileHttpServer::BodyMode::StallAfter};
+        };
+        const Answer endlessLine{"/", "HTTP/1.1 200 Answer\r\nX-Long: ", QByteArray(64 * 1024, 'a'),
+                                 HostileHttpServer::BodyMode::Endless};
+        const Answer endlessFields{"/", "HTTP/1.1 200 Answer\r\n",
+                                   QByteArray("X-Field: v\r\n").repeated(4096),
+                                   HostileHttpServer::BodyMode::Endless};
         QTest::newRow("1 MiB + 1 header line, whole reply")
-            << QList<QByteArray>{"X-Long: " + QByteArray(1024 * 1024 + 1, 'a')} << false;
-        QTest::newRow("100,000 small headers, streamed reply") << manySmall << true;
-        QTest::newRow("101 small headers, whole reply") << manySmall.mid(0, 100) << false;
-        QTest::newRow("101 small headers, streamed reply") << manySmall.mid(0, 100) << true;
+            << stalling({"X-Long: " + QByteArray(1024 * 1024 + 1, 'a')}) << false;
+        QTest::newRow("100,000 small headers, streamed reply") << stalling(manySmall) << true;
+        QTest::newRow("101 small headers, whole reply") << stalling(manySmall.mid(0, 100)) << false;
+        QTest::newRow("101 small headers, streamed reply") << stalling(manySmall.mid(0, 100)) << true;
+        QTest::newRow("endless header line, whole reply") << endlessLine << false;
+        QTest::newRow("endless header line, streamed reply") << endlessLine << true;
+        QTest::newRow("endless header lines, whole reply") << endlessFields << false;
     }
     void enormousHeadIsRefusedOnArrival() {
-        QFETCH(QList<QByteArray>, headers);
+        QFETCH(HostileHttpServer::Answer, answer);
         QFETCH(bool, streamed);
         HostileHttpServer server;
-        server.Add({"/", HostileHttpServer::Head(200, headers + QList<QByteArray>{"Content-Length: 2"}), "{}",
-                    HostileHttpServer::BodyMode::StallAfter});
+        server.Add(answer);
         HttpClient client(server.BaseUrl(), 10min, 10min);
         CancellationTokenSource caller;
         caller.CancelAfter(120s);
@@ -395,6 +432,108 @@ private slots:
         else
             QVERIFY_THROWS_EXCEPTION(SizeOverflowError, Get(client, LatestPath, caller.Token()));
         QVERIFY(!caller.IsCancellationRequested());
+        QTRY_COMPARE(server.ClosedConnections(), 1);
+    }
+
+    // The framings a server may choose, each read to the same body, whole and as a stream.
+    void framedBodiesAreReadWhole_data() {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("length") << HostileHttpServer::Head(200, {"Content-Length: 11"})
+                                << QByteArray("hello world");
+        QTest::newRow("length and more")
+            << HostileHttpServer::Head(200, {"Content-Length: 5"}) << QByteArray("hello world");
+        QTest::newRow("chunks") << HostileHttpServer::Head(200, {"Transfer-Encoding: chunked"})
+                                << QByteArray(
+                                       "5\r\nhello\r\n6;name=value\r\n world\r\n0\r\nX-Sum: 1\r\n\r\n");
+        QTest::newRow("until the server closes")
+            << HostileHttpServer::Head(200, {"Content-Type: text/plain"}) << QByteArray("hello world");
+        QTest::newRow("interim answer first")
+            << "HTTP/1.1 100 Continue\r\n\r\n" + HostileHttpServer::Head(200, {"Content-Length: 11"})
+            << QByteArray("hello world");
+        QTest::newRow("bare line feeds")
+            << QByteArray("HTTP/1.1 200 OK\nContent-Length: 11\n\n") << QByteArray("hello world");
+    }
+    void framedBodiesAreReadWhole() {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, body);
+        const QByteArray expected = QTest::currentDataTag() == QByteArray("length and more")
+                                        ? QByteArray("hello")
+                                        : QByteArray("hello world");
+        HostileHttpServer server;
+        server.Add({"/", head, body, HostileHttpServer::BodyMode::Whole});
+        HttpClient client(server.BaseUrl());
+
+        QCOMPARE(Get(client, LatestPath).Body(), expected);
+        auto stream = TaskWaiter::Wait(client.GetStreamAsync(ImagePath, {}));
+        QCOMPARE(ReadWhole(*stream), expected);
+    }
+
+    // Answers that break the protocol fail as the request's own failure, never as an answer.
+    void brokenAnswerIsRequestError_data() {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("not HTTP") << QByteArray("ICY 200 OK\r\n\r\n") << QByteArray();
+        QTest::newRow("closed without an answer") << QByteArray() << QByteArray();
+        QTest::newRow("closed inside the head")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Le") << QByteArray();
+        QTest::newRow("two lengths") << HostileHttpServer::Head(200,
+                                                                {"Content-Length: 2", "Content-Length: 3"})
+                                     << QByteArray("{}");
+        QTest::newRow("length not a number")
+            << HostileHttpServer::Head(200, {"Content-Length: -2"}) << QByteArray("{}");
+        QTest::newRow("body shorter than its length")
+            << HostileHttpServer::Head(200, {"Content-Length: 100"}) << QByteArray("{}");
+        QTest::newRow("chunk size not hex") << HostileHttpServer::Head(200, {"Transfer-Encoding: chunked"})
+                                            << QByteArray("zz\r\n{}\r\n0\r\n\r\n");
+        QTest::newRow("chunks cut short")
+            << HostileHttpServer::Head(200, {"Transfer-Encoding: chunked"}) << QByteArray("2\r\n{}\r\n");
+    }
+    void brokenAnswerIsRequestError() {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, body);
+        HostileHttpServer server;
+        server.Add({"/", head, body, HostileHttpServer::BodyMode::Whole});
+        HttpClient client(server.BaseUrl());
+
+        QVERIFY_THROWS_EXCEPTION(HttpRequestError, Get(client, LatestPath));
+    }
+
+    // HTTPS with a throwaway certificate made for these tests (tls/loopback.crt, for 127.0.0.1 only): read
+    // when the certificate is trusted and the name matches, refused unsent otherwise.
+    void tlsAnswerComesOnlyFromATrustedMatchingServer_data() {
+        QTest::addColumn<bool>("trusted");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("trusted") << true << QStringLiteral("127.0.0.1") << true;
+        QTest::newRow("not trusted") << false << QStringLiteral("127.0.0.1") << false;
+        QTest::newRow("another name") << true << QStringLiteral("localhost") << false;
+    }
+    void tlsAnswerComesOnlyFromATrustedMatchingServer() {
+        QFETCH(bool, trusted);
+        QFETCH(QString, host);
+        QFETCH(bool, answered);
+        const QSslCertificate certificate = ReadCertificate();
+        const QSslConfiguration clientDefault = QSslConfiguration::defaultConfiguration();
+        const auto restoreDefault =
+            qScopeGuard([&clientDefault] { QSslConfiguration::setDefaultConfiguration(clientDefault); });
+        if (trusted) {
+            QSslConfiguration trusting = clientDefault;
+            trusting.addCaCertificate(certificate);
+            QSslConfiguration::setDefaultConfiguration(trusting);
+        }
+        HostileHttpServer server(ServerTls(certificate));
+        server.Add(HostileHttpServer::Json("/", R"({"a":1})"));
+        QUrl base = server.BaseUrl();
+        base.setHost(host);
+        HttpClient client(base);
+
+        if (answered) {
+            QCOMPARE(Get(client, LatestPath).Body(), QByteArray(R"({"a":1})"));
+        } else {
+            QVERIFY_THROWS_EXCEPTION(HttpRequestError, Get(client, LatestPath));
+            QVERIFY(server.Requests().isEmpty());
+        }
     }
 
     // A reader far slower than the network takes a few bytes each turn of the event loop; what waits for it
