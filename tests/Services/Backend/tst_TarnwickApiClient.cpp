@@ -19,6 +19,8 @@ using Tarnwick::Tests::MemorySessionStore;
 using Tarnwick::Tests::TaskWaiter;
 using namespace std::chrono_literals;
 
+Q_DECLARE_METATYPE(HostileHttpServer::Answer)
+
 namespace {
 
 const QString Email = QStringLiteral("user@example.com");
@@ -290,21 +292,24 @@ private slots:
             QCOMPARE(request[QStringLiteral("authorization")].toString(), QString());
     }
 
-    // An endless reply and a huge one each end at the cap instead of filling the memory.
+    // An endless reply, a huge one and an endless head each end at their bound instead of filling the memory
+    // or waiting out the time-out.
     void replyBeyondTheCapIsInvalidResponse_data() {
-        QTest::addColumn<bool>("endless");
-        QTest::newRow("endless") << true;
-        QTest::newRow("larger than the cap") << false;
+        using Answer = HostileHttpServer::Answer;
+        QTest::addColumn<Answer>("answer");
+        const QByteArray piece = "[" + QByteArray(64 * 1024, ' ');
+        QTest::newRow("endless") << Answer{"/",
+                                           HostileHttpServer::Head(200, {"Content-Type: application/json"}),
+                                           piece, HostileHttpServer::BodyMode::Endless};
+        QTest::newRow("larger than the cap") << HostileHttpServer::Json("/", piece.repeated(17) + "]");
+        QTest::newRow("endless header line")
+            << Answer{"/", "HTTP/1.1 200 OK\r\nX-Long: ", QByteArray(64 * 1024, 'a'),
+                      HostileHttpServer::BodyMode::Endless};
     }
     void replyBeyondTheCapIsInvalidResponse() {
-        QFETCH(bool, endless);
+        QFETCH(HostileHttpServer::Answer, answer);
         HostileHttpServer server;
-        const QByteArray piece = "[" + QByteArray(64 * 1024, ' ');
-        if (endless)
-            server.Add({"/", HostileHttpServer::Head(200, {"Content-Type: application/json"}), piece,
-                        HostileHttpServer::BodyMode::Endless});
-        else
-            server.Add(HostileHttpServer::Json("/", piece.repeated(17) + "]"));
+        server.Add(answer);
         TarnwickApiClient client(std::make_shared<HttpClient>(server.BaseUrl()), sessionStore_);
 
         for (const QString& route : Routes) {
