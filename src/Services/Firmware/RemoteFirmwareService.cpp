@@ -275,7 +275,13 @@ QCoro::Task<std::optional<PackageResult>> RemoteFirmwareService::ReceiveImageAsy
                                                                                    DownloadPaths paths,
                                                                                    CancellationToken token) {
     const QString imagePath = ReleaseDownloadPathPrefix + *release.Id() + ReleaseDownloadPathSuffix;
-    auto image = co_await client_->GetStreamAsync(imagePath, token);
+    std::unique_ptr<HttpStream> image;
+    try {
+        image = co_await client_->GetStreamAsync(imagePath, token);
+    } catch (const SizeOverflowError&) {
+        // Only the head is read here: one too large to be read is the server's fault, not the image's.
+        co_return PackageResult::Failure(Models::ErrorCodes::InvalidResponse);
+    }
     if (!image->IsSuccessStatus())
         co_return PackageResult::Failure(Models::ErrorCodes::ForHttpStatus(image->StatusCode()));
     // An announced length other than the release's is refused before a byte of the body is read.

@@ -30,6 +30,8 @@ using Tarnwick::Tests::HostileHttpServer;
 using Tarnwick::Tests::TaskWaiter;
 using namespace std::chrono_literals;
 
+Q_DECLARE_METATYPE(HostileHttpServer::Answer)
+
 namespace {
 
 using Service = RemoteFirmwareService;
@@ -315,10 +317,25 @@ private slots:
         QCOMPARE(standIn_.Requests().size(), 2);
     }
 
-    void checkReplyBeyondTheCapIsInvalidResponse() {
+    // The check's body beyond its cap, and a head without end on either route, are the server's fault.
+    void answerBeyondItsBoundsIsInvalidResponse_data() {
+        using Answer = HostileHttpServer::Answer;
+        QTest::addColumn<QList<Answer>>("answers");
+        const Answer endlessHead{"/", "HTTP/1.1 200 OK\r\nX-Long: ", QByteArray(64 * 1024, 'a'),
+                                 HostileHttpServer::BodyMode::Endless};
+        const Answer check =
+            HostileHttpServer::Json("/firmware/latest", Release("r2", "2.0", QByteArray("image")).ToJson());
+        QTest::newRow("endless check body") << QList<Answer>{
+            {"/firmware/latest", HostileHttpServer::Head(200, {"Content-Type: application/json"}),
+             "{\"Id\":\"" + QByteArray(64 * 1024, 'r'), HostileHttpServer::BodyMode::Endless}};
+        QTest::newRow("endless check head") << QList<Answer>{endlessHead};
+        QTest::newRow("endless image head") << QList<Answer>{check, endlessHead};
+    }
+    void answerBeyondItsBoundsIsInvalidResponse() {
+        QFETCH(QList<HostileHttpServer::Answer>, answers);
         HostileHttpServer server;
-        server.Add({"/firmware/latest", HostileHttpServer::Head(200, {"Content-Type: application/json"}),
-                    "{\"Id\":\"" + QByteArray(64 * 1024, 'r'), HostileHttpServer::BodyMode::Endless});
+        for (const auto& answer : answers)
+            server.Add(answer);
 
         ExpectFailureLeavingNothing(Download(std::make_shared<HttpClient>(server.BaseUrl())),
                                     "invalid_response");
