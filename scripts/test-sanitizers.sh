@@ -2,8 +2,7 @@
 # Builds the tree with AddressSanitizer and UndefinedBehaviorSanitizer into build-sanitize/ (or
 # $TARNWICK_SANITIZE_BUILD_DIR) and runs the test suite there. Tests labelled `gui` (the application under
 # Xvfb) are left out, neither built nor run: the sanitizers slow them beyond use and their findings would be
-# the GUI stack's; so are tests labelled `no-sanitizer` (see tests/CMakeLists.txt for why each one is). Only
-# the tests that run, and what they need, are built.
+# the GUI stack's. Only the tests that run, and what they need, are built.
 # Arguments go to ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,7 +10,7 @@ source_dir=$PWD
 build_dir=${TARNWICK_SANITIZE_BUILD_DIR:-build-sanitize}
 bash scripts/setup.sh
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWICK_SANITIZE=ON \
-    -DTARNWICK_TEST_TIMEOUT=900 "-DTARNWICK_LEFT_OUT_TEST_LABELS=gui;no-sanitizer"
+    -DTARNWICK_TEST_TIMEOUT=900 -DTARNWICK_LEFT_OUT_TEST_LABELS=gui
 cmake --build "$build_dir" --parallel "$(nproc)" --target tarnwick-tests
 
 # Any finding ends the process with a report; leaks of the libraries listed in the suppression file are
