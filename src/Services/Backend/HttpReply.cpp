@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace Tarnwick::Services {
 namespace {
@@ -56,20 +57,20 @@ bool IsDigits(const QByteArray& text) {
 HttpReply::HttpReply(const QNetworkRequest& request, const QByteArray& method, const QByteArray& body)
     : url_(request.url())
     , method_(method)
+    , requestBytes_(RequestBytes(request, method, body))
     , socket_(std::make_unique<QSslSocket>()) {
     socket_->setReadBufferSize(ReadBufferSize);
     connect(socket_.get(), &QAbstractSocket::readyRead, this, &HttpReply::ProcessInput);
     connect(socket_.get(), &QAbstractSocket::disconnected, this, &HttpReply::InputEnded);
     connect(socket_.get(), &QAbstractSocket::errorOccurred, this, &HttpReply::OnSocketError);
-    Connect(RequestBytes(request, method, body));
+    Connect();
 }
 
 HttpReply::~HttpReply() {
     CloseConnection();
 }
 
-void HttpReply::Connect(const QByteArray& requestBytes) {
-    requestBytes_ = requestBytes;
+void HttpReply::Connect() {
     const QString host = url_.host();
     if (url_.scheme() == QLatin1String("https")) {
         connect(socket_.get(), &QSslSocket::encrypted, this, &HttpReply::SendRequest);

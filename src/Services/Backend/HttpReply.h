@@ -58,7 +58,7 @@ signals:
     void progressed();
 
 private:
-    void Connect(const QByteArray& requestBytes);
+    void Connect();
     void SendRequest();
     void ProcessInput();
     void ProcessInputLater();
