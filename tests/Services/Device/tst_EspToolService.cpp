@@ -219,6 +219,36 @@ void AnsweringDeviceRows() {
                                                      << "yes" << changed;
 }
 
+// The device that answers in the current row of AnsweringDeviceRows.
+struct AnsweringDevice {
+    QString series;
+    QString mac;
+    QString macForm;
+    QString stub;
+    // Empty for a run that goes through.
+    QString expectedCode;
+
+    static AnsweringDevice OfTheCurrentRow() {
+        QFETCH(QString, series);
+        QFETCH(QString, mac);
+        QFETCH(QString, macForm);
+        QFETCH(QString, stub);
+        QFETCH(QString, expectedCode);
+        return {series, mac, macForm, stub, expectedCode};
+    }
+
+    // The simulator's settings for this device; speedup 1 is the real pace.
+    QStringList Settings(const QString& speedup) const {
+        return {QStringLiteral("sim-set"),
+                Port,
+                QStringLiteral("series=") + series,
+                QStringLiteral("mac=") + mac,
+                QStringLiteral("mac_form=") + macForm,
+                QStringLiteral("stub=") + stub,
+                QStringLiteral("speedup=") + speedup};
+    }
+};
+
 bool ProcessWithArgumentRuns(const QString& argument) {
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(entry));
@@ -679,16 +709,11 @@ private slots:
     // The tool must name the checked device, in whatever form, before it uploads its stub or goes on without
     // one; otherwise it ends there, at real pace long before it erases, and the flash stays as it was.
     void writeGoesOnlyToTheCheckedDeviceNamedFirst() {
-        QFETCH(QString, series);
-        QFETCH(QString, mac);
-        QFETCH(QString, macForm);
-        QFETCH(QString, stub);
-        QFETCH(QString, expectedCode);
+        const AnsweringDevice device = AnsweringDevice::OfTheCurrentRow();
+        const QString& expectedCode = device.expectedCode;
         Fixture fixture;
         const QByteArray earlier = FillFlash(fixture);
-        fixture.Simulate({QStringLiteral("sim-set"), Port, QStringLiteral("series=") + series,
-                          QStringLiteral("mac=") + mac, QStringLiteral("mac_form=") + macForm,
-                          QStringLiteral("stub=") + stub, QStringLiteral("speedup=1")});
+        fixture.Simulate(device.Settings(QStringLiteral("1")));
         const QByteArray appBytes = RandomBytes(5000);
         const QByteArray bootBytes = RandomBytes(4096);
         const auto app = WriteImage(fixture, QStringLiteral("app.bin"), 0x10000, appBytes);
@@ -716,19 +741,13 @@ private slots:
     // A dump of another device, or of one that never named itself, is never kept under the checked one's
     // name, nor tried again at a slower rate.
     void backupIsKeptOnlyOfTheCheckedDeviceNamedFirst() {
-        QFETCH(QString, series);
-        QFETCH(QString, mac);
-        QFETCH(QString, macForm);
-        QFETCH(QString, stub);
-        QFETCH(QString, expectedCode);
+        const AnsweringDevice device = AnsweringDevice::OfTheCurrentRow();
+        const QString& expectedCode = device.expectedCode;
         Fixture fixture;
         const QByteArray earlier = FillFlash(fixture);
         // A run to be stopped goes at real pace, so that the moment of the stop matters; a whole dump at real
         // pace would take half a minute.
-        fixture.Simulate({QStringLiteral("sim-set"), Port, QStringLiteral("series=") + series,
-                          QStringLiteral("mac=") + mac, QStringLiteral("mac_form=") + macForm,
-                          QStringLiteral("stub=") + stub,
-                          QStringLiteral("speedup=") + (expectedCode.isEmpty() ? "0" : "1")});
+        fixture.Simulate(device.Settings(expectedCode.isEmpty() ? QStringLiteral("0") : QStringLiteral("1")));
         const QString backup = fixture.Path(QStringLiteral("backup.bin"));
         RecordingSink sink;
 
