@@ -223,7 +223,6 @@ QByteArray SimulatedDevice::ReadFlash(qint64 address, qint64 length) const {
 }
 
 void SimulatedDevice::WriteFlash(qint64 address, const QByteArray& data) const {
-    EraseSectors(address, data.size());
     QFile flash(FlashPath());
     if (!flash.open(QIODevice::ReadWrite))
         return;

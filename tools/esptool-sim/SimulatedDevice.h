@@ -60,7 +60,7 @@ public:
     void LogCall(const QStringList& arguments) const;
 
     QByteArray ReadFlash(qint64 address, qint64 length) const;
-    // Erases the 4 KiB sectors the data touches, then stores it.
+    // Stores the data over sectors the caller has erased (EraseSectors), as the chip's write does.
     void WriteFlash(qint64 address, const QByteArray& data) const;
     // Erases the 4 KiB sectors that the given span touches.
     void EraseSectors(qint64 address, qint64 length) const;
