@@ -107,7 +107,7 @@ QCoro::Task<ProcessRunResult> EspToolProcessRunner::RunAsync(QString program, QS
     // A callback that ends the run kills the group here, while its line is handled: a queued kill would
     // leave the program running for another turn of the event loop.
     bool endedByCallback = false;
-    const auto handLine = [&](const QString& line) {
+    const std::function<void(const QString&)> handLine = [&](const QString& line) {
         if (endedByCallback || !onLine || onLine(line) == LineVerdict::Continue)
             return;
         endedByCallback = true;
