@@ -87,16 +87,6 @@ QList<pid_t> ProcessIds() {
     return processes;
 }
 
-QSet<pid_t> AdoptedProcesses() {
-    QSet<pid_t> adopted;
-    for (const pid_t process : ProcessIds()) {
-        const auto status = ReadStatus(process);
-        if (status && IsAdopted(*status))
-            adopted.insert(process);
-    }
-    return adopted;
-}
-
 } // namespace
 
 bool ToolDescendants::BecomeSubreaper() {
@@ -104,9 +94,9 @@ bool ToolDescendants::BecomeSubreaper() {
 }
 
 void ToolDescendants::ReapAdoptedZombies() {
-    for (const pid_t process : AdoptedProcesses()) {
+    for (const pid_t process : ProcessIds()) {
         const auto status = ReadStatus(process);
-        if (status && status->state == ZombieState)
+        if (status && IsAdopted(*status) && status->state == ZombieState)
             ::waitpid(process, nullptr, WNOHANG);
     }
 }
