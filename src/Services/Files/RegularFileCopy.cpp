@@ -146,8 +146,6 @@ bool RegularFileCopy::CopyOpened(QFile& source, const QString& sourcePath, QFile
                                  qint64 maxSize) {
     if (!CopyContent(source, sourcePath, destination, destinationPath, token, maxSize).has_value())
         return false;
-    if (!destination.flush())
-        throw IoError(QStringLiteral("Cannot write %1: %2").arg(destinationPath, destination.errorString()));
     destination.close();
     return true;
 }
