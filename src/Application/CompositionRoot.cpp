@@ -45,7 +45,8 @@ void CompositionRoot::RegisterServices(Services::ServiceContainer& services,
     services.AddSingleton<IEspToolService>([resources, bundle](Services::ServiceContainer& container) {
         return std::make_shared<EspToolService>(
             container.GetRequiredService<IEspToolLocator>(), container.GetRequiredService<IProcessRunner>(),
-            EspToolRunTimeouts{}, EspToolService::PortExists, BundledDemonstration(resources, bundle));
+            EspToolRunTimeouts{}, EspToolService::PortExists, BundledDemonstration(resources, bundle),
+            container.GetRequiredService<WriteMarkerStore>());
     });
     services.AddSingleton<IFirmwareRepository>([resources](Services::ServiceContainer&) {
         return std::make_shared<FirmwareRepository>(FactoryFolder(resources),

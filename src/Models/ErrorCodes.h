@@ -50,6 +50,10 @@ inline const QString DeviceChanged = QStringLiteral("device_changed");
 // The tool went on to work on the device on the checked port without naming it by the checked MAC address in
 // any form; it was stopped before it erased, wrote or kept anything.
 inline const QString DeviceUnidentified = QStringLiteral("device_unidentified");
+// As device_changed and device_unidentified, but the tool was stopped only after it had reported erasing or
+// writing (the verdict came late): the thermometer that answered may have been partly written.
+inline const QString DeviceChangedPartlyWritten = QStringLiteral("device_changed_partly_written");
+inline const QString DeviceUnidentifiedPartlyWritten = QStringLiteral("device_unidentified_partly_written");
 // The package holds demonstration firmware and the tool would write it to real hardware.
 inline const QString DemonstrationFirmwareRefused = QStringLiteral("demonstration_firmware_refused");
 
@@ -124,6 +128,8 @@ inline QStringList All() {
             UnsupportedChip,
             DeviceChanged,
             DeviceUnidentified,
+            DeviceChangedPartlyWritten,
+            DeviceUnidentifiedPartlyWritten,
             FlashSizeUnparsed,
             MacUnparsed,
             DemonstrationFirmwareRefused,

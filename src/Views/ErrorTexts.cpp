@@ -45,6 +45,8 @@ const QHash<QString, QString (*)()>& TextReads() {
         {Codes::UnsupportedChip, &Lang::UnsupportedChipError},
         {Codes::DeviceChanged, &Lang::DeviceChangedError},
         {Codes::DeviceUnidentified, &Lang::DeviceUnidentifiedError},
+        {Codes::DeviceChangedPartlyWritten, &Lang::DeviceChangedPartlyWrittenError},
+        {Codes::DeviceUnidentifiedPartlyWritten, &Lang::DeviceUnidentifiedPartlyWrittenError},
         {Codes::FlashSizeUnparsed, &Lang::DeviceAnswerUnreadableError},
         {Codes::MacUnparsed, &Lang::DeviceAnswerUnreadableError},
         {Codes::DemonstrationFirmwareRefused, &Lang::DemonstrationFirmwareRefused},

@@ -47,13 +47,9 @@ int EndlessReply(QTextStream& out, const QString& check) {
 int EndlessToolLine(QTextStream& out, const QString& helper, const QString& bytes) {
     EspToolProcessRunner runner;
     qsizetype lines = 0;
-    const auto result = TaskWaiter::Wait(
-        runner.RunAsync(helper, {QStringLiteral("noline"), bytes, QStringLiteral("end")}, 10min, 10min,
-                        [&lines](const QString&) {
-                            ++lines;
-                            return IProcessRunner::LineVerdict::Continue;
-                        },
-                        {}));
+    const auto result =
+        TaskWaiter::Wait(runner.RunAsync(helper, {QStringLiteral("noline"), bytes, QStringLiteral("end")},
+                                         10min, 10min, [&lines](const QString&) { ++lines; }, {}));
     out << "tool exit " << result.ExitCode() << ", " << lines << " lines, " << result.StandardOutput().size()
         << " characters kept" << Qt::endl;
     return result.ExitCode();

@@ -688,6 +688,24 @@ QString Lang::DeviceUnidentifiedError() {
         u"Check the connection again before going on.");
 }
 
+QString Lang::DeviceChangedPartlyWrittenError() {
+    //% "A different thermometer answered on this port than the one checked, and the write was stopped only after it had begun: that thermometer may have been partly written. Check the connection again, then write the firmware to it again before you unplug it."
+    return TextOrFallback(
+        qtTrId("DeviceChangedPartlyWrittenError"), "DeviceChangedPartlyWrittenError",
+        u"A different thermometer answered on this port than the one checked, and the write was "
+        u"stopped only after it had begun: that thermometer may have been partly written. Check the "
+        u"connection again, then write the firmware to it again before you unplug it.");
+}
+
+QString Lang::DeviceUnidentifiedPartlyWrittenError() {
+    //% "The thermometer on this port could not be identified as the one checked, and the write was stopped only after it had begun: the thermometer may have been partly written. Check the connection again, then write the firmware to it again before you unplug it."
+    return TextOrFallback(
+        qtTrId("DeviceUnidentifiedPartlyWrittenError"), "DeviceUnidentifiedPartlyWrittenError",
+        u"The thermometer on this port could not be identified as the one checked, and the write was "
+        u"stopped only after it had begun: the thermometer may have been partly written. Check the "
+        u"connection again, then write the firmware to it again before you unplug it.");
+}
+
 QString Lang::SaveCopyFailed() {
     //% "The copy could not be saved. A file of the same name was left as it was. Choose another folder or free some space, then try again."
     return TextOrFallback(qtTrId("SaveCopyFailed"), "SaveCopyFailed",
@@ -1059,6 +1077,15 @@ QString Lang::UnfinishedWriteTemplate() {
         qtTrId("UnfinishedWriteTemplate"), "UnfinishedWriteTemplate",
         u"The last write to this thermometer did not finish (%1, started %2). Its firmware is "
         u"incomplete: write it again before you unplug the thermometer.");
+}
+
+QString Lang::MismatchedWriteTemplate() {
+    //% "The last write to this thermometer finished, but the check after it found other data than the package holds (%1, started %2). The firmware on the thermometer is not the package's: write it again before you unplug the thermometer."
+    return TextOrFallback(
+        qtTrId("MismatchedWriteTemplate"), "MismatchedWriteTemplate",
+        u"The last write to this thermometer finished, but the check after it found other data than "
+        u"the package holds (%1, started %2). The firmware on the thermometer is not the package's: "
+        u"write it again before you unplug the thermometer.");
 }
 
 QString Lang::ProgressConnecting() {

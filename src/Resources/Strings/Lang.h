@@ -126,6 +126,8 @@ public:
     static QString UnsupportedChipError();
     static QString DeviceChangedError();
     static QString DeviceUnidentifiedError();
+    static QString DeviceChangedPartlyWrittenError();
+    static QString DeviceUnidentifiedPartlyWrittenError();
     static QString SaveCopyFailed();
     static QString SaveCopyNotSaved();
     static QString SaveCopySourceRefused();
@@ -189,6 +191,7 @@ public:
     static QString FirmwareIncomplete();
     static QString DeviceDisappeared();
     static QString UnfinishedWriteTemplate();
+    static QString MismatchedWriteTemplate();
     static QString ProgressConnecting();
     static QString ProgressProbing();
     static QString ProgressReading();

@@ -471,6 +471,14 @@
         <source>The thermometer on this port could not be identified as the one checked, so the operation was stopped before anything was written to it or a backup of it was kept. Check the connection again before going on.</source>
         <translation>Das Thermometer an dieser Schnittstelle konnte nicht als das geprüfte erkannt werden, daher wurde der Vorgang abgebrochen, bevor etwas darauf geschrieben oder eine Sicherung davon behalten wurde. Prüfen Sie die Verbindung erneut, bevor Sie fortfahren.</translation>
     </message>
+    <message id="DeviceChangedPartlyWrittenError">
+        <source>A different thermometer answered on this port than the one checked, and the write was stopped only after it had begun: that thermometer may have been partly written. Check the connection again, then write the firmware to it again before you unplug it.</source>
+        <translation>An dieser Schnittstelle hat ein anderes Thermometer geantwortet als das geprüfte, und der Schreibvorgang wurde erst angehalten, nachdem er begonnen hatte: Dieses Thermometer wurde möglicherweise teilweise beschrieben. Prüfen Sie die Verbindung erneut und schreiben Sie dann die Firmware erneut darauf, bevor Sie es abstecken.</translation>
+    </message>
+    <message id="DeviceUnidentifiedPartlyWrittenError">
+        <source>The thermometer on this port could not be identified as the one checked, and the write was stopped only after it had begun: the thermometer may have been partly written. Check the connection again, then write the firmware to it again before you unplug it.</source>
+        <translation>Das Thermometer an dieser Schnittstelle konnte nicht als das geprüfte erkannt werden, und der Schreibvorgang wurde erst angehalten, nachdem er begonnen hatte: Das Thermometer wurde möglicherweise teilweise beschrieben. Prüfen Sie die Verbindung erneut und schreiben Sie dann die Firmware erneut darauf, bevor Sie es abstecken.</translation>
+    </message>
     <message id="SaveCopyFailed">
         <source>The copy could not be saved. A file of the same name was left as it was. Choose another folder or free some space, then try again.</source>
         <translation>Die Kopie konnte nicht gespeichert werden. Eine Datei gleichen Namens blieb unverändert. Wählen Sie einen anderen Ordner oder schaffen Sie Speicherplatz und versuchen Sie es erneut.</translation>
@@ -718,6 +726,10 @@
     <message id="UnfinishedWriteTemplate">
         <source>The last write to this thermometer did not finish (%1, started %2). Its firmware is incomplete: write it again before you unplug the thermometer.</source>
         <translation>Der letzte Schreibvorgang auf dieses Thermometer wurde nicht abgeschlossen (%1, begonnen %2). Seine Firmware ist unvollständig: Schreiben Sie sie erneut, bevor Sie das Thermometer abstecken.</translation>
+    </message>
+    <message id="MismatchedWriteTemplate">
+        <source>The last write to this thermometer finished, but the check after it found other data than the package holds (%1, started %2). The firmware on the thermometer is not the package&apos;s: write it again before you unplug the thermometer.</source>
+        <translation>Der letzte Schreibvorgang auf dieses Thermometer wurde abgeschlossen, aber die Prüfung danach hat andere Daten gefunden, als das Paket enthält (%1, begonnen %2). Die Firmware auf dem Thermometer ist nicht die des Pakets: Schreiben Sie sie erneut, bevor Sie das Thermometer abstecken.</translation>
     </message>
     <message id="ProgressConnecting">
         <source>Connecting to the thermometer…</source>

@@ -471,6 +471,14 @@
         <source>The thermometer on this port could not be identified as the one checked, so the operation was stopped before anything was written to it or a backup of it was kept. Check the connection again before going on.</source>
         <translation>The thermometer on this port could not be identified as the one checked, so the operation was stopped before anything was written to it or a backup of it was kept. Check the connection again before going on.</translation>
     </message>
+    <message id="DeviceChangedPartlyWrittenError">
+        <source>A different thermometer answered on this port than the one checked, and the write was stopped only after it had begun: that thermometer may have been partly written. Check the connection again, then write the firmware to it again before you unplug it.</source>
+        <translation>A different thermometer answered on this port than the one checked, and the write was stopped only after it had begun: that thermometer may have been partly written. Check the connection again, then write the firmware to it again before you unplug it.</translation>
+    </message>
+    <message id="DeviceUnidentifiedPartlyWrittenError">
+        <source>The thermometer on this port could not be identified as the one checked, and the write was stopped only after it had begun: the thermometer may have been partly written. Check the connection again, then write the firmware to it again before you unplug it.</source>
+        <translation>The thermometer on this port could not be identified as the one checked, and the write was stopped only after it had begun: the thermometer may have been partly written. Check the connection again, then write the firmware to it again before you unplug it.</translation>
+    </message>
     <message id="SaveCopyFailed">
         <source>The copy could not be saved. A file of the same name was left as it was. Choose another folder or free some space, then try again.</source>
         <translation>The copy could not be saved. A file of the same name was left as it was. Choose another folder or free some space, then try again.</translation>
@@ -718,6 +726,10 @@
     <message id="UnfinishedWriteTemplate">
         <source>The last write to this thermometer did not finish (%1, started %2). Its firmware is incomplete: write it again before you unplug the thermometer.</source>
         <translation>The last write to this thermometer did not finish (%1, started %2). Its firmware is incomplete: write it again before you unplug the thermometer.</translation>
+    </message>
+    <message id="MismatchedWriteTemplate">
+        <source>The last write to this thermometer finished, but the check after it found other data than the package holds (%1, started %2). The firmware on the thermometer is not the package&apos;s: write it again before you unplug the thermometer.</source>
+        <translation>The last write to this thermometer finished, but the check after it found other data than the package holds (%1, started %2). The firmware on the thermometer is not the package&apos;s: write it again before you unplug the thermometer.</translation>
     </message>
     <message id="ProgressConnecting">
         <source>Connecting to the thermometer…</source>

@@ -471,6 +471,14 @@
         <source>The thermometer on this port could not be identified as the one checked, so the operation was stopped before anything was written to it or a backup of it was kept. Check the connection again before going on.</source>
         <translation>Nie udało się rozpoznać termometru na tym porcie jako sprawdzonego, więc operację przerwano, zanim cokolwiek na nim zapisano lub zachowano jego kopię zapasową. Zanim przejdziesz dalej, ponownie sprawdź połączenie.</translation>
     </message>
+    <message id="DeviceChangedPartlyWrittenError">
+        <source>A different thermometer answered on this port than the one checked, and the write was stopped only after it had begun: that thermometer may have been partly written. Check the connection again, then write the firmware to it again before you unplug it.</source>
+        <translation>Na tym porcie odpowiedział inny termometr niż sprawdzony, a wgrywanie zatrzymano dopiero po jego rozpoczęciu: ten termometr mógł zostać częściowo zapisany. Ponownie sprawdź połączenie, a potem wgraj do niego oprogramowanie jeszcze raz, zanim go odłączysz.</translation>
+    </message>
+    <message id="DeviceUnidentifiedPartlyWrittenError">
+        <source>The thermometer on this port could not be identified as the one checked, and the write was stopped only after it had begun: the thermometer may have been partly written. Check the connection again, then write the firmware to it again before you unplug it.</source>
+        <translation>Nie udało się rozpoznać termometru na tym porcie jako sprawdzonego, a wgrywanie zatrzymano dopiero po jego rozpoczęciu: termometr mógł zostać częściowo zapisany. Ponownie sprawdź połączenie, a potem wgraj do niego oprogramowanie jeszcze raz, zanim go odłączysz.</translation>
+    </message>
     <message id="SaveCopyFailed">
         <source>The copy could not be saved. A file of the same name was left as it was. Choose another folder or free some space, then try again.</source>
         <translation>Nie udało się zapisać kopii. Plik o tej samej nazwie pozostał bez zmian. Wybierz inny folder lub zwolnij miejsce na dysku i spróbuj ponownie.</translation>
@@ -718,6 +726,10 @@
     <message id="UnfinishedWriteTemplate">
         <source>The last write to this thermometer did not finish (%1, started %2). Its firmware is incomplete: write it again before you unplug the thermometer.</source>
         <translation>Ostatnie wgrywanie do tego termometru nie zostało dokończone (%1, rozpoczęte %2). Jego oprogramowanie jest niekompletne: wgraj je ponownie, zanim odłączysz termometr.</translation>
+    </message>
+    <message id="MismatchedWriteTemplate">
+        <source>The last write to this thermometer finished, but the check after it found other data than the package holds (%1, started %2). The firmware on the thermometer is not the package&apos;s: write it again before you unplug the thermometer.</source>
+        <translation>Ostatnie wgrywanie do tego termometru zostało dokończone, ale sprawdzenie po nim wykazało inne dane niż te z pakietu (%1, rozpoczęte %2). Oprogramowanie w termometrze nie jest oprogramowaniem z pakietu: wgraj je ponownie, zanim odłączysz termometr.</translation>
     </message>
     <message id="ProgressConnecting">
         <source>Connecting to the thermometer…</source>

@@ -60,6 +60,11 @@ const QStringList DeviceWorkMarkers{QStringLiteral("stub"),           QStringLit
                                     QStringLiteral("erasing"),        QStringLiteral("compressed"),
                                     QStringLiteral("writing"),        QStringLiteral("wrote"),
                                     QStringLiteral("reading"),        QStringLiteral("read ")};
+// The lines of that work that change the flash (see AnnouncesFlashWrite): each comes before the change it
+// announces.
+const QStringList FlashWriteMarkers{QStringLiteral("erase"), QStringLiteral("erasing"),
+                                    QStringLiteral("compressed"), QStringLiteral("writing"),
+                                    QStringLiteral("wrote")};
 const QString MacMaskMiddle = QStringLiteral(":\u2026:");
 const QString MacMaskSeparator = QStringLiteral(":");
 // Literal parts of the patterns. The chip line is "Chip is ..." (4.x) or "Chip type:   ..." (5.x).
@@ -126,6 +131,15 @@ std::optional<FlashStage> StageOf(const QString& lowerLine, bool hasPercent, Fla
 
 QString Escaped(const QString& literal) {
     return QRegularExpression::escape(literal);
+}
+
+// Any of the markers, found at the start of a word, in any letter case.
+QRegularExpression WordStartRegex(const QStringList& markers) {
+    QStringList alternatives;
+    for (const QString& marker : markers)
+        alternatives << Escaped(marker);
+    return QRegularExpression(
+        QStringLiteral("\\b(?:") + alternatives.join(QLatin1Char('|')) + QLatin1Char(')'), IgnoringCase);
 }
 
 } // namespace
@@ -223,6 +237,10 @@ bool EspToolOutputParser::AnnouncesDeviceWork(const QString& line) {
     return DeviceWorkRegex().match(plain).hasMatch() || PercentRegex().match(plain).hasMatch();
 }
 
+bool EspToolOutputParser::AnnouncesFlashWrite(const QString& line) {
+    return FlashWriteRegex().match(PlainText(line)).hasMatch();
+}
+
 std::optional<FlashProgress> EspToolOutputParser::ParseProgress(const QString& rawLine,
                                                                 FlashStage percentStage) {
     const QString line = PlainText(rawLine);
@@ -298,13 +316,12 @@ const QRegularExpression& EspToolOutputParser::MacRegex() {
 }
 
 const QRegularExpression& EspToolOutputParser::DeviceWorkRegex() {
-    static const QRegularExpression regex = [] {
-        QStringList alternatives;
-        for (const QString& marker : DeviceWorkMarkers)
-            alternatives << Escaped(marker);
-        return QRegularExpression(
-            QStringLiteral("\\b(?:") + alternatives.join(QLatin1Char('|')) + QLatin1Char(')'), IgnoringCase);
-    }();
+    static const QRegularExpression regex = WordStartRegex(DeviceWorkMarkers);
+    return regex;
+}
+
+const QRegularExpression& EspToolOutputParser::FlashWriteRegex() {
+    static const QRegularExpression regex = WordStartRegex(FlashWriteMarkers);
     return regex;
 }
 

@@ -40,6 +40,10 @@ public:
     // the notice that it runs without one), a baud rate change, the flash's attachment or size, erasing,
     // writing or reading. Each comes after the MAC address in a run whose device tells it.
     static bool AnnouncesDeviceWork(const QString& line);
+    // True for a line of that work that changes the flash: erasing, compressing for a write, writing. The
+    // tool prints each before the change it announces, so a run whose output has none of them changed
+    // nothing.
+    static bool AnnouncesFlashWrite(const QString& line);
     // The progress a line shows; a line with a percentage but no stage word counts as percentStage (a flash
     // read prints bare percentages). The message is the line as plain text (see PlainText).
     static std::optional<Models::FlashProgress>
@@ -56,6 +60,7 @@ private:
     static const QRegularExpression& FlashSizeRegex();
     static const QRegularExpression& MacRegex();
     static const QRegularExpression& DeviceWorkRegex();
+    static const QRegularExpression& FlashWriteRegex();
     static const QRegularExpression& PercentRegex();
     static const QRegularExpression& EmailRegex();
     static const QRegularExpression& EscapeSequenceRegex();

@@ -2,8 +2,8 @@
 
 #include "Services/Async/CancellationTokenSource.h"
 #include "Services/Async/CancellationWatcher.h"
-#include "Services/Device/OutputLineSplitter.h"
 #include "Services/Device/ToolDescendants.h"
+#include "Services/Device/ToolOutputReader.h"
 #include "Services/InvalidOperationError.h"
 
 #include <QCoroProcess>
@@ -22,43 +22,11 @@
 namespace Tarnwick::Services {
 namespace {
 
-using LineVerdict = IProcessRunner::LineVerdict;
-
 const QString OneText = QStringLiteral("1");
 
 QString ProcessStartFailedMessage() {
     return QStringLiteral("The flashing tool could not be started.");
 }
-
-// One output stream of a run: the tail of its lines, stored each with a newline, and the first error of
-// the callback, after which the stream's lines are no longer taken.
-struct StreamReader {
-    OutputLineSplitter splitter;
-    QString buffer;
-    std::exception_ptr error;
-
-    // The buffer is cut back only once it holds twice the tail, so cutting costs little per character.
-    void Keep(const QString& line) {
-        buffer.append(line).append(QLatin1Char('\n'));
-        if (buffer.size() > 2 * EspToolProcessRunner::MaxKeptOutput)
-            buffer.remove(0, buffer.size() - EspToolProcessRunner::MaxKeptOutput);
-    }
-
-    QString Tail() const { return buffer.right(EspToolProcessRunner::MaxKeptOutput); }
-
-    void Take(const QStringList& lines, const std::function<void(const QString&)>& handLine) {
-        for (const QString& line : lines) {
-            if (error)
-                return;
-            Keep(line);
-            try {
-                handLine(line);
-            } catch (...) {
-                error = std::current_exception();
-            }
-        }
-    }
-};
 
 // The child leads its own process group; killing the group reaches its descendants too. The group keeps
 // the leader's id while any member lives, even after the leader ended, so the id cannot name another group.
@@ -68,11 +36,14 @@ void KillProcessGroup(pid_t groupId) {
 }
 
 std::unique_ptr<QProcess> DescribeProcess(const QString& program, const QStringList& arguments,
-                                          const ToolDescendants& descendants) {
+                                          const ToolDescendants& descendants,
+                                          const ToolOutputReader& reader) {
     auto process = std::make_unique<QProcess>();
     process->setProgram(program);
     process->setArguments(arguments);
-    process->setProcessChannelMode(QProcess::SeparateChannels);
+    // The tool's output goes to the reader's pipes, set up below, not to Qt's, which only the window's
+    // thread reads.
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
     process->setInputChannelMode(QProcess::ForwardedInputChannel);
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert(EspToolProcessRunner::ToolEnvironmentVariable, OneText);
@@ -80,9 +51,10 @@ std::unique_ptr<QProcess> DescribeProcess(const QString& program, const QStringL
     descendants.Mark(environment);
     process->setProcessEnvironment(environment);
     // The tool writes flash dumps into the data folder, which are the user's alone whatever the umask.
-    process->setChildProcessModifier([&descendants] {
+    process->setChildProcessModifier([&descendants, &reader] {
         ::setpgid(0, 0);
         ::umask(077);
+        reader.PassStreams();
         descendants.PassLineage();
     });
     return process;
@@ -93,36 +65,34 @@ std::unique_ptr<QProcess> DescribeProcess(const QString& program, const QStringL
 QCoro::Task<ProcessRunResult> EspToolProcessRunner::RunAsync(QString program, QStringList arguments,
                                                              std::chrono::milliseconds timeout,
                                                              std::chrono::milliseconds idleTimeout,
-                                                             LineCallback onLine, CancellationToken token) {
-    // The readers outlive the process, whose destructor may still deliver output.
-    StreamReader output;
-    StreamReader error;
+                                                             LineCallback onLine, CancellationToken token,
+                                                             LineGuard guard) {
     // Restarted by every piece of output, so that it fires only after idleTimeout of silence.
     CancellationTokenSource idleSource;
     QTimer idleTimer;
     idleTimer.setSingleShot(true);
     QObject::connect(&idleTimer, &QTimer::timeout, &idleTimer, [&idleSource] { idleSource.Cancel(); });
+    // The first error of the callback; no line reaches it after that.
+    std::exception_ptr callbackError;
+    ToolOutputReader reader(std::move(guard), [&](const QStringList& lines) {
+        idleTimer.start(idleTimeout);
+        for (const QString& line : lines) {
+            if (callbackError || !onLine)
+                return;
+            try {
+                onLine(line);
+            } catch (...) {
+                callbackError = std::current_exception();
+            }
+        }
+    });
     ToolDescendants descendants;
-    auto process = DescribeProcess(program, arguments, descendants);
-    // A callback that ends the run kills the group here, while its line is handled: a queued kill would
-    // leave the program running for another turn of the event loop.
-    bool endedByCallback = false;
-    const std::function<void(const QString&)> handLine = [&](const QString& line) {
-        if (endedByCallback || !onLine || onLine(line) == LineVerdict::Continue)
-            return;
-        endedByCallback = true;
-        KillProcessGroup(static_cast<pid_t>(process->processId()));
-    };
-    QObject::connect(process.get(), &QProcess::readyReadStandardOutput, process.get(), [&] {
-        idleTimer.start(idleTimeout);
-        output.Take(output.splitter.Feed(process->readAllStandardOutput()), handLine);
-    });
-    QObject::connect(process.get(), &QProcess::readyReadStandardError, process.get(), [&] {
-        idleTimer.start(idleTimeout);
-        error.Take(error.splitter.Feed(process->readAllStandardError()), handLine);
-    });
+    auto process = DescribeProcess(program, arguments, descendants, reader);
 
-    if (!co_await qCoro(process.get()).start(QIODevice::ReadWrite, StartTimeout)) {
+    // The fork happens within start(), so the reader knows the group before the tool can print a line.
+    process->start(QIODevice::ReadWrite);
+    reader.ToolStarted(static_cast<pid_t>(process->processId()));
+    if (!co_await qCoro(process.get()).waitForStarted(StartTimeout)) {
         const QString reason = process->errorString();
         KillProcessGroup(static_cast<pid_t>(process->processId()));
         throw InvalidOperationError(ProcessStartFailedMessage() + QLatin1Char(' ') + reason);
@@ -148,18 +118,16 @@ QCoro::Task<ProcessRunResult> EspToolProcessRunner::RunAsync(QString program, QS
 
     if (process->state() != QProcess::NotRunning)
         co_await qCoro(process.get()).waitForFinished(-1);
+    reader.ToolEnded();
     KillProcessGroup(groupId);
     co_await descendants.EndAsync(groupId);
-
-    output.Take(output.splitter.Feed(process->readAllStandardOutput()), handLine);
-    error.Take(error.splitter.Feed(process->readAllStandardError()), handLine);
-    output.Take(output.splitter.Finish(), handLine);
-    error.Take(error.splitter.Finish(), handLine);
-    for (const auto& failure : {output.error, error.error}) {
+    co_await reader.FinishAsync();
+    for (const auto& failure : {reader.GuardError(), callbackError}) {
         if (failure)
             std::rethrow_exception(failure);
     }
-    co_return ProcessRunResult(process->exitCode(), output.Tail(), error.Tail(), timedOut, cancelled);
+    co_return ProcessRunResult(process->exitCode(), reader.OutputTail(), reader.ErrorTail(), timedOut,
+                               cancelled);
 }
 
 } // namespace Tarnwick::Services

@@ -7,6 +7,8 @@
 #include "Services/Device/ImageProgress.h"
 #include "Services/Files/LocalStorageError.h"
 
+#include <QDateTime>
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -51,12 +53,14 @@ void ThrowIfCancelled(const CancellationToken& token) {
 
 EspToolService::EspToolService(std::shared_ptr<IEspToolLocator> locator,
                                std::shared_ptr<IProcessRunner> runner, EspToolRunTimeouts timeouts,
-                               PortPresence portExists, DemonstrationFirmware demonstration)
+                               PortPresence portExists, DemonstrationFirmware demonstration,
+                               std::shared_ptr<WriteMarkerStore> writeMarkers)
     : locator_(std::move(locator))
     , runner_(std::move(runner))
     , timeouts_(timeouts)
     , portExists_(std::move(portExists))
-    , demonstration_(std::move(demonstration)) {}
+    , demonstration_(std::move(demonstration))
+    , writeMarkers_(std::move(writeMarkers)) {}
 
 bool EspToolService::PortExists(const QString& portName) {
     return QFileInfo::exists(portName);
@@ -112,6 +116,8 @@ QCoro::Task<OperationResult<>> EspToolService::ReadFlashAsync(DeviceInfo device,
                                                               CancellationToken token) {
     if (!portExists_(device.SerialDevice().PortName()))
         co_return PortMissingFailure(device);
+    if (!CheckedDeviceWatch(device.MacAddress()).HasCheckedMac())
+        co_return UncheckedDeviceFailure();
     const QString path = AbsolutePath(outputPath);
     QStringList attempts;
     const auto diagnostic = [&attempts] {
@@ -171,8 +177,11 @@ QCoro::Task<OperationResult<>> EspToolService::WriteFirmwareAsync(DeviceInfo dev
         co_return refusal;
     if (!portExists_(device.SerialDevice().PortName()))
         co_return PortMissingFailure(device);
-
     CheckedDeviceWatch watch(device.MacAddress());
+    if (!watch.HasCheckedMac())
+        co_return UncheckedDeviceFailure();
+
+    const QDateTime started = QDateTime::currentDateTime();
     const auto run =
         co_await RunAsync(BuildBaseArguments(device.SerialDevice().PortName(), device.BaudRate(),
                                              WriteFlashCommand, ImageArguments(package)),
@@ -180,8 +189,11 @@ QCoro::Task<OperationResult<>> EspToolService::WriteFirmwareAsync(DeviceInfo dev
                           [&watch](const QString& line) { return watch.Take(line); });
     const QString output = run.CombinedOutput();
     const QString diagnostic = EspToolOutputParser::Redact(output);
-    if (const auto identity = watch.FailureCode(run))
+    if (const auto identity = watch.FailureCode(run)) {
+        if (*identity == Models::ErrorCodes::DeviceChangedPartlyWritten)
+            co_await MarkAnsweringDeviceAsync(*watch.AnsweringMac(), package.DisplayName(), started);
         co_return OperationResult<>::Failure(*identity, diagnostic);
+    }
     if (run.Cancelled())
         co_return OperationResult<>::Failure(Models::ErrorCodes::Cancelled, diagnostic);
     if (run.TimedOut())
@@ -226,6 +238,24 @@ std::optional<FirmwareImage> EspToolService::FirstImageBeyondFlash(const Firmwar
     return std::nullopt;
 }
 
+OperationResult<> EspToolService::UncheckedDeviceFailure() {
+    return OperationResult<>::Failure(Models::ErrorCodes::DeviceUnidentified, UncheckedDeviceMessage);
+}
+
+// The other thermometer may hold part of the package now: its next check must say so. The store logs a
+// marker it cannot keep; the failure's own text tells the user to check that thermometer all the same.
+QCoro::Task<void> EspToolService::MarkAnsweringDeviceAsync(QString macAddress, QString packageName,
+                                                           QDateTime started) const {
+    if (!writeMarkers_)
+        co_return;
+    const WriteMarkerStore::Marker marker{std::move(macAddress), std::move(packageName), started,
+                                          WriteMarkerStore::Reason::Interrupted};
+    try {
+        co_await writeMarkers_->MarkAsync(marker);
+    } catch (const LocalStorageError&) {
+    }
+}
+
 OperationResult<> EspToolService::PortMissingFailure(const DeviceInfo& device) {
     return OperationResult<>::Failure(Models::ErrorCodes::PortMissing,
                                       PortMissingMessage.arg(device.SerialDevice().PortName()));
@@ -265,27 +295,19 @@ void EspToolService::DeleteIfPresent(const QString& path) {
         throw LocalStorageError(QStringLiteral("Could not delete %1: %2").arg(path, file.errorString()));
 }
 
-QCoro::Task<ProcessRunResult> EspToolService::RunAsync(QStringList arguments,
-                                                       std::chrono::milliseconds timeout,
-                                                       std::chrono::milliseconds idleTimeout,
-                                                       IProgressSink* progress, CancellationToken token,
-                                                       FlashStage percentStage,
-                                                       IProcessRunner::LineCallback watch) {
+QCoro::Task<ProcessRunResult>
+EspToolService::RunAsync(QStringList arguments, std::chrono::milliseconds timeout,
+                         std::chrono::milliseconds idleTimeout, IProgressSink* progress,
+                         CancellationToken token, FlashStage percentStage, IProcessRunner::LineGuard guard) {
     const QString toolPath = locator_->GetExecutablePath();
-    auto onLine = [progress, image = ImageProgress(percentStage),
-                   watch = std::move(watch)](const QString& line) mutable {
-        using LineVerdict = IProcessRunner::LineVerdict;
-        // A line that ends the run shows no progress: the tool did not get to what it announces.
-        if (watch && watch(line) == LineVerdict::EndRun)
-            return LineVerdict::EndRun;
-        if (progress) {
-            if (auto report = image.Take(line))
-                progress->Report(*report);
-        }
-        return LineVerdict::Continue;
+    auto onLine = [progress, image = ImageProgress(percentStage)](const QString& line) mutable {
+        if (!progress)
+            return;
+        if (auto report = image.Take(line))
+            progress->Report(*report);
     };
     co_return co_await runner_->RunAsync(toolPath, std::move(arguments), timeout, idleTimeout,
-                                         std::move(onLine), token);
+                                         std::move(onLine), token, std::move(guard));
 }
 
 } // namespace Tarnwick::Services

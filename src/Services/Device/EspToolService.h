@@ -3,6 +3,7 @@
 #include "Services/Device/IEspToolLocator.h"
 #include "Services/Device/IEspToolService.h"
 #include "Services/Device/IProcessRunner.h"
+#include "Services/Device/WriteMarkerStore.h"
 #include "Services/Firmware/DemonstrationFirmware.h"
 
 #include <QList>
@@ -70,11 +71,15 @@ public:
     static inline const QString PortMissingMessage = QStringLiteral("The port %1 does not exist.");
     static inline const QString DemonstrationRefusedMessage = QStringLiteral(
         "Demonstration firmware is written only by the esptool simulator, never to a real device.");
+    static inline const QString UncheckedDeviceMessage =
+        QStringLiteral("The device facts name no MAC address to check the device on the port against.");
 
-    // A package that demonstration refuses is never handed to the tool.
+    // A package that demonstration refuses is never handed to the tool. The write markers, when given, get
+    // a marker for another thermometer that a write may have reached (device_changed_partly_written).
     EspToolService(std::shared_ptr<IEspToolLocator> locator, std::shared_ptr<IProcessRunner> runner,
                    EspToolRunTimeouts timeouts = {}, PortPresence portExists = PortExists,
-                   DemonstrationFirmware demonstration = {});
+                   DemonstrationFirmware demonstration = {},
+                   std::shared_ptr<WriteMarkerStore> writeMarkers = nullptr);
 
     // True when the port's device entry is there (a character device, or whatever the name leads to).
     static bool PortExists(const QString& portName);
@@ -97,6 +102,10 @@ private:
     static QStringList ImageArguments(const Models::FirmwarePackage& package);
     static QList<int> DumpBaudRates(int probedBaudRate);
     static Models::OperationResult<> PortMissingFailure(const Models::DeviceInfo& device);
+    // A backup or write is never run for device facts without a MAC address to check.
+    static Models::OperationResult<> UncheckedDeviceFailure();
+    QCoro::Task<void> MarkAnsweringDeviceAsync(QString macAddress, QString packageName,
+                                               QDateTime started) const;
     // The code of a failed run as the probe tells it (held or refused port, no answer, wrong chip, full
     // disk), or unclassifiedCode when the output names none of these.
     static QString FailureCode(const ProcessRunResult& run, const QString& unclassifiedCode);
@@ -109,18 +118,20 @@ private:
     static void DeleteIfPresent(const QString& path);
 
     // Runs the tool; a progress line that names no stage but a percentage counts as percentStage. Every
-    // line reaches watch first, as it arrives; a line on which watch ends the run ends it there.
+    // line reaches the guard first, as the tool prints it; a line on which the guard ends the run ends it
+    // there and shows no progress, nor does any after it.
     QCoro::Task<ProcessRunResult> RunAsync(QStringList arguments, std::chrono::milliseconds timeout,
                                            std::chrono::milliseconds idleTimeout, IProgressSink* progress,
                                            CancellationToken token,
                                            Models::FlashStage percentStage = Models::FlashStage::Writing,
-                                           IProcessRunner::LineCallback watch = {});
+                                           IProcessRunner::LineGuard guard = {});
 
     std::shared_ptr<IEspToolLocator> locator_;
     std::shared_ptr<IProcessRunner> runner_;
     EspToolRunTimeouts timeouts_;
     PortPresence portExists_;
     DemonstrationFirmware demonstration_;
+    std::shared_ptr<WriteMarkerStore> writeMarkers_;
 };
 
 } // namespace Tarnwick::Services

@@ -1,5 +1,6 @@
 #include "Services/Device/ToolDescendants.h"
 
+#include "Services/Async/BackgroundWork.h"
 #include "Services/InvalidOperationError.h"
 
 #include <QCoroTimer>
@@ -128,7 +129,21 @@ void ToolDescendants::PassLineage() const {
     ::fcntl(lineage_, F_SETFD, 0);
 }
 
+// Reading every process's status, environment and descriptors takes tens of milliseconds on a desktop with
+// hundreds of processes: it runs on the thread pool, never on the window's. Waiting for the few ended ones
+// to be gone reads only theirs.
 QCoro::Task<void> ToolDescendants::EndAsync(pid_t toolGroup) {
+    auto endRunProcesses = [this, toolGroup] { return EndRunProcesses(toolGroup); };
+    QSet<pid_t> ended = co_await BackgroundWork::RunAsync(std::move(endRunProcesses));
+    for (int waited = 0; !ended.isEmpty() && waited * ReapPollInterval < ReapTimeout; ++waited) {
+        const QSet<pid_t> running = ended;
+        ended.removeIf([&running](pid_t process) { return ReapIfGone(process, running); });
+        if (!ended.isEmpty())
+            co_await QCoro::sleepFor(ReapPollInterval);
+    }
+}
+
+QSet<pid_t> ToolDescendants::EndRunProcesses(pid_t toolGroup) const {
     QSet<pid_t> ended;
     for (int round = 0; round < MaximumEndRounds; ++round) {
         const QSet<pid_t> found = FindRunProcesses(toolGroup) - ended;
@@ -138,12 +153,7 @@ QCoro::Task<void> ToolDescendants::EndAsync(pid_t toolGroup) {
             ::kill(process, SIGKILL);
         ended += found;
     }
-    for (int waited = 0; !ended.isEmpty() && waited * ReapPollInterval < ReapTimeout; ++waited) {
-        const QSet<pid_t> running = ended;
-        ended.removeIf([&running](pid_t process) { return ReapIfGone(process, running); });
-        if (!ended.isEmpty())
-            co_await QCoro::sleepFor(ReapPollInterval);
-    }
+    return ended;
 }
 
 QSet<pid_t> ToolDescendants::FindRunProcesses(pid_t toolGroup) const {

@@ -50,6 +50,8 @@ public:
     QCoro::Task<void> EndAsync(pid_t toolGroup);
 
 private:
+    // Kills every process of the run, round after round until none is left; the processes killed.
+    QSet<pid_t> EndRunProcesses(pid_t toolGroup) const;
     QSet<pid_t> FindRunProcesses(pid_t toolGroup) const;
     bool CarriesMarker(pid_t process) const;
     bool HoldsLineage(pid_t process) const;

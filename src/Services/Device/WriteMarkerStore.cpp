@@ -24,6 +24,10 @@ namespace {
 const QString MacMember = QStringLiteral("mac");
 const QString PackageMember = QStringLiteral("package");
 const QString StartedMember = QStringLiteral("started");
+const QString ReasonMember = QStringLiteral("reason");
+// A marker without a reason was kept before a write that ended: the write did not finish.
+const QString InterruptedReason = QStringLiteral("interrupted");
+const QString NotThePackageReason = QStringLiteral("not_the_package");
 constexpr qint64 MaximumMarkerSize = 4096;
 
 QString HexDigitsOf(const QString& macAddress) {
@@ -45,6 +49,15 @@ QString WithoutMac(const QString& text, const QString& macAddress) {
 
 QString Masked(const QString& macAddress) {
     return EspToolOutputParser::MaskMac(macAddress);
+}
+
+QString ReasonText(WriteMarkerStore::Reason reason) {
+    return reason == WriteMarkerStore::Reason::NotThePackage ? NotThePackageReason : InterruptedReason;
+}
+
+WriteMarkerStore::Reason ReasonOf(const QString& text) {
+    return text == NotThePackageReason ? WriteMarkerStore::Reason::NotThePackage
+                                       : WriteMarkerStore::Reason::Interrupted;
 }
 
 } // namespace
@@ -114,7 +127,8 @@ void WriteMarkerStore::Write(const QString& dataFolder, const Marker& marker) {
     const QByteArray content =
         QJsonDocument(QJsonObject{{MacMember, marker.macAddress},
                                   {PackageMember, marker.packageName},
-                                  {StartedMember, marker.started.toString(Qt::ISODate)}})
+                                  {StartedMember, marker.started.toString(Qt::ISODate)},
+                                  {ReasonMember, ReasonText(marker.reason)}})
             .toJson(QJsonDocument::Compact);
     try {
         if (file.write(content) != content.size() || ::fsync(file.handle()) != 0)
@@ -159,7 +173,8 @@ std::optional<WriteMarkerStore::Marker> WriteMarkerStore::Read(const QString& da
     if (content.isEmpty())
         return std::nullopt;
     return Marker{content.value(MacMember).toString(), content.value(PackageMember).toString(),
-                  QDateTime::fromString(content.value(StartedMember).toString(), Qt::ISODate)};
+                  QDateTime::fromString(content.value(StartedMember).toString(), Qt::ISODate),
+                  ReasonOf(content.value(ReasonMember).toString())};
 }
 
 } // namespace Tarnwick::Services

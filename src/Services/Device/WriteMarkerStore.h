@@ -11,9 +11,10 @@ namespace Tarnwick::Services {
 class StoreFolder;
 
 // One small file per device in the per-user data folder while a firmware write to it runs: the device's MAC
-// address, the package and the start time. A write cut off by a kill or a crash leaves its marker, so the
-// next probe of that device can say that its firmware is incomplete. A write that ended without its
-// verification leaves it too: the device's firmware stays incomplete until a write to it is verified.
+// address, the package, the start time and why the device's firmware is not the package's. A write cut off
+// by a kill or a crash leaves its marker, so the next probe of that device can say that its firmware is
+// incomplete. A write that ended without its verification leaves it too, and one whose verification found
+// other data says so: the device's firmware stays what the marker says until a write to it is verified.
 // Markers are read and written as the store's files are (StoreFolder): in the markers' own folder, never
 // through a link and never waiting on a FIFO; a new marker replaces whatever has its name in one rename.
 // The file work runs on the thread pool.
@@ -22,10 +23,18 @@ public:
     static inline const QString FolderName = QStringLiteral("UnfinishedWrites");
     static inline const QString FileExtension = QStringLiteral(".json");
 
+    enum class Reason {
+        // The write did not finish (cut off, stopped, failed), or it is still running.
+        Interrupted,
+        // The write finished, but the check after it found other data than the package holds.
+        NotThePackage
+    };
+
     struct Marker {
         QString macAddress;
         QString packageName;
         QDateTime started;
+        Reason reason = Reason::Interrupted;
 
         bool operator==(const Marker&) const = default;
     };

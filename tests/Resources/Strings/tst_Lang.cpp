@@ -144,6 +144,8 @@ const KeyRead Keys[] = {
     {"UnsupportedChipError", &Lang::UnsupportedChipError},
     {"DeviceChangedError", &Lang::DeviceChangedError},
     {"DeviceUnidentifiedError", &Lang::DeviceUnidentifiedError},
+    {"DeviceChangedPartlyWrittenError", &Lang::DeviceChangedPartlyWrittenError},
+    {"DeviceUnidentifiedPartlyWrittenError", &Lang::DeviceUnidentifiedPartlyWrittenError},
     {"SaveCopyFailed", &Lang::SaveCopyFailed},
     {"SaveCopyNotSaved", &Lang::SaveCopyNotSaved},
     {"SaveCopySourceRefused", &Lang::SaveCopySourceRefused},
@@ -207,6 +209,7 @@ const KeyRead Keys[] = {
     {"FirmwareIncomplete", &Lang::FirmwareIncomplete},
     {"DeviceDisappeared", &Lang::DeviceDisappeared},
     {"UnfinishedWriteTemplate", &Lang::UnfinishedWriteTemplate},
+    {"MismatchedWriteTemplate", &Lang::MismatchedWriteTemplate},
     {"ProgressConnecting", &Lang::ProgressConnecting},
     {"ProgressProbing", &Lang::ProgressProbing},
     {"ProgressReading", &Lang::ProgressReading},
@@ -440,7 +443,7 @@ private slots:
         QStringList expected;
         for (const KeyRead& entry : Keys)
             expected.append(QString::fromLatin1(entry.key));
-        QCOMPARE(expected.size(), 218);
+        QCOMPARE(expected.size(), 221);
         QCOMPARE(declared, expected);
     }
 

@@ -2,6 +2,7 @@
 #include "Services/Device/EspToolProcessRunner.h"
 #include "Services/Device/OutputLineSplitter.h"
 #include "Services/Device/ToolDescendants.h"
+#include "Services/Device/ToolOutputReader.h"
 #include "Services/InvalidOperationError.h"
 #include "Support/TaskWaiter.h"
 
@@ -12,6 +13,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
 #include <csignal>
 #include <mutex>
 #include <sys/wait.h>
@@ -31,7 +33,6 @@ ProcessRunResult Run(QStringList arguments, std::chrono::milliseconds timeout = 
     if (lines)
         onLine = [lines](const QString& line) {
             lines->append(line);
-            return IProcessRunner::LineVerdict::Continue;
         };
     return TaskWaiter::Wait(runner.RunAsync(ChildHelper, arguments, timeout, timeout, onLine, token));
 }
@@ -112,11 +113,7 @@ private slots:
         QStringList lines;
         int linesSeenBeforeExit = -1;
         auto task = runner.RunAsync(ChildHelper, {QStringLiteral("slowlines"), QStringLiteral("3")}, 10s, 10s,
-                                    [&](const QString& line) {
-                                        lines.append(line);
-                                        return IProcessRunner::LineVerdict::Continue;
-                                    },
-                                    {});
+                                    [&](const QString& line) { lines.append(line); }, {});
         QTRY_COMPARE_WITH_TIMEOUT(lines.size(), 1, 5000);
         linesSeenBeforeExit = int(lines.size());
         TaskWaiter::Wait(std::move(task));
@@ -141,14 +138,14 @@ private slots:
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines[0], QString(OutputLineSplitter::MaxLineLength, QLatin1Char('x')));
         QCOMPARE(lines[1], QStringLiteral("last words"));
-        QVERIFY(result.StandardOutput().size() <= EspToolProcessRunner::MaxKeptOutput);
+        QVERIFY(result.StandardOutput().size() <= ToolOutputReader::MaxKeptOutput);
         QVERIFY(result.StandardOutput().endsWith(QStringLiteral("last words\n")));
     }
 
     void tailOfManyLinesIsKept() {
         const auto result = Run({QStringLiteral("lines"), QStringLiteral("20000")});
 
-        QVERIFY(result.StandardOutput().size() <= EspToolProcessRunner::MaxKeptOutput);
+        QVERIFY(result.StandardOutput().size() <= ToolOutputReader::MaxKeptOutput);
         QVERIFY(result.StandardOutput().endsWith(QStringLiteral("progress line 19999\n")));
     }
 
@@ -276,7 +273,6 @@ private slots:
         const auto openForTheUser = [&](const QString&) {
             opened = QProcess::startDetached(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), opener},
                                              QString(), &openerId);
-            return IProcessRunner::LineVerdict::Continue;
         };
 
         EspToolProcessRunner runner;
@@ -388,34 +384,65 @@ private slots:
             std::runtime_error,
             TaskWaiter::Wait(runner.RunAsync(
                 ChildHelper, {QStringLiteral("echo"), QStringLiteral("x\n"), QString(), QStringLiteral("0")},
-                10s, 10s,
-                [](const QString&) -> IProcessRunner::LineVerdict {
-                    throw std::runtime_error("callback failed");
-                },
-                {})));
+                10s, 10s, [](const QString&) { throw std::runtime_error("callback failed"); }, {})));
     }
 
-    // A callback that ends the run ends the program while its line is handled, not a turn of the event loop
-    // later: with the loop held up right after the callback, the program prints nothing more.
-    void callbackEndsTheRunBeforeTheEventLoopTurns() {
+    void guardErrorEndsTheRunAndSurfacesAfterIt() {
         EspToolProcessRunner runner;
-        QStringList lines;
-        const auto result = TaskWaiter::Wait(
-            runner.RunAsync(ChildHelper, {QStringLiteral("slowlines"), QStringLiteral("5")}, 10s, 10s,
-                            [&lines](const QString& line) {
-                                lines.append(line);
-                                // Posted before anything the runner could queue; the program prints a line
-                                // every 200 ms.
-                                QMetaObject::invokeMethod(
-                                    qApp, [] { QThread::msleep(700); }, Qt::QueuedConnection);
-                                return IProcessRunner::LineVerdict::EndRun;
-                            },
-                            {}));
+        QStringList delivered;
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 TaskWaiter::Wait(runner.RunAsync(
+                                     ChildHelper, {QStringLiteral("slowlines"), QStringLiteral("50")}, 30s,
+                                     30s, [&delivered](const QString& line) { delivered.append(line); }, {},
+                                     [](const QString&) -> IProcessRunner::LineVerdict {
+                                         throw std::runtime_error("guard failed");
+                                     })));
+        QCOMPARE(delivered, QStringList());
+    }
 
-        QCOMPARE(lines, QStringList{QStringLiteral("line 0")});
+    // The guard's EndRun ends the program on the reader's thread, as the line is read: with the calling
+    // thread held from the start of the run until long after the program's next lines were due, the
+    // program printed nothing more, and the line that ended the run reached no callback.
+    void guardEndsTheRunWhileTheCallingThreadIsHeld() {
+        EspToolProcessRunner runner;
+        QStringList delivered;
+        std::atomic<int> judged = 0;
+        auto run = runner.RunAsync(
+            ChildHelper, {QStringLiteral("slowlines"), QStringLiteral("5")}, 10s, 10s,
+            [&delivered](const QString& line) { delivered.append(line); }, {},
+            [&judged](const QString&) {
+                ++judged;
+                return IProcessRunner::LineVerdict::EndRun;
+            });
+        // The program prints a line every 200 ms.
+        QThread::msleep(900);
+        const auto result = TaskWaiter::Wait(std::move(run));
+
         QCOMPARE(result.StandardOutput(), QStringLiteral("line 0\n"));
+        QCOMPARE(judged.load(), 1);
+        QCOMPARE(delivered, QStringList());
         QVERIFY(!result.Cancelled());
         QVERIFY(!result.TimedOut());
+    }
+
+    // Lines printed before the end took effect are still read: the guard sees them, the callback does not.
+    void guardSeesTheLinesAfterItsEndAndTheCallbackDoesNot() {
+        EspToolProcessRunner runner;
+        QStringList delivered;
+        QStringList judged;
+        const auto result = TaskWaiter::Wait(runner.RunAsync(
+            ChildHelper,
+            {QStringLiteral("echo"), QStringLiteral("before\nend\nafter\n"), QString(), QStringLiteral("0")},
+            10s, 10s, [&delivered](const QString& line) { delivered.append(line); }, {},
+            [&judged](const QString& line) {
+                judged.append(line);
+                return line == QLatin1String("end") ? IProcessRunner::LineVerdict::EndRun
+                                                    : IProcessRunner::LineVerdict::Continue;
+            }));
+
+        QCOMPARE(judged, (QStringList{"before", "end", "after"}));
+        QCOMPARE(delivered, QStringList{QStringLiteral("before")});
+        QCOMPARE(result.StandardOutput(), QStringLiteral("before\nend\nafter\n"));
     }
 };
 

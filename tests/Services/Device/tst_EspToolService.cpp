@@ -4,12 +4,14 @@
 #include "Services/Device/EspToolLocator.h"
 #include "Services/Device/EspToolProcessRunner.h"
 #include "Services/Device/EspToolService.h"
+#include "Services/Device/WriteMarkerStore.h"
 #include "Services/Files/FileNotFoundError.h"
 #include "Services/Firmware/DemonstrationFirmware.h"
 #include "Support/FileSizeLimit.h"
 #include "Support/SimulatedPorts.h"
 #include "Support/TaskWaiter.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -17,6 +19,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
 #include <functional>
@@ -64,9 +67,9 @@ public:
         QFile::link(Simulator,
                     QDir(EspToolLocator::ToolFolder(ResourceRoot(), EspToolLocator::Arm64FolderName))
                         .filePath(EspToolLocator::ToolName));
-        service = std::make_unique<EspToolService>(std::make_shared<EspToolLocator>(ResourceRoot()),
-                                                   std::make_shared<EspToolProcessRunner>(), timeouts,
-                                                   Tarnwick::Tests::SimulatedPortExists);
+        service = std::make_unique<EspToolService>(
+            std::make_shared<EspToolLocator>(ResourceRoot()), std::make_shared<EspToolProcessRunner>(),
+            timeouts, Tarnwick::Tests::SimulatedPortExists, DemonstrationFirmware(), markers);
         Simulate({QStringLiteral("sim-create"), Port, QStringLiteral("speedup=0"),
                   QStringLiteral("flash_size=512KB")});
     }
@@ -121,6 +124,8 @@ public:
     }
 
     QTemporaryDir folder;
+    std::shared_ptr<WriteMarkerStore> markers =
+        std::make_shared<WriteMarkerStore>(folder.filePath(QStringLiteral("data")));
     std::unique_ptr<EspToolService> service;
 };
 
@@ -735,6 +740,127 @@ private slots:
         QVERIFY(!sink.Has(FlashStage::Erasing) && !sink.Has(FlashStage::Writing));
         QVERIFY(flash == earlier);
         QVERIFY(!ProcessWithArgumentRuns(app.Path()));
+    }
+
+    void writeIsStoppedWhileTheCallingThreadIsHeld_data() {
+        QTest::addColumn<QString>("series");
+        QTest::addColumn<QString>("mac");
+        QTest::addColumn<QString>("macForm");
+        QTest::addColumn<QString>("expectedCode");
+        const QString changed = Tarnwick::Models::ErrorCodes::DeviceChanged;
+        const QString unidentified = Tarnwick::Models::ErrorCodes::DeviceUnidentified;
+        QTest::newRow("another MAC, 4.x") << "4" << OtherMac << "colon" << changed;
+        QTest::newRow("another MAC, 5.x") << "5" << OtherMac << "colon" << changed;
+        QTest::newRow("the checked MAC not named, 4.x") << "4" << SimulatedMac << "none" << unidentified;
+        QTest::newRow("the checked MAC not named, 5.x") << "5" << SimulatedMac << "none" << unidentified;
+    }
+    // The verdict on the tool's lines does not wait for the thread that started the write: held for 3 s as
+    // the tool starts at real pace, long enough for it to upload its stub, erase and write, that thread
+    // finds the tool stopped where it named another device or began to work unnamed, and the flash as it was.
+    void writeIsStoppedWhileTheCallingThreadIsHeld() {
+        QFETCH(QString, series);
+        QFETCH(QString, mac);
+        QFETCH(QString, macForm);
+        QFETCH(QString, expectedCode);
+        Fixture fixture;
+        const QByteArray earlier = FillFlash(fixture);
+        fixture.Simulate({QStringLiteral("sim-set"), Port, QStringLiteral("series=") + series,
+                          QStringLiteral("mac=") + mac, QStringLiteral("mac_form=") + macForm,
+                          QStringLiteral("speedup=1")});
+        const auto app = WriteImage(fixture, QStringLiteral("app.bin"), 0x10000, RandomBytes(5000));
+        const auto boot = WriteImage(fixture, QStringLiteral("boot.bin"), 0x1000, RandomBytes(4096));
+        RecordingSink sink;
+
+        auto write = fixture.service->WriteFirmwareAsync(fixture.Device(), Package({app, boot}), &sink, {});
+        // Held from the tool's exec on: waiting for it does not let the event loop turn either.
+        QDeadlineTimer execDeadline(5000);
+        while (!ProcessWithArgumentRuns(app.Path()) && !execDeadline.hasExpired())
+            QThread::msleep(1);
+        QVERIFY2(!execDeadline.hasExpired(), "The tool did not start with the write.");
+        QThread::sleep(3);
+        const auto result = TaskWaiter::Wait(std::move(write));
+
+        QCOMPARE(result.ErrorCode().value_or(QString()), expectedCode);
+        QVERIFY(ReadAll(FlashPath(fixture)) == earlier);
+        QVERIFY(!sink.Has(FlashStage::Erasing) && !sink.Has(FlashStage::Writing));
+        QVERIFY(!QFile::exists(fixture.markers->MarkerPath(OtherMac)));
+    }
+
+    void lateVerdictTellsWhatTheToolReported_data() {
+        QTest::addColumn<QByteArray>("output");
+        QTest::addColumn<QString>("expectedCode");
+        namespace Codes = Tarnwick::Models::ErrorCodes;
+        const QByteArray chip = "esptool.py v4.12.0\nSerial port /dev/ttySIM0\nConnecting....\n"
+                                "Chip is ESP32-D0WD-V3 (revision v3.1)\n";
+        const QByteArray otherMac = "MAC: 24:0a:c4:5e:00:99\n";
+        const QByteArray stub = "Uploading stub...\nRunning stub...\nStub running...\n"
+                                "Changing baud rate to 460800\nChanged.\n";
+        const QByteArray erased = "Configuring flash size...\n"
+                                  "Flash will be erased from 0x00001000 to 0x00001fff...\n";
+        const QByteArray written = "Compressed 4096 bytes to 4119...\nWriting at 0x00001000... (100 %)\n";
+        QTest::newRow("another MAC, stub and baud rate only")
+            << chip + otherMac + stub << Codes::DeviceChanged;
+        QTest::newRow("another MAC, then the erase announced")
+            << chip + otherMac + stub + erased << Codes::DeviceChangedPartlyWritten;
+        QTest::newRow("another MAC, then blocks written")
+            << chip + otherMac + stub + erased + written << Codes::DeviceChangedPartlyWritten;
+        QTest::newRow("no MAC, stub only") << chip + stub << Codes::DeviceUnidentified;
+        QTest::newRow("no MAC, then blocks written")
+            << chip + stub + erased + written << Codes::DeviceUnidentifiedPartlyWritten;
+    }
+    // A tool whose lines are read only after it went on (all of them at once here, as after a held reader):
+    // the write tells that the thermometer that answered may have been partly written exactly when the tool
+    // reported erasing or writing, and keeps a marker for that thermometer when it named itself.
+    void lateVerdictTellsWhatTheToolReported() {
+        QFETCH(QByteArray, output);
+        QFETCH(QString, expectedCode);
+        Fixture fixture;
+        QFile printed(fixture.Path(QStringLiteral("printed.txt")));
+        QVERIFY(printed.open(QIODevice::WriteOnly));
+        printed.write(output);
+        printed.close();
+        // One write of the whole output, then a tool that would go on for a while.
+        fixture.PutScriptInToolSlots("cat '" + printed.fileName().toUtf8() + "'\nsleep 30\n");
+        const auto boot = WriteImage(fixture, QStringLiteral("boot.bin"), 0x1000, RandomBytes(4096));
+        const auto app = WriteImage(fixture, QStringLiteral("app.bin"), 0x10000, RandomBytes(4096));
+
+        const auto result = TaskWaiter::Wait(
+            fixture.service->WriteFirmwareAsync(fixture.Device(), Package({app, boot}), nullptr, {}));
+
+        QCOMPARE(result.ErrorCode().value_or(QString()), expectedCode);
+        const auto marker = TaskWaiter::Wait(fixture.markers->FindAsync(OtherMac));
+        QCOMPARE(marker.has_value(),
+                 expectedCode == Tarnwick::Models::ErrorCodes::DeviceChangedPartlyWritten);
+        if (marker) {
+            QCOMPARE(marker->packageName, QStringLiteral("Package"));
+            QCOMPARE(marker->reason, WriteMarkerStore::Reason::Interrupted);
+        }
+        QVERIFY(!QFile::exists(fixture.markers->MarkerPath(SimulatedMac)));
+    }
+
+    void deviceFactsWithoutAMacAreNeverBackedUpOrWritten_data() {
+        QTest::addColumn<QString>("mac");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("not a MAC address") << QStringLiteral("24:0a:c4:5e:00");
+    }
+    // Nothing to compare the device on the port against: the tool does not even start.
+    void deviceFactsWithoutAMacAreNeverBackedUpOrWritten() {
+        QFETCH(QString, mac);
+        Fixture fixture;
+        const DeviceInfo checked = fixture.Device();
+        const DeviceInfo unchecked(checked.SerialDevice(), checked.Chip(), checked.FlashSizeBytes(), mac,
+                                   checked.BaudRate());
+        const auto boot = WriteImage(fixture, QStringLiteral("boot.bin"), 0x1000, RandomBytes(4096));
+        const auto app = WriteImage(fixture, QStringLiteral("app.bin"), 0x10000, RandomBytes(4096));
+
+        const auto backup = TaskWaiter::Wait(fixture.service->ReadFlashAsync(
+            unchecked, fixture.Path(QStringLiteral("backup.bin")), nullptr, {}));
+        const auto write = TaskWaiter::Wait(
+            fixture.service->WriteFirmwareAsync(unchecked, Package({app, boot}), nullptr, {}));
+
+        QCOMPARE(backup.ErrorCode(), Tarnwick::Models::ErrorCodes::DeviceUnidentified);
+        QCOMPARE(write.ErrorCode(), Tarnwick::Models::ErrorCodes::DeviceUnidentified);
+        QCOMPARE(fixture.Calls().size(), 0);
     }
 
     void backupIsKeptOnlyOfTheCheckedDeviceNamedFirst_data() { AnsweringDeviceRows(); }
