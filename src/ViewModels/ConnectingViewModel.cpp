@@ -162,11 +162,19 @@ void ConnectingViewModel::BeginOperation(ConnectionWorkflowState state) {
     SetState(state);
 }
 
+// The tool's last line of an operation that did not succeed tells nothing true any more; reports of that
+// operation still on their way are dropped too.
+void ConnectingViewModel::DropProgress() {
+    ++operationSerial_;
+    SetProgress(std::nullopt);
+}
+
 std::optional<QString> ConnectingViewModel::CodeOf(const std::optional<QString>& code) {
     return code && !code->isEmpty() ? code : std::nullopt;
 }
 
 void ConnectingViewModel::Fail(const std::optional<QString>& code) {
+    DropProgress();
     // A removal of the port cancelled the operation; the workflow keeps showing that the device is gone.
     if (state_ == ConnectionWorkflowState::DeviceDisconnected &&
         CodeOf(code) == Models::ErrorCodes::Cancelled)
@@ -335,6 +343,16 @@ QCoro::Task<bool> ConnectingViewModel::MarkWriteAsync(Services::WriteMarkerStore
     co_return true;
 }
 
+// The write finished with other data on the device than the package holds: its next check says that, not
+// that the write was cut off. A marker that cannot be changed still tells of firmware that is not the
+// package's, only less precisely.
+QCoro::Task<Services::WriteMarkerStore::Marker>
+ConnectingViewModel::MarkWrittenButNotThePackageAsync(Services::WriteMarkerStore::Marker marker) {
+    marker.reason = Services::WriteMarkerStore::Reason::NotThePackage;
+    co_await MarkWriteAsync(marker);
+    co_return marker;
+}
+
 QCoro::Task<void> ConnectingViewModel::ClearWriteMarkAsync(QString macAddress) {
     if (const auto markers = writeMarkers_)
         co_await markers->ClearAsync(macAddress);
@@ -353,18 +371,27 @@ ConnectingViewModel::RestoreWriteMarkAsync(QString macAddress,
 }
 
 bool ConnectingViewModel::LeftFlashUntouched(const std::optional<QString>& code) {
-    static const QStringList beforeTheFlash{
-        Models::ErrorCodes::PortMissing,          Models::ErrorCodes::PortBusy,
-        Models::ErrorCodes::PortPermissionDenied, Models::ErrorCodes::ConnectionFailed,
-        Models::ErrorCodes::WrongBootMode,        Models::ErrorCodes::UnsupportedChip,
-        Models::ErrorCodes::DeviceChanged,        Models::ErrorCodes::DeviceUnidentified,
-        Models::ErrorCodes::UnconfirmedFullImage, Models::ErrorCodes::ImageBeyondFlash,
-        Models::ErrorCodes::ImagesOverlap,        Models::ErrorCodes::DemonstrationFirmwareRefused};
+    static const QStringList beforeTheFlash{Models::ErrorCodes::PortMissing,
+                                            Models::ErrorCodes::PortBusy,
+                                            Models::ErrorCodes::PortPermissionDenied,
+                                            Models::ErrorCodes::ConnectionFailed,
+                                            Models::ErrorCodes::WrongBootMode,
+                                            Models::ErrorCodes::UnsupportedChip,
+                                            Models::ErrorCodes::DeviceChanged,
+                                            Models::ErrorCodes::DeviceUnidentified,
+                                            Models::ErrorCodes::UnconfirmedFullImage,
+                                            Models::ErrorCodes::ImageBeyondFlash,
+                                            Models::ErrorCodes::ImagesOverlap,
+                                            Models::ErrorCodes::DemonstrationFirmwareRefused,
+                                            Models::ErrorCodes::DeviceChangedPartlyWritten};
     return code && beforeTheFlash.contains(*code);
 }
 
 bool ConnectingViewModel::CallsForANewCheck(const std::optional<QString>& code) {
-    return code == Models::ErrorCodes::DeviceChanged || code == Models::ErrorCodes::DeviceUnidentified;
+    static const QStringList anotherDeviceMayAnswer{
+        Models::ErrorCodes::DeviceChanged, Models::ErrorCodes::DeviceUnidentified,
+        Models::ErrorCodes::DeviceChangedPartlyWritten, Models::ErrorCodes::DeviceUnidentifiedPartlyWritten};
+    return code && anotherDeviceMayAnswer.contains(*code);
 }
 
 QCoro::Task<OperationResult<QString>> ConnectingViewModel::BackupAsync() {
@@ -427,6 +454,7 @@ QCoro::Task<OperationResult<QString>> ConnectingViewModel::BackupCoreAsync(Model
     co_await ResumeWhileAlive(alive, repository->DiscardPartialBackupAsync(partialPath));
     if (!cancelled)
         std::rethrow_exception(error);
+    DropProgress();
     // Cancelled by the removal of the port: the workflow keeps showing that the device is gone.
     if (state_ != ConnectionWorkflowState::DeviceDisconnected)
         SetState(ConnectionWorkflowState::Ready);
@@ -488,6 +516,9 @@ QCoro::Task<OperationResult<>> ConnectingViewModel::FlashCoreAsync(Models::Devic
         co_return OperationResult<>::Failure(Models::ErrorCodes::NotReady);
     }
     BeginOperation(ConnectionWorkflowState::Flashing);
+    // While the write runs its progress tells the device's state; an earlier write's outcome comes back
+    // only if this one leaves the flash as it found it.
+    SetIncompleteWrite(std::nullopt);
     const auto progress = CreateProgress();
     std::optional<OperationResult<>> ended;
     try {
@@ -503,12 +534,19 @@ QCoro::Task<OperationResult<>> ConnectingViewModel::FlashCoreAsync(Models::Devic
     const OperationResult<> write = *ended;
     SetDiagnostic(write.Diagnostic());
     if (!write.IsSuccess()) {
-        if (LeftFlashUntouched(write.ErrorCode()))
+        if (LeftFlashUntouched(write.ErrorCode())) {
             co_await ResumeWhileAlive(alive, RestoreWriteMarkAsync(device.MacAddress(), earlier));
-        else
+            SetIncompleteWrite(earlier);
+        } else if (write.ErrorCode() == Models::ErrorCodes::VerificationFailed) {
+            const auto notThePackage =
+                co_await ResumeWhileAlive(alive, MarkWrittenButNotThePackageAsync(marker));
+            SetIncompleteWrite(notThePackage);
+        } else {
             SetIncompleteWrite(marker);
+        }
         if (CallsForANewCheck(write.ErrorCode()))
             SetDeviceInfo(std::nullopt);
+        DropProgress();
         // The port's removal cancelled the write; the workflow keeps showing that the device is gone.
         if (state_ != ConnectionWorkflowState::DeviceDisconnected)
             Fail(write.ErrorCode());

@@ -221,7 +221,7 @@ private:
     void SetDiagnostic(QString diagnostic);
     void SetErrorCode(std::optional<QString> code);
     void SetIncompleteWrite(std::optional<Services::WriteMarkerStore::Marker> marker);
-    // A write that failed this way never reached the device's flash.
+    // A write that failed this way never reached the checked device's flash.
     static bool LeftFlashUntouched(const std::optional<QString>& code);
     // After a failure this way the checked facts may belong to a device no longer on the port: only a new
     // check may back up or write.
@@ -230,6 +230,7 @@ private:
     bool OperationRunning() const { return IsBusy() || operationActive_; }
     void BeginOperation(ConnectionWorkflowState state);
     void Fail(const std::optional<QString>& code);
+    void DropProgress();
     // A failure's code, with an empty code taken as none.
     static std::optional<QString> CodeOf(const std::optional<QString>& code);
     static RaisedError DescribeRaisedError(std::exception_ptr error);
@@ -243,6 +244,8 @@ private:
     QCoro::Task<void> ProbeCoreAsync();
     QCoro::Task<void> FindIncompleteWriteAsync(QString macAddress);
     QCoro::Task<bool> MarkWriteAsync(Services::WriteMarkerStore::Marker marker);
+    QCoro::Task<Services::WriteMarkerStore::Marker>
+    MarkWrittenButNotThePackageAsync(Services::WriteMarkerStore::Marker marker);
     QCoro::Task<void> ClearWriteMarkAsync(QString macAddress);
     QCoro::Task<void> RestoreWriteMarkAsync(QString macAddress,
                                             std::optional<Services::WriteMarkerStore::Marker> earlier);

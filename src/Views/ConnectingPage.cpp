@@ -363,9 +363,11 @@ QCoro::Task<void> ConnectingPage::CheckConnectionAsync() {
 QCoro::Task<void> ConnectingPage::ShowIncompleteWriteFoundAsync() {
     const auto write = *viewModel_->IncompleteWrite();
     const QString started = QLocale().toString(write.started, QLocale::ShortFormat);
-    co_await ui_.ShowAlertAsync(
-        Lang::infoTitle(),
-        Lang::UnfinishedWriteTemplate().arg(PackageNames::Shown(write.packageName), started), Lang::OK());
+    const QString told = write.reason == Services::WriteMarkerStore::Reason::NotThePackage
+                             ? Lang::MismatchedWriteTemplate()
+                             : Lang::UnfinishedWriteTemplate();
+    co_await ui_.ShowAlertAsync(Lang::infoTitle(), told.arg(PackageNames::Shown(write.packageName), started),
+                                Lang::OK());
 }
 
 void ConnectingPage::OnRetryScanClicked() {
@@ -641,8 +643,10 @@ QCoro::Task<void> ConnectingPage::ShowOperationFailureAsync(const std::optional<
 
 // A write whose check found other data finished: the firmware there is whole, but not the package's.
 QString ConnectingPage::IncompleteFirmwareText() const {
-    return viewModel_->ErrorCode() == Models::ErrorCodes::VerificationFailed ? Lang::FirmwareNotThePackages()
-                                                                             : Lang::FirmwareIncomplete();
+    const auto& write = viewModel_->IncompleteWrite();
+    return write && write->reason == Services::WriteMarkerStore::Reason::NotThePackage
+               ? Lang::FirmwareNotThePackages()
+               : Lang::FirmwareIncomplete();
 }
 
 // Cancel, Back and the window's close cancel an operation at the user's word; a removal of the port cancels
