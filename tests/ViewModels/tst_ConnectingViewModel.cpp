@@ -28,6 +28,8 @@ using ViewModels::ConnectingViewModel;
 using ViewModels::ConnectionWorkflowState;
 using State = ConnectionWorkflowState;
 
+Q_DECLARE_METATYPE(Tarnwick::Services::WriteMarkerStore::Reason)
+
 namespace {
 
 constexpr int WaitTimeout = 10000;
@@ -86,6 +88,15 @@ struct Workflow {
     static void Settle() { QCoreApplication::sendPostedEvents(); }
 };
 
+// Lets a held operation end once the line shows.
+template <typename Result>
+void EndWhenTheLineShows(Workflow& workflow, QCoro::Task<Result> operation, const QString& line) {
+    const bool shown = QTest::qWaitFor([&] { return workflow->ProgressMessage() == line; }, WaitTimeout);
+    workflow.engine->hold.Open();
+    TaskWaiter::Wait(std::move(operation));
+    QVERIFY2(shown, "The tool's line was never shown.");
+}
+
 } // namespace
 
 class tst_ConnectingViewModel : public QObject {
@@ -119,6 +130,10 @@ private slots:
     void unpluggedDuringValidationDoesNotWrite();
     void successfulWriteQueuesOneReportWithoutWaiting();
     void failedWriteEndsFailed();
+    void eachWriteTellsTheFirmwareItLeaves_data();
+    void eachWriteTellsTheFirmwareItLeaves();
+    void operationThatDidNotSucceedLeavesNoToolLine_data();
+    void operationThatDidNotSucceedLeavesNoToolLine();
     void manualPortSelection_data();
     void manualPortSelection();
     void portReportedAgainIsNotAddedTwice();
@@ -613,6 +628,111 @@ void tst_ConnectingViewModel::successfulWriteQueuesOneReportWithoutWaiting() {
         (QList<QStringList>{{ReportEmail, QStringLiteral("24:6F:28:AA:BB:CC"), QStringLiteral("2.1.0")}}));
     QCOMPARE(workflow.states.mid(workflow.states.size() - 2),
              (QList<State>{State::Flashing, State::Flashed}));
+}
+
+void tst_ConnectingViewModel::eachWriteTellsTheFirmwareItLeaves_data() {
+    using Reason = Services::WriteMarkerStore::Reason;
+    namespace Codes = Models::ErrorCodes;
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<bool>("incompleteAfter");
+    QTest::addColumn<Reason>("reasonAfter");
+    QTest::addColumn<bool>("checkedDeviceKept");
+    QTest::newRow("verified") << QString() << false << Reason::Interrupted << true;
+    QTest::newRow("stopped") << Codes::Cancelled << true << Reason::Interrupted << true;
+    QTest::newRow("failed while writing") << Codes::WriteFailed << true << Reason::Interrupted << true;
+    // The earlier write's marker is all that is true of the device then.
+    QTest::newRow("port held, flash untouched") << Codes::PortBusy << true << Reason::Interrupted << true;
+    QTest::newRow("finished with other data")
+        << Codes::VerificationFailed << true << Reason::NotThePackage << true;
+    QTest::newRow("another thermometer may be partly written")
+        << Codes::DeviceChangedPartlyWritten << true << Reason::Interrupted << false;
+    QTest::newRow("an unnamed thermometer may be partly written")
+        << Codes::DeviceUnidentifiedPartlyWritten << true << Reason::Interrupted << false;
+}
+
+// After a write that did not finish, the next write shows its own progress and nothing of the earlier one;
+// what it leaves is told afterwards, from the device's marker on disk as from the view model, and a check of
+// the device finds the same in a new view model.
+void tst_ConnectingViewModel::eachWriteTellsTheFirmwareItLeaves() {
+    using Reason = Services::WriteMarkerStore::Reason;
+    QFETCH(QString, outcome);
+    QFETCH(bool, incompleteAfter);
+    QFETCH(Reason, reasonAfter);
+    QFETCH(bool, checkedDeviceKept);
+    QTemporaryDir data;
+    const auto markers = std::make_shared<Services::WriteMarkerStore>(data.path());
+    const QString mac = ProbedDevice(UsbPort()).MacAddress();
+    Workflow workflow(markers);
+    workflow.Initialize();
+    workflow.MakeReady();
+    workflow.engine->write = [] {
+        return Models::OperationResult<>::Failure(Models::ErrorCodes::WriteFailed);
+    };
+    TaskWaiter::Wait(workflow->FlashAsync());
+    QVERIFY(workflow->FirmwareIncomplete());
+
+    workflow.engine->write = [outcome] {
+        return outcome.isEmpty() ? Models::OperationResult<>::Success()
+                                 : Models::OperationResult<>::Failure(outcome);
+    };
+    workflow.engine->hold.Close();
+    auto write = workflow->FlashAsync();
+    QTRY_VERIFY_WITH_TIMEOUT(workflow.engine->hold.IsWaiting(), WaitTimeout);
+    QCOMPARE(workflow->State(), State::Flashing);
+    QVERIFY(!workflow->FirmwareIncomplete());
+    workflow.engine->hold.Open();
+    TaskWaiter::Wait(std::move(write));
+
+    QCOMPARE(workflow->FirmwareIncomplete(), incompleteAfter);
+    QCOMPARE(workflow->HasDeviceInfo(), checkedDeviceKept);
+    const auto kept = TaskWaiter::Wait(markers->FindAsync(mac));
+    QCOMPARE(kept.has_value(), incompleteAfter);
+    if (!incompleteAfter)
+        return;
+    QCOMPARE(workflow->IncompleteWrite()->reason, reasonAfter);
+    QCOMPARE(kept->reason, reasonAfter);
+    Workflow next(markers);
+    next.Initialize();
+    next.MakeReady();
+    QVERIFY(next->FirmwareIncomplete());
+    QCOMPARE(next->IncompleteWrite()->reason, reasonAfter);
+}
+
+void tst_ConnectingViewModel::operationThatDidNotSucceedLeavesNoToolLine_data() {
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("write stopped") << "write" << Models::ErrorCodes::Cancelled;
+    QTest::newRow("write failed") << "write" << Models::ErrorCodes::WriteFailed;
+    QTest::newRow("backup stopped") << "backup" << Models::ErrorCodes::Cancelled;
+    QTest::newRow("backup failed") << "backup" << Models::ErrorCodes::BackupFailed;
+}
+
+// The tool's last line ("Writing at 0x00013b13 ... 15.4%") says nothing true once the operation has ended
+// without success.
+void tst_ConnectingViewModel::operationThatDidNotSucceedLeavesNoToolLine() {
+    QFETCH(QString, operation);
+    QFETCH(QString, outcome);
+    Workflow workflow;
+    workflow.Initialize();
+    workflow.MakeReady();
+    const FlashProgress toolLine(FlashStage::Writing, 0.154,
+                                 QStringLiteral("Writing at 0x00013b13 ... 15.4%"));
+    workflow.engine->progressReports = {toolLine};
+    workflow.engine->write = [outcome] {
+        return Models::OperationResult<>::Failure(outcome);
+    };
+    workflow.engine->readFlash = [outcome](const QString&) {
+        return Models::OperationResult<>::Failure(outcome);
+    };
+    workflow.engine->hold.Close();
+    if (operation == QLatin1String("write"))
+        EndWhenTheLineShows(workflow, workflow->FlashAsync(), toolLine.Message());
+    else
+        EndWhenTheLineShows(workflow, workflow->BackupAsync(), toolLine.Message());
+    Workflow::Settle();
+
+    QCOMPARE(workflow->ProgressMessage(), QString());
+    QVERIFY(!workflow->HasProgressFraction());
 }
 
 void tst_ConnectingViewModel::failedWriteEndsFailed() {

@@ -18,6 +18,8 @@
 using namespace Tarnwick::Services;
 using Tarnwick::Tests::TaskWaiter;
 
+Q_DECLARE_METATYPE(Tarnwick::Services::WriteMarkerStore::Reason)
+
 namespace {
 
 const QString Mac = QStringLiteral("24:6f:28:aa:bb:cc");
@@ -83,6 +85,8 @@ class tst_WriteMarkerStore : public QObject {
 private slots:
     void init();
     void keptMarkerIsFoundUntilCleared();
+    void markerKeepsWhyTheFirmwareIsNotThePackages_data();
+    void markerKeepsWhyTheFirmwareIsNotThePackages();
     void markerPathThatIsNoRegularFileIsNeitherFollowedNorWaitedOn_data();
     void markerPathThatIsNoRegularFileIsNeitherFollowedNorWaitedOn();
     void markerThatCannotBeKeptFailsNamingTheFolder_data();
@@ -124,6 +128,39 @@ void tst_WriteMarkerStore::keptMarkerIsFoundUntilCleared() {
              QStringList{MacDigits + WriteMarkerStore::FileExtension});
     TaskWaiter::Wait(store_->ClearAsync(Mac));
     QCOMPARE(TaskWaiter::Wait(store_->FindAsync(Mac)), std::nullopt);
+}
+
+void tst_WriteMarkerStore::markerKeepsWhyTheFirmwareIsNotThePackages_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<WriteMarkerStore::Reason>("expected");
+    const QByteArray head =
+        R"({"mac":"24:6f:28:aa:bb:cc","package":"Factory firmware","started":"2026-01-02T03:04:05")";
+    QTest::newRow("interrupted") << head + R"(,"reason":"interrupted"})"
+                                 << WriteMarkerStore::Reason::Interrupted;
+    QTest::newRow("written, not the package's data")
+        << head + R"(,"reason":"not_the_package"})" << WriteMarkerStore::Reason::NotThePackage;
+    // Kept by a version that knew only writes that did not finish.
+    QTest::newRow("no reason") << head + "}" << WriteMarkerStore::Reason::Interrupted;
+    QTest::newRow("a reason of a later version")
+        << head + R"(,"reason":"unknown"})" << WriteMarkerStore::Reason::Interrupted;
+}
+
+// What the store writes it reads back, and a marker an earlier version wrote still counts.
+void tst_WriteMarkerStore::markerKeepsWhyTheFirmwareIsNotThePackages() {
+    QFETCH(QByteArray, content);
+    QFETCH(WriteMarkerStore::Reason, expected);
+    QVERIFY(QDir().mkpath(store_->Folder()));
+    QFile file(store_->MarkerPath(Mac));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+
+    const auto found = TaskWaiter::Wait(store_->FindAsync(Mac));
+    QVERIFY(found);
+    QCOMPARE(found->reason, expected);
+    QCOMPARE(found->packageName, QStringLiteral("Factory firmware"));
+    TaskWaiter::Wait(store_->MarkAsync(*found));
+    QCOMPARE(TaskWaiter::Wait(store_->FindAsync(Mac)), found);
 }
 
 void tst_WriteMarkerStore::markerPathThatIsNoRegularFileIsNeitherFollowedNorWaitedOn_data() {
