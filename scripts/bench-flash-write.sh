@@ -8,6 +8,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
 speedup="${SPEEDUP:-10}"
 baud=460800
+mac=24:0a:c4:be:00:01
 cmake --build "$build" --target tarnwick-esptool-sim bench_flash_write >/dev/null
 
 simulator="$build/tools/esptool-sim/tarnwick-esptool-sim"
@@ -18,7 +19,7 @@ for arch in x64 arm64; do
   mkdir -p "$work/resources/tools/esptool/linux/$arch"
   ln -s "$simulator" "$work/resources/tools/esptool/linux/$arch/esptool"
 done
-"$simulator" sim-create /dev/ttySIM0 "speedup=$speedup" >/dev/null
+"$simulator" sim-create /dev/ttySIM0 "speedup=$speedup" "mac=$mac" >/dev/null
 
 # 1.5 MiB in four images: bootloader, partition table, OTA data and application.
 head -c 24576 /dev/urandom >"$work/bootloader.bin"
@@ -33,7 +34,7 @@ tool_images=(0x00001000 "$work/bootloader.bin" 0x00008000 "$work/partitions.bin"
 now() { date +%s%N; }
 
 start=$(now)
-"$build/tests/bench_flash_write" "$work/resources" /dev/ttySIM0 "$baud" "${images[@]}"
+"$build/tests/bench_flash_write" "$work/resources" /dev/ttySIM0 "$mac" "$baud" "${images[@]}"
 engine=$(( $(now) - start ))
 
 start=$(now)

@@ -22,6 +22,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QtQuickTest/quicktest.h>
 
 #include <algorithm>
@@ -48,6 +49,11 @@ const char* const ChildHomeVariable = "TARNWICK_TEST_CHILD_HOME";
 const char* const ChildOperationVariable = "TARNWICK_TEST_CHILD_OPERATION";
 const QByteArray OperatingLine = "operating";
 const QString WriteUntilSignalled = QStringLiteral("write until signalled");
+// Writes to the checked port after another thermometer took its place, at real pace, and tells on its
+// standard output what the page said of the write (TellsLine) and what the next check found (FoundLine).
+const QString WriteToAnotherThermometer = QStringLiteral("write to another thermometer");
+const QByteArray ToldLine = "told\t";
+const QByteArray FoundLine = "found\t";
 
 // Tools orphaned by a killed application that still work on a port below folder: those of any parent but
 // the living ones.
@@ -66,6 +72,21 @@ void EndOrphanedTools(const QString& folder, const QList<qint64>& livingParents)
             commandLine.readAll().contains(folder.toUtf8()) && !living)
             ::kill(pid.toInt(), SIGKILL);
     }
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What a child told on a line of its own that starts with the label, newlines written as "\n".
+QString ToldByChild(const QByteArray& output, const QByteArray& label) {
+    for (const QByteArray& line : output.split('\n')) {
+        if (line.startsWith(label))
+            return QString::fromUtf8(line.mid(label.size()))
+                .replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+    }
+    return QString();
 }
 
 QStringList PartialBackups() {
@@ -116,6 +137,9 @@ private slots:
     void anotherDeviceOnThePortIsNotWritten();
     void anotherDeviceOnThePortIsNotBackedUp_data();
     void anotherDeviceOnThePortIsNotBackedUp();
+    void anotherThermometerIsNotWrittenWhileTheWindowIsHeld_data();
+    void anotherThermometerIsNotWrittenWhileTheWindowIsHeld();
+    void writeToAnotherThermometerWhileTheApplicationStoodStillIsToldTruly();
     void killedWriteIsToldAtTheNextProbe();
     void terminationSignalDuringWriteEndsItAsAClose_data();
     void terminationSignalDuringWriteEndsItAsAClose();
@@ -141,6 +165,8 @@ private:
     void Plug();
     void Unplug();
     std::unique_ptr<QProcess> StartChild(const QString& operation);
+    void WriteToAnotherThermometerAndTell();
+    QString FlashPath() const { return QDir(port_).filePath(QStringLiteral("flash.bin")); }
 
     std::unique_ptr<QTemporaryDir> temporaryHome_;
     QString home_;
@@ -545,6 +571,73 @@ void tst_UnfinishedWrite::anotherDeviceOnThePortIsNotBackedUp() {
     QVERIFY(Find("DownloadButton")->isEnabled());
 }
 
+void tst_UnfinishedWrite::anotherThermometerIsNotWrittenWhileTheWindowIsHeld_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("expectedCode");
+    QTest::newRow("another thermometer")
+        << QStringLiteral("mac=") + OtherMac << Models::ErrorCodes::DeviceChanged;
+    QTest::newRow("the checked thermometer, not naming itself")
+        << QStringLiteral("mac_form=none") << Models::ErrorCodes::DeviceUnidentified;
+}
+
+// The window's thread stands still for 3 s from the moment the tool starts a write at real pace, long enough
+// for the tool to erase and write: the tool is stopped all the same where it named another thermometer or
+// began to work unnamed, the flash stays as it was, and the page says that nothing was written.
+void tst_UnfinishedWrite::anotherThermometerIsNotWrittenWhileTheWindowIsHeld() {
+    QFETCH(QString, change);
+    QFETCH(QString, expectedCode);
+    StartApp();
+    Probe();
+    QVERIFY(Tests::GuiDriver::RunToolInSlot(
+        {QStringLiteral("sim-set"), port_, change, QStringLiteral("speedup=1")}));
+    const QByteArray before = ReadAll(FlashPath());
+    Click("UploadButton");
+    Accept();
+
+    QVERIFY(QTest::qWaitFor([this] { return Tests::ToolsWorkingBelow(home_) == 1; }, WaitTimeout));
+    QThread::sleep(3);
+
+    QTRY_VERIFY_WITH_TIMEOUT(OpenDialog(), WaitTimeout);
+    QCOMPARE(DialogText(), expectedCode == Models::ErrorCodes::DeviceChanged
+                               ? Lang::DeviceChangedError()
+                               : Lang::DeviceUnidentifiedError());
+    QVERIFY(ReadAll(FlashPath()) == before);
+    QVERIFY(!QFile::exists(MarkerPath(Mac)));
+    QVERIFY(!QFile::exists(MarkerPath(OtherMac)));
+    Accept();
+    QCOMPARE(Tests::UnreapedChildren(QStringLiteral("esptool")), 0);
+}
+
+// The whole application stands still for 3 s (SIGSTOP) from the moment the tool starts a write to another
+// thermometer at real pace: its reader stands still too, and the tool goes on to erase and write. The page
+// then tells the truth: nothing written only when the flash is as it was; otherwise that the thermometer
+// that answered may have been partly written, with a marker for it that its next check tells of.
+void tst_UnfinishedWrite::writeToAnotherThermometerWhileTheApplicationStoodStillIsToldTruly() {
+    const QByteArray before = ReadAll(FlashPath());
+    const auto child = StartChild(WriteToAnotherThermometer);
+    QVERIFY(child);
+    QVERIFY(QTest::qWaitFor([this] { return Tests::ToolsWorkingBelow(home_) == 1; }, WaitTimeout));
+    QCOMPARE(::kill(pid_t(child->processId()), SIGSTOP), 0);
+    QThread::sleep(3);
+    QCOMPARE(::kill(pid_t(child->processId()), SIGCONT), 0);
+    QVERIFY(child->waitForFinished(WaitTimeout * 2));
+    const QByteArray output = child->readAll();
+    const QString told = ToldByChild(output, ToldLine);
+    const QString found = ToldByChild(output, FoundLine);
+
+    QVERIFY2(!told.isEmpty(), output.constData());
+    QVERIFY(!QFile::exists(MarkerPath(Mac)));
+    if (ReadAll(FlashPath()) == before) {
+        QCOMPARE(told, Lang::DeviceChangedError());
+        QVERIFY(!QFile::exists(MarkerPath(OtherMac)));
+        QVERIFY(found.isEmpty());
+        return;
+    }
+    QCOMPARE(told, Lang::DeviceChangedPartlyWrittenError());
+    QVERIFY(QFile::exists(MarkerPath(OtherMac)));
+    QVERIFY2(found.startsWith(TemplateHead(Lang::UnfinishedWriteTemplate())), qPrintable(found));
+}
+
 // The killed application's marker outlives it; the next start tells the user at the probe of that device.
 void tst_UnfinishedWrite::killedWriteIsToldAtTheNextProbe() {
     const auto child = StartChild(QStringLiteral("write"));
@@ -654,6 +747,10 @@ void tst_UnfinishedWrite::childOperatesUntilKilled() {
     const QString operation = qEnvironmentVariable(ChildOperationVariable);
     StartApp();
     Probe();
+    if (operation == WriteToAnotherThermometer) {
+        WriteToAnotherThermometerAndTell();
+        return;
+    }
     if (operation == QStringLiteral("backup"))
         StartBackup();
     else
@@ -667,6 +764,30 @@ void tst_UnfinishedWrite::childOperatesUntilKilled() {
         QCOMPARE(QGuiApplication::exec(), 0);
     else
         QTest::qWait(10 * 60 * 1000);
+}
+
+// What the page says of the write and what the next check of the port finds, each on a line of its own.
+void tst_UnfinishedWrite::WriteToAnotherThermometerAndTell() {
+    const auto tell = [](const QByteArray& label, QString text) {
+        std::printf("%s%s\n", label.constData(),
+                    text.replace(QLatin1Char('\n'), QStringLiteral("\\n")).toUtf8().constData());
+        std::fflush(stdout);
+    };
+    QVERIFY(Tests::GuiDriver::RunToolInSlot(
+        {QStringLiteral("sim-set"), port_, QStringLiteral("mac=") + OtherMac, QStringLiteral("speedup=1")}));
+    Click("UploadButton");
+    Accept();
+    std::printf("%s\n", OperatingLine.constData());
+    std::fflush(stdout);
+    QTRY_VERIFY_WITH_TIMEOUT(OpenDialog(), WaitTimeout);
+    tell(ToldLine, DialogText());
+    Accept();
+    QVERIFY(Tests::GuiDriver::RunToolInSlot({QStringLiteral("sim-set"), port_, QStringLiteral("speedup=4")}));
+    Click("CheckConnectionButton");
+    QTRY_VERIFY_WITH_TIMEOUT(Text("ConnectionStatusLabel") == QStringLiteral("Ready"), WaitTimeout);
+    // The alert of an incomplete write follows the check at once.
+    QTest::qWait(1000);
+    tell(FoundLine, OpenDialog() ? DialogText() : QString());
 }
 
 QTEST_MAIN(tst_UnfinishedWrite)
