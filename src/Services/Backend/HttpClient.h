@@ -45,7 +45,6 @@ public:
 
     const QUrl& BaseAddress() const { return baseAddress_; }
     std::chrono::milliseconds Timeout() const { return timeout_; }
-    std::chrono::milliseconds IdleTimeout() const { return idleTimeout_; }
 
     // Sends one request and receives its status and whole body under the time-out and the token. A status
     // outside 200-299 is an answer, not an error. A body longer than maxBodySize fails with
