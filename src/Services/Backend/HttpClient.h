@@ -22,13 +22,13 @@ namespace Tarnwick::Services {
 // are resolved against the base address as relative references; a request that would leave the base
 // address's origin, directly or by a redirect, fails, so an Authorization header never reaches another
 // origin. Redirects within the origin are followed here, at most MaxRedirects of them: 307 and 308 repeat the
-// method and body, 301, 302 and 303 go on as a GET without a body. Each request is one HttpReply on a
-// connection of its own, so a head too large to be read fails with SizeOverflowError at the byte that makes
-// it so, and its connection is closed then. Failures of its own: HttpRequestError for the
-// request itself and OperationCanceledError for a cancellation, its own time-out and the idle limit of a
-// reply's body included (callers tell the two apart by their own token). A header value holding a control
-// character (CR and LF above all, which would add headers or a whole request of the sender's choosing) is
-// refused as HttpRequestError before anything is sent.
+// method and body, 301, 302 and 303 go on as a GET without a body. Each request, and each hop of a redirect,
+// is one HttpReply on a connection of its own (through the proxy for its own address), so a head too large to
+// be read fails with SizeOverflowError at the byte that makes it so, and its connection is closed then.
+// Failures of its own: HttpRequestError for the request itself and OperationCanceledError for a cancellation,
+// its own time-out and the idle limit of a reply's body included (callers tell the two apart by their own
+// token). A header value holding a control character (CR and LF above all, which would add headers or a whole
+// request of the sender's choosing) is refused as HttpRequestError before anything is sent.
 class HttpClient {
 public:
     static constexpr std::chrono::milliseconds DefaultTimeout = std::chrono::seconds(60);
@@ -45,7 +45,6 @@ public:
 
     const QUrl& BaseAddress() const { return baseAddress_; }
     std::chrono::milliseconds Timeout() const { return timeout_; }
-    std::chrono::milliseconds IdleTimeout() const { return idleTimeout_; }
 
     // Sends one request and receives its status and whole body under the time-out and the token. A status
     // outside 200-299 is an answer, not an error. A body longer than maxBodySize fails with

@@ -1,6 +1,7 @@
 #include "Services/Backend/HttpReply.h"
 
 #include <QCoreApplication>
+#include <QNetworkProxy>
 
 #include <algorithm>
 #include <cstring>
@@ -48,6 +49,19 @@ QByteArray RequestBytes(const QNetworkRequest& request, const QByteArray& method
     return head + body;
 }
 
+// The desktop's proxy for this address as Qt's system configuration gives it (https_proxy for https,
+// http_proxy otherwise and as the fallback, no_proxy obeyed, credentials from the proxy's URL, loopback
+// direct): the first one a socket can speak. Asking with the whole address is what finds https_proxy; a
+// socket left to look up its own proxy asks without the scheme and gets http_proxy alone.
+QNetworkProxy ProxyFor(const QUrl& url) {
+    const QList<QNetworkProxy> proxies = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url));
+    const auto spoken = std::ranges::find_if(proxies, [](const QNetworkProxy& proxy) {
+        return proxy.type() == QNetworkProxy::NoProxy || proxy.type() == QNetworkProxy::HttpProxy ||
+               proxy.type() == QNetworkProxy::Socks5Proxy;
+    });
+    return spoken == proxies.end() ? QNetworkProxy(QNetworkProxy::NoProxy) : *spoken;
+}
+
 bool IsDigits(const QByteArray& text) {
     return !text.isEmpty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -70,8 +84,11 @@ HttpReply::~HttpReply() {
     CloseConnection();
 }
 
+// A proxy that fails (refuses or closes the connection, refuses the tunnel, cannot be found) fails the
+// exchange through OnSocketError like an unreachable server.
 void HttpReply::Connect() {
     const QString host = url_.host();
+    socket_->setProxy(ProxyFor(url_));
     if (url_.scheme() == QLatin1String("https")) {
         connect(socket_.get(), &QSslSocket::encrypted, this, &HttpReply::SendRequest);
         socket_->connectToHostEncrypted(host, quint16(url_.port(443)));

@@ -15,9 +15,10 @@
 
 namespace Tarnwick::Services {
 
-// One HTTP/1.1 exchange on a connection of its own (TLS for https), closed when the answer has been read.
-// The answer's head is read within HttpHeadParser's bounds and refused at the byte that passes one; its body
-// is decoded into a buffer of at most ReadBufferSize bytes, and the socket is read no further while that is
+// One HTTP/1.1 exchange on a connection of its own (TLS for https), closed when the answer has been read,
+// made directly or through the desktop's proxy for its address as Qt's system configuration gives it. The
+// answer's head is read within HttpHeadParser's bounds and refused at the byte that passes one; its body is
+// decoded into a buffer of at most ReadBufferSize bytes, and the socket is read no further while that is
 // full, so a reader slower than the server holds the server back instead of the memory growing. Starts at
 // once; progressed tells of every step: the head, more body, the end.
 class HttpReply : public QObject {

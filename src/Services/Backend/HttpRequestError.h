@@ -6,8 +6,8 @@
 
 namespace Tarnwick::Services {
 
-// A failure of an HTTP request itself: name resolution, connection, secure channel, protocol or a
-// refused redirect. A status outside the success range is an answer, not this error.
+// A failure of an HTTP request itself: name resolution, connection, the proxy, secure channel, protocol or
+// a refused redirect. A status outside the success range is an answer, not this error.
 class HttpRequestError : public std::runtime_error {
 public:
     explicit HttpRequestError(const QString& message)

@@ -5,7 +5,9 @@
 #include "Services/Files/IoError.h"
 #include "Services/Files/SizeOverflowError.h"
 #include "Support/BackendStandIn.h"
+#include "Support/ConnectProxy.h"
 #include "Support/HostileHttpServer.h"
+#include "Support/ProxyEnvironment.h"
 #include "Support/TaskWaiter.h"
 
 #include <QCoreApplication>
@@ -23,11 +25,14 @@
 
 using namespace Tarnwick::Services;
 using Tarnwick::Tests::BackendStandIn;
+using Tarnwick::Tests::ConnectProxy;
 using Tarnwick::Tests::HostileHttpServer;
+using Tarnwick::Tests::ProxyEnvironment;
 using Tarnwick::Tests::TaskWaiter;
 using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(HostileHttpServer::Answer)
+Q_DECLARE_METATYPE(ConnectProxy::Behaviour)
 
 namespace {
 
@@ -66,31 +71,55 @@ QByteArray ReadWhole(HttpStream& stream, CancellationToken token = {}) {
     }
 }
 
+// Throwaway certificates made for these tests, each with its key: one for 127.0.0.1 and one for a backend
+// name that resolves nowhere, which only the test proxy reaches.
+const QString LoopbackTls = QStringLiteral("loopback");
+const QString ProxiedHost = QStringLiteral("backend.tarnwick.test");
+
 QString TlsFile(const QString& name) {
     return QStringLiteral(TARNWICK_SOURCE_DIR "/tests/Services/Backend/tls/") + name;
 }
 
-QSslCertificate ReadCertificate() {
-    QFile file(TlsFile(QStringLiteral("loopback.crt")));
+QSslCertificate ReadCertificate(const QString& name) {
+    QFile file(TlsFile(name + QStringLiteral(".crt")));
     if (!file.open(QIODevice::ReadOnly))
         qFatal("Cannot read %s", qPrintable(file.fileName()));
     return QSslCertificate(&file, QSsl::Pem);
 }
 
-QSslConfiguration ServerTls(const QSslCertificate& certificate) {
-    QFile file(TlsFile(QStringLiteral("loopback.key")));
+QSslConfiguration ServerTls(const QString& name) {
+    QFile file(TlsFile(name + QStringLiteral(".key")));
     if (!file.open(QIODevice::ReadOnly))
         qFatal("Cannot read %s", qPrintable(file.fileName()));
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setLocalCertificate(certificate);
+    tls.setLocalCertificate(ReadCertificate(name));
     tls.setPrivateKey(QSslKey(&file, QSsl::Ec));
     return tls;
+}
+
+// Trusts the certificate as if it were one of the system's until the guard ends.
+auto TrustWhileInScope(const QSslCertificate& certificate) {
+    const QSslConfiguration clientDefault = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = clientDefault;
+    trusting.addCaCertificate(certificate);
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    return qScopeGuard([clientDefault] { QSslConfiguration::setDefaultConfiguration(clientDefault); });
 }
 
 quint16 UnusedPort() {
     QTcpServer server;
     server.listen(QHostAddress::LocalHost);
     return server.serverPort();
+}
+
+const QUrl ProxiedBase(QStringLiteral("https://%1/").arg(ProxiedHost));
+const QByteArray ProxiedConnect = "CONNECT " + ProxiedHost.toLatin1() + ":443 HTTP/1.1";
+
+// A proxy setting of a test row: {proxy} stands for the test proxy's address, {unused} for a loopback port
+// nobody listens on.
+QString ProxySetting(QString setting, const ConnectProxy& proxy) {
+    return setting.replace(QStringLiteral("{proxy}"), proxy.HostAndPort())
+        .replace(QStringLiteral("{unused}"), QString::number(UnusedPort()));
 }
 
 } // namespace
@@ -513,16 +542,11 @@ private slots:
         QFETCH(bool, trusted);
         QFETCH(QString, host);
         QFETCH(bool, answered);
-        const QSslCertificate certificate = ReadCertificate();
-        const QSslConfiguration clientDefault = QSslConfiguration::defaultConfiguration();
-        const auto restoreDefault =
-            qScopeGuard([&clientDefault] { QSslConfiguration::setDefaultConfiguration(clientDefault); });
-        if (trusted) {
-            QSslConfiguration trusting = clientDefault;
-            trusting.addCaCertificate(certificate);
-            QSslConfiguration::setDefaultConfiguration(trusting);
-        }
-        HostileHttpServer server(ServerTls(certificate));
+        const QSslCertificate certificate = ReadCertificate(LoopbackTls);
+        std::optional<decltype(TrustWhileInScope(certificate))> trust;
+        if (trusted)
+            trust.emplace(TrustWhileInScope(certificate));
+        HostileHttpServer server(ServerTls(LoopbackTls));
         server.Add(HostileHttpServer::Json("/", R"({"a":1})"));
         QUrl base = server.BaseUrl();
         base.setHost(host);
@@ -534,6 +558,119 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(HttpRequestError, Get(client, LatestPath));
             QVERIFY(server.Requests().isEmpty());
         }
+    }
+
+    // The desktop's proxy as Qt's system configuration gives it for the request's own address. The backend's
+    // name resolves nowhere: only the proxy reaches it, by tunnelling every CONNECT to the loopback server.
+    void desktopProxyIsTakenForTheRequestsAddress_data() {
+        QTest::addColumn<QString>("httpsProxy");
+        QTest::addColumn<QString>("httpProxy");
+        QTest::addColumn<QString>("noProxy");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("throughProxy");
+        QTest::addColumn<bool>("answered");
+        const QString proxy = QStringLiteral("http://{proxy}");
+        const QString nobody = QStringLiteral("http://127.0.0.1:{unused}");
+        const QString none;
+        QTest::newRow("https_proxy alone") << proxy << none << none << ProxiedHost << true << true;
+        QTest::newRow("http_proxy alone") << none << proxy << none << ProxiedHost << true << true;
+        QTest::newRow("https_proxy before http_proxy")
+            << proxy << nobody << none << ProxiedHost << true << true;
+        QTest::newRow("no_proxy naming the host")
+            << proxy << proxy << ProxiedHost << ProxiedHost << false << false;
+        QTest::newRow("no_proxy naming its domain")
+            << proxy << proxy << QStringLiteral(".tarnwick.test") << ProxiedHost << false << false;
+        QTest::newRow("loopback backend")
+            << proxy << proxy << none << QStringLiteral("127.0.0.1") << false << true;
+    }
+    void desktopProxyIsTakenForTheRequestsAddress() {
+        QFETCH(QString, httpsProxy);
+        QFETCH(QString, httpProxy);
+        QFETCH(QString, noProxy);
+        QFETCH(QString, host);
+        QFETCH(bool, throughProxy);
+        QFETCH(bool, answered);
+        const bool proxiedHost = host == ProxiedHost;
+        const QString tlsName = proxiedHost ? ProxiedHost : LoopbackTls;
+        const auto trust = TrustWhileInScope(ReadCertificate(tlsName));
+        HostileHttpServer server(ServerTls(tlsName));
+        server.Add(HostileHttpServer::Json("/", R"({"a":1})"));
+        ConnectProxy proxy(ConnectProxy::Behaviour::Tunnel, server.BaseUrl().port());
+        const ProxyEnvironment environment(ProxySetting(httpsProxy, proxy), ProxySetting(httpProxy, proxy),
+                                           noProxy);
+        HttpClient client(proxiedHost ? ProxiedBase : server.BaseUrl());
+
+        if (answered)
+            QCOMPARE(Get(client, LatestPath).Body(), QByteArray(R"({"a":1})"));
+        else
+            QVERIFY_THROWS_EXCEPTION(HttpRequestError, Get(client, LatestPath));
+        QCOMPARE(proxy.RequestLines(),
+                 throughProxy ? QList<QByteArray>{ProxiedConnect} : QList<QByteArray>());
+    }
+
+    // Credentials in the proxy's URL answer the proxy's challenge.
+    void credentialsInTheProxyUrlReachTheProxy() {
+        const auto trust = TrustWhileInScope(ReadCertificate(ProxiedHost));
+        HostileHttpServer server(ServerTls(ProxiedHost));
+        server.Add(HostileHttpServer::Json("/", R"({"a":1})"));
+        ConnectProxy proxy(ConnectProxy::Behaviour::Tunnel, server.BaseUrl().port());
+        proxy.RequireCredentials("us@er", "p:ss");
+        const ProxyEnvironment environment(QStringLiteral("http://us%40er:p%3Ass@") + proxy.HostAndPort(), {},
+                                           {});
+        HttpClient client(ProxiedBase);
+
+        QCOMPARE(Get(client, LatestPath).Body(), QByteArray(R"({"a":1})"));
+        QVERIFY(proxy.Heads().last().contains("\r\nProxy-Authorization: Basic " +
+                                              QByteArray("us@er:p:ss").toBase64() + "\r\n"));
+    }
+
+    // Each hop of a redirect is a request of its own and goes to the proxy of its own address.
+    void redirectHopsGoThroughTheProxy() {
+        const auto trust = TrustWhileInScope(ReadCertificate(ProxiedHost));
+        HostileHttpServer server(ServerTls(ProxiedHost));
+        server.Add({"/start",
+                    HostileHttpServer::Head(307, {"Location: /target", "Content-Length: 0"}),
+                    {},
+                    HostileHttpServer::BodyMode::Whole});
+        server.Add(HostileHttpServer::Json("/target", R"({"b":2})"));
+        ConnectProxy proxy(ConnectProxy::Behaviour::Tunnel, server.BaseUrl().port());
+        const ProxyEnvironment environment(QStringLiteral("http://") + proxy.HostAndPort(), {}, {});
+        HttpClient client(ProxiedBase);
+
+        QCOMPARE(Get(client, QStringLiteral("start")).Body(), QByteArray(R"({"b":2})"));
+        QCOMPARE(proxy.RequestLines(), (QList<QByteArray>{ProxiedConnect, ProxiedConnect}));
+    }
+
+    // A proxy that does not carry the request fails it as the request's own failure, as an unreachable
+    // server does.
+    void proxyFailureIsRequestError_data() {
+        QTest::addColumn<QString>("httpsProxy");
+        QTest::addColumn<ConnectProxy::Behaviour>("behaviour");
+        QTest::addColumn<bool>("asksForCredentials");
+        const QString proxy = QStringLiteral("http://{proxy}");
+        QTest::newRow("refuses the tunnel") << proxy << ConnectProxy::Behaviour::Refuse << false;
+        QTest::newRow("closes unanswered") << proxy << ConnectProxy::Behaviour::Close << false;
+        QTest::newRow("asks for credentials") << proxy << ConnectProxy::Behaviour::Tunnel << true;
+        QTest::newRow("refuses the connection")
+            << QStringLiteral("http://127.0.0.1:{unused}") << ConnectProxy::Behaviour::Tunnel << false;
+        QTest::newRow("not found") << QStringLiteral("http://proxy.tarnwick.test:3128")
+                                   << ConnectProxy::Behaviour::Tunnel << false;
+    }
+    void proxyFailureIsRequestError() {
+        QFETCH(QString, httpsProxy);
+        QFETCH(ConnectProxy::Behaviour, behaviour);
+        QFETCH(bool, asksForCredentials);
+        ConnectProxy proxy(behaviour);
+        if (asksForCredentials)
+            proxy.RequireCredentials("user", "password");
+        const ProxyEnvironment environment(ProxySetting(httpsProxy, proxy), {}, {});
+        HttpClient client(ProxiedBase);
+
+        QVERIFY_THROWS_EXCEPTION(HttpRequestError, Get(client, LatestPath));
+        QVERIFY_THROWS_EXCEPTION(HttpRequestError, TaskWaiter::Wait(client.GetStreamAsync(ImagePath, {})));
+        QCOMPARE(proxy.RequestLines().isEmpty(), !httpsProxy.contains(QStringLiteral("{proxy}")));
+        for (const QByteArray& line : proxy.RequestLines())
+            QCOMPARE(line, ProxiedConnect);
     }
 
     // A reader far slower than the network takes a few bytes each turn of the event loop; what waits for it

@@ -3,8 +3,10 @@
 #include "Services/Async/OperationCanceledError.h"
 #include "Services/Backend/TarnwickApiClient.h"
 #include "Support/BackendStandIn.h"
+#include "Support/ConnectProxy.h"
 #include "Support/HostileHttpServer.h"
 #include "Support/MemorySessionStore.h"
+#include "Support/ProxyEnvironment.h"
 #include "Support/TaskWaiter.h"
 
 #include <QJsonDocument>
@@ -14,8 +16,10 @@
 using namespace Tarnwick::Services;
 using Tarnwick::Models::OperationResult;
 using Tarnwick::Tests::BackendStandIn;
+using Tarnwick::Tests::ConnectProxy;
 using Tarnwick::Tests::HostileHttpServer;
 using Tarnwick::Tests::MemorySessionStore;
+using Tarnwick::Tests::ProxyEnvironment;
 using Tarnwick::Tests::TaskWaiter;
 using namespace std::chrono_literals;
 
@@ -443,6 +447,27 @@ private slots:
         const auto refused = TaskWaiter::Wait(RunRoute(nobodyListens, route, {}));
         QCOMPARE(refused.ErrorCode(), Tarnwick::Models::ErrorCodes::ServerUnreachable);
         QVERIFY(!refused.Diagnostic().isEmpty());
+    }
+
+    // Behind the desktop's proxy the backend is reached through the proxy alone; a proxy that refuses it
+    // gives the same code as a backend that cannot be reached.
+    void proxyRefusingTheBackendGivesServerUnreachable_data() {
+        QTest::addColumn<QString>("route");
+        for (const QString& route : Routes)
+            QTest::newRow(qPrintable(route)) << route;
+    }
+    void proxyRefusingTheBackendGivesServerUnreachable() {
+        QFETCH(QString, route);
+        ConnectProxy proxy(ConnectProxy::Behaviour::Refuse);
+        const ProxyEnvironment environment(QStringLiteral("http://") + proxy.HostAndPort(), {}, {});
+        const QUrl backend(QStringLiteral("https://backend.tarnwick.test/"));
+        TarnwickApiClient behindProxy(std::make_shared<HttpClient>(backend), sessionStore_);
+
+        const auto result = TaskWaiter::Wait(RunRoute(behindProxy, route, {}));
+
+        QCOMPARE(result.ErrorCode(), Tarnwick::Models::ErrorCodes::ServerUnreachable);
+        QVERIFY(!result.Diagnostic().isEmpty());
+        QCOMPARE(proxy.RequestLines(), QList<QByteArray>{"CONNECT backend.tarnwick.test:443 HTTP/1.1"});
     }
 
     // A request moved within the backend arrives with its body; Qt's own following of these failed some
