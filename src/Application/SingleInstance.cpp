@@ -23,6 +23,9 @@ namespace Tarnwick {
 
 namespace {
 
+// Inside the data folder, hidden from the user's view of it; only ever locked, never read or written.
+constexpr char LockFileName[] = ".instance.lock";
+
 // How long a later start waits before it tries again to reach a first instance that has its lock but is not
 // listening yet.
 constexpr unsigned long RetryPauseMilliseconds = 100;
@@ -45,19 +48,50 @@ QString SocketPathOf(int folderDescriptor) {
                   QStringLiteral(".socket"));
 }
 
+// The lock file opened for writing, which an exclusive flock needs on NFS; -1 when it cannot be (a read-only
+// folder) or something other than a regular file stands in its place. A link there is not followed, and a
+// FIFO there does not block the start.
+int OpenLockFile(int folderDescriptor, const QString& dataFolder) {
+    const int descriptor = ::openat(folderDescriptor, LockFileName,
+                                    O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                                    Services::FileAccess::PrivateFileMode);
+    if (descriptor < 0) {
+        // Read before the warning, whose first use reads the logging configuration.
+        const int error = errno;
+        qCWarning(
+            lcApplication,
+            "The lock file in %s cannot be opened for writing (%s); the folder itself is locked instead.",
+            qPrintable(dataFolder), std::strerror(error));
+        return -1;
+    }
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        qCWarning(lcApplication,
+                  "The lock file in %s is not a regular file; the folder itself is locked instead.",
+                  qPrintable(dataFolder));
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
 } // namespace
 
 SingleInstance::SingleInstance(const QString& dataFolder, QObject* parent)
-    : QObject(parent) {
+    : QObject(parent)
+    , dataFolder_(dataFolder) {
     if (!Services::FileAccess::TryMakeFolder(dataFolder))
         qCWarning(lcApplication, "The data folder %s cannot be created.", qPrintable(dataFolder));
-    // Not passed on to the flashing tool: a child that outlived the application would keep the claim.
+    // Neither is passed on to the flashing tool: a child that outlived the application would keep the claim.
     folderDescriptor_ = ::open(QFile::encodeName(dataFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderDescriptor_ >= 0)
+    if (folderDescriptor_ >= 0) {
         socketPath_ = SocketPathOf(folderDescriptor_);
-    else
+        lockFileDescriptor_ = OpenLockFile(folderDescriptor_, dataFolder);
+    } else {
+        const int error = errno;
         qCWarning(lcApplication, "The data folder %s cannot be opened (%s); no other instance is looked for.",
-                  qPrintable(dataFolder), std::strerror(errno));
+                  qPrintable(dataFolder), std::strerror(error));
+    }
     connect(&server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = server_.nextPendingConnection()) {
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Answer(socket); });
@@ -70,16 +104,32 @@ SingleInstance::SingleInstance(const QString& dataFolder, QObject* parent)
 // this one's removal.
 SingleInstance::~SingleInstance() {
     server_.close();
+    if (lockFileDescriptor_ >= 0)
+        ::close(lockFileDescriptor_);
     if (folderDescriptor_ >= 0)
         ::close(folderDescriptor_);
 }
 
+int SingleInstance::ClaimDescriptor() const {
+    return lockFileDescriptor_ >= 0 ? lockFileDescriptor_ : folderDescriptor_;
+}
+
+// Only contention means another instance. Without the lock this one does not listen either: it could not
+// tell a socket left by a dead instance from a live one's, and removing the latter would cut that one off.
 bool SingleInstance::Claim() {
-    if (folderDescriptor_ < 0)
+    const int descriptor = ClaimDescriptor();
+    if (descriptor < 0)
         return true;
-    if (::flock(folderDescriptor_, LOCK_EX | LOCK_NB) != 0)
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+        Listen();
+        return true;
+    }
+    const int error = errno;
+    if (error == EWOULDBLOCK)
         return false;
-    Listen();
+    qCWarning(lcApplication,
+              "The data folder %s cannot be locked (%s); this start does not look for another instance.",
+              qPrintable(dataFolder_), std::strerror(error));
     return true;
 }
 

@@ -11,12 +11,11 @@ class QLocalSocket;
 namespace Tarnwick {
 
 // One running application per data folder: two instances on one store would write the same backup file and
-// drive the same device at once. The first start holds a lock on the data folder itself, which the file
-// system keeps per folder however it is reached (a symbolic link, a bind mount, another spelling of its
-// path), and listens on a local socket in the user's runtime folder; a later start finds the folder locked,
-// asks the running one through that socket to bring its window to the front and ends. The socket's name
-// carries the folder's identity on its file system, so instances with folders of their own (tests) never
-// meet.
+// drive the same device at once. The first start holds a lock on a file inside the data folder, which is the
+// same file however the folder is reached (a symbolic link, a bind mount, another spelling of its path), and
+// listens on a local socket in the user's runtime folder; a later start finds the file locked, asks the
+// running one through that socket to bring its window to the front and ends. The socket's name carries the
+// folder's identity on its file system, so instances with folders of their own (tests) never meet.
 class SingleInstance final : public QObject {
     Q_OBJECT
 public:
@@ -30,9 +29,10 @@ public:
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
-    // True when no other instance runs for the data folder: this one then holds the folder's lock and
-    // listens for later starts until it is destroyed. A folder that cannot be opened at all holds no store
-    // to share, and the start goes on.
+    // False only when another instance holds the lock. True when this one took it (it then listens for
+    // later starts until it is destroyed), and also when the folder cannot be opened or its file system
+    // refuses the lock for any other reason (a share without locks, NFS on a folder's read-only descriptor):
+    // that says nothing of another instance, and the start goes on with a warning in the log.
     bool Claim();
     // Asks the running instance to show its window; true once it has answered.
     bool AskRunningToShow(std::chrono::milliseconds timeout = AnswerTimeout) const;
@@ -45,8 +45,15 @@ private:
     void Listen();
     void Answer(QLocalSocket* socket);
 
-    // Open on the data folder; its lock is the instance's claim. -1 when the folder cannot be opened.
+    // The descriptor whose lock is the instance's claim: the lock file, or the folder where the lock file
+    // cannot be opened for writing; -1 when neither can be opened.
+    int ClaimDescriptor() const;
+
+    QString dataFolder_;
+    // Open on the data folder, which names the socket. -1 when the folder cannot be opened.
     int folderDescriptor_ = -1;
+    // Open for writing on the lock file inside the data folder; -1 when it cannot be.
+    int lockFileDescriptor_ = -1;
     QString socketPath_;
     QLocalServer server_;
 };

@@ -277,6 +277,8 @@ private slots:
     void manyTerminationSignalsDuringAWriteEndItAsAClose();
     void failedStartSaysWhyAndShowsNoWindow_data();
     void failedStartSaysWhyAndShowsNoWindow();
+    void startsWhereTheFileSystemRefusesLocks_data();
+    void startsWhereTheFileSystemRefusesLocks();
     void secondStartBringsTheRunningWindowToTheFront_data();
     void secondStartBringsTheRunningWindowToTheFront();
     void secondStartSaysSoWhenTheRunningInstanceDoesNotAnswer_data();
@@ -301,6 +303,9 @@ private:
     QString AddSimulatedThermometer(const QString& home, SerialPortFixture& ports,
                                     QProcessEnvironment& environment, const QString& mac);
     QProcessEnvironment Environment(const QString& home) const;
+    // Makes the environment's application find its flock refused with the error, on every descriptor or (as
+    // NFS refuses an exclusive lock) only on those not open for writing.
+    static void RefuseFlock(QProcessEnvironment& environment, int error, bool onlyReadOnly);
     // Starts the application with the environment and waits for its first frame.
     static bool StartUntilFirstFrame(QProcess& app, const QProcessEnvironment& environment,
                                      QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel);
@@ -327,6 +332,16 @@ QProcessEnvironment tst_Program::Environment(const QString& home) const {
     environment.insert(QString::fromLatin1(Tarnwick::Services::BackendAddress::OverrideVariable),
                        standIn_.BaseUrl().toString());
     return environment;
+}
+
+void tst_Program::RefuseFlock(QProcessEnvironment& environment, int error, bool onlyReadOnly) {
+    const QString preloaded = environment.value(QStringLiteral("LD_PRELOAD"));
+    environment.insert(QStringLiteral("LD_PRELOAD"),
+                       QStringLiteral(TARNWICK_REFUSING_FLOCK) +
+                           (preloaded.isEmpty() ? QString() : QStringLiteral(":") + preloaded));
+    environment.insert(QStringLiteral("TARNWICK_FLOCK_ERRNO"), QString::number(error));
+    environment.insert(QStringLiteral("TARNWICK_FLOCK_REFUSES"),
+                       onlyReadOnly ? QStringLiteral("read-only") : QStringLiteral("every"));
 }
 
 // The test's own language and simulator folder come back for the next test function.
@@ -829,21 +844,60 @@ bool tst_Program::StartUntilFirstFrame(QProcess& app, const QProcessEnvironment&
     return output.contains("first-frame") && app.state() == QProcess::Running;
 }
 
+void tst_Program::startsWhereTheFileSystemRefusesLocks_data() {
+    QTest::addColumn<int>("lockError");
+    QTest::newRow("EBADF, as NFS refuses an exclusive lock on a read-only descriptor") << EBADF;
+    QTest::newRow("ENOLCK, as a share without locks refuses any") << ENOLCK;
+}
+
+// A home folder on a share whose locks fail (every flock refused) holds no sign of another instance: the
+// application opens its window, says in its log why it could not lock, and ends with status 0 on a close.
+void tst_Program::startsWhereTheFileSystemRefusesLocks() {
+    QFETCH(int, lockError);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    XDisplay display;
+    QVERIFY(display.IsConnected());
+    QProcessEnvironment environment = Environment(home.path());
+    RefuseFlock(environment, lockError, false);
+
+    QProcess app;
+    QVERIFY(StartUntilFirstFrame(app, environment, QProcess::SeparateChannels));
+    std::optional<xcb_window_t> window;
+    QTRY_VERIFY((window = display.WindowOf(app.processId())).has_value());
+    QCOMPARE(display.Title(*window), ApplicationIdentity::Title);
+    display.Close(*window);
+
+    QVERIFY(app.waitForFinished(30000));
+    QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(app.exitCode(), 0);
+    const QString log = QString::fromUtf8(app.readAllStandardError());
+    QVERIFY2(log.contains(QString::fromLocal8Bit(std::strerror(lockError))), qPrintable(log));
+    QVERIFY2(!log.contains(Tarnwick::Resources::Strings::Lang::AlreadyRunning()), qPrintable(log));
+}
+
 void tst_Program::secondStartBringsTheRunningWindowToTheFront_data() {
     QTest::addColumn<bool>("sameDataFolder");
     QTest::addColumn<QString>("reachedThrough");
-    QTest::newRow("same data folder") << true << QString();
-    QTest::newRow("same data folder through a symbolic link") << true << QStringLiteral("symbolic link");
-    QTest::newRow("same data folder through a bind mount") << true << QStringLiteral("bind mount");
-    QTest::newRow("another data folder") << false << QString();
+    // Both starts' flock refuses an exclusive lock on a descriptor open only for reading (EBADF), as NFS
+    // does.
+    QTest::addColumn<bool>("locksNeedWriting");
+    QTest::newRow("same data folder") << true << QString() << false;
+    QTest::newRow("same data folder through a symbolic link")
+        << true << QStringLiteral("symbolic link") << false;
+    QTest::newRow("same data folder through a bind mount") << true << QStringLiteral("bind mount") << false;
+    QTest::newRow("same data folder where a lock needs writing (NFS)") << true << QString() << true;
+    QTest::newRow("another data folder") << false << QString() << false;
 }
 
 // One instance per user's data folder: a second start for the same folder, also when it reaches the folder
-// through a symbolic link or a bind mount (another path to the very folder), brings the running window to
-// the front and ends at once; a start for another folder (another user, an isolated test) runs beside it.
+// through a symbolic link or a bind mount (another path to the very folder) or lives on NFS, brings the
+// running window to the front and ends at once; a start for another folder (another user, an isolated test)
+// runs beside it.
 void tst_Program::secondStartBringsTheRunningWindowToTheFront() {
     QFETCH(bool, sameDataFolder);
     QFETCH(QString, reachedThrough);
+    QFETCH(bool, locksNeedWriting);
     QTemporaryDir home;
     QTemporaryDir otherHome;
     QVERIFY(home.isValid() && otherHome.isValid());
@@ -874,9 +928,14 @@ void tst_Program::secondStartBringsTheRunningWindowToTheFront() {
     });
     if (!reachedThrough.isEmpty())
         secondEnvironment.insert(QStringLiteral("XDG_DATA_HOME"), otherDataHome);
+    QProcessEnvironment firstEnvironment = Environment(home.path());
+    if (locksNeedWriting) {
+        RefuseFlock(firstEnvironment, EBADF, true);
+        RefuseFlock(secondEnvironment, EBADF, true);
+    }
 
     QProcess first;
-    QVERIFY(StartUntilFirstFrame(first, Environment(home.path())));
+    QVERIFY(StartUntilFirstFrame(first, firstEnvironment));
     std::optional<xcb_window_t> window;
     QTRY_VERIFY((window = display.WindowOf(first.processId())).has_value());
     const xcb_window_t cover = display.Cover(*window);
