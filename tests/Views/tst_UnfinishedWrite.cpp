@@ -375,8 +375,8 @@ void tst_UnfinishedWrite::incompleteIsToldOnlyOfAWriteThatDidNotFinish_data() {
 }
 
 // The marker is kept on disk before the tool starts, but the page tells of incomplete firmware only once a
-// write ended without completing, or when a check finds a marker: never while a write runs, nor after it
-// succeeded.
+// write ended without completing, or when a check finds a marker: never while a write runs, also not while
+// the write after an incomplete one runs, nor after it succeeded.
 void tst_UnfinishedWrite::incompleteIsToldOnlyOfAWriteThatDidNotFinish() {
     QFETCH(QString, language);
     Services::AppPreferences::Set(Services::AppPreferences::AppLanguageKey, language);
@@ -432,6 +432,22 @@ void tst_UnfinishedWrite::incompleteIsToldOnlyOfAWriteThatDidNotFinish() {
              qPrintable(DialogText()));
     Accept();
     QVERIFY(Visible("FirmwareIncompleteLabel"));
+
+    // The next write shows its own progress, not the earlier write's outcome, until it is verified.
+    QVERIFY(Tests::GuiDriver::RunToolInSlot({QStringLiteral("sim-set"), port_,
+                                             QStringLiteral("fault.write_flash=none"),
+                                             QStringLiteral("speedup=1")}));
+    Click("UploadButton");
+    Accept();
+    QTRY_VERIFY_WITH_TIMEOUT(Visible("FlashProgressBar") && Value("FlashProgressBar") > 0.02, WaitTimeout);
+    watched.restart();
+    while (!Visible("SuccessLabel") && watched.elapsed() < WaitTimeout) {
+        QVERIFY2(!Visible("FirmwareIncompleteLabel"),
+                 qPrintable(QStringLiteral("at %1 of the next write").arg(Value("FlashProgressBar"))));
+        QTest::qWait(50);
+    }
+    QVERIFY(Visible("SuccessLabel"));
+    QVERIFY(!Visible("FirmwareIncompleteLabel"));
 }
 
 void tst_UnfinishedWrite::unfinishedWriteIsToldAsSuch_data() {
@@ -473,23 +489,26 @@ void tst_UnfinishedWrite::unfinishedWriteIsToldAsSuch() {
         QCOMPARE(Text("ConnectionStatusLabel"), QStringLiteral("DeviceDisconnected"));
     QVERIFY(Visible("FirmwareIncompleteLabel"));
     QCOMPARE(Text("FirmwareIncompleteLabel"), incomplete);
+    // The tool's last line ("Writing at ... 15.4% ...") is no longer true and is gone.
+    QCOMPARE(Text("ProgressMessageLabel"), QString());
     Screenshots(QStringLiteral("UnfinishedWrite-") + interruption);
     Accept();
     QVERIFY(!Find("UploadButton")->isEnabled());
 
-    // Once the thermometer answers again, the probe says that its last write did not finish, and Write is
-    // there.
+    // Once the thermometer answers again, the probe says that its last write did not finish, or that it
+    // finished with other data than the package's, and Write is there.
     if (unplug) {
         Plug();
         QTRY_COMPARE_WITH_TIMEOUT(Find("DevicePicker")->property("count").toInt(), 1, WaitTimeout);
     }
     Click("CheckConnectionButton");
     QTRY_VERIFY_WITH_TIMEOUT(OpenDialog(), WaitTimeout);
-    QVERIFY2(DialogText().startsWith(TemplateHead(Lang::UnfinishedWriteTemplate())),
-             qPrintable(DialogText()));
+    const QString found = verification ? Lang::MismatchedWriteTemplate() : Lang::UnfinishedWriteTemplate();
+    QVERIFY2(DialogText().startsWith(TemplateHead(found)), qPrintable(DialogText()));
     Accept();
     QTRY_VERIFY_WITH_TIMEOUT(Find("UploadButton")->isEnabled(), WaitTimeout);
     QVERIFY(Visible("FirmwareIncompleteLabel"));
+    QCOMPARE(Text("FirmwareIncompleteLabel"), incomplete);
 }
 
 void tst_UnfinishedWrite::unpluggedBackupIsToldAsADisappearance() {
