@@ -65,8 +65,11 @@ AccessibleEnabledState::AccessibleEnabledState(QQuickItem* item, QAccessibleInte
     : item_(item)
     , qtInterface_(qtInterface)
     , qtInterfaceId_(QAccessible::uniqueId(qtInterface))
-    , enabledWatch_(QObject::connect(item, &QQuickItem::enabledChanged, item,
-                                     [item] { AnnounceEnabledChange(item); })) {
+    , enabledWatch_(
+          QObject::connect(item, &QQuickItem::enabledChanged, item, [item] { AnnounceEnabledChange(item); }))
+    , progressValue_(AccessibleProgressValue::IsProgressBar(*item)
+                         ? std::make_unique<AccessibleProgressValue>(item)
+                         : nullptr) {
     if (!cleanupRegistered) {
         qAddPostRoutine(&DeleteLiveWrappers);
         cleanupRegistered = true;
@@ -177,6 +180,8 @@ QColor AccessibleEnabledState::backgroundColor() const {
 void* AccessibleEnabledState::interface_cast(QAccessible::InterfaceType type) {
     if (type == QAccessible::ActionInterface)
         return QtActions() == nullptr ? nullptr : static_cast<QAccessibleActionInterface*>(this);
+    if (type == QAccessible::ValueInterface && progressValue_ != nullptr)
+        return static_cast<QAccessibleValueInterface*>(progressValue_.get());
     return qtInterface_->interface_cast(type);
 }
 

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "Application/AccessibleProgressValue.h"
+
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QMetaObject>
 #include <QPointer>
+
+#include <memory>
 
 class QQuickItem;
 
@@ -13,8 +17,8 @@ namespace Tarnwick {
 // its handlers while it is disabled or under a modal dialog. This interface stands in front of Qt's own one
 // for each Qt Quick item: it answers everything as Qt's does, but a disabled item reports itself disabled,
 // offers no actions and ignores any it is asked to do; an item under an open modal dialog ignores actions and
-// text as well; a plain button's press is a click. A change of an item's enabled state is announced on the
-// bus.
+// text as well; a plain button's press is a click; a progress bar offers its progress as a value. A change of
+// an item's enabled state is announced on the bus.
 class AccessibleEnabledState final : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     // Once per process, before the first QML engine loads Qt Quick: the factories are asked in the order
@@ -60,6 +64,8 @@ private:
     QAccessibleInterface* qtInterface_;
     QAccessible::Id qtInterfaceId_;
     QMetaObject::Connection enabledWatch_;
+    // Only for a progress bar.
+    std::unique_ptr<AccessibleProgressValue> progressValue_;
 };
 
 } // namespace Tarnwick

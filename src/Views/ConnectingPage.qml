@@ -117,7 +117,6 @@ Page {
             value: frame.bar.value
             visible: frame.bar.visible
             Accessible.name: frame.barName
-            Accessible.description: Math.round(value * 100) + " %"
         }
     }
 

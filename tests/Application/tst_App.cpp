@@ -13,6 +13,7 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QAccessibleValueInterface>
 #include <QCoroTask>
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -139,6 +141,8 @@ private slots:
     void onlyARegularFileIsCopied();
     void savingACopyLeavesTheEventLoopTurning();
     void disabledButtonIgnoresItsAccessiblePress();
+    void progressBarOffersItsProgressAsAValueItKeeps_data();
+    void progressBarOffersItsProgressAsAValueItKeeps();
     void keyThatClosesAnAlertEndsInIt();
     void dialogScreenshotsInBothAppearances_data();
     void dialogScreenshotsInBothAppearances();
@@ -643,6 +647,50 @@ void tst_App::disabledButtonIgnoresItsAccessiblePress() {
     retryAccess->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QTRY_VERIFY(window->findChild<QQuickItem*>(QStringLiteral("PortNameEntry"))->hasActiveFocus());
     QAccessible::setActive(false);
+}
+
+void tst_App::progressBarOffersItsProgressAsAValueItKeeps_data() {
+    QTest::addColumn<QString>("bar");
+    QTest::addColumn<double>("fraction");
+    QTest::addColumn<double>("percent");
+    const QString backup = QStringLiteral("BackupProgressBar");
+    const QString write = QStringLiteral("FlashProgressBar");
+    QTest::newRow("backup not begun") << backup << 0.0 << 0.0;
+    QTest::newRow("backup under half a percent") << backup << 0.004 << 0.0;
+    QTest::newRow("backup two thirds") << backup << 2.0 / 3.0 << 67.0;
+    QTest::newRow("write half") << write << 0.5 << 50.0;
+    QTest::newRow("write done") << write << 1.0 << 100.0;
+}
+
+// A progress bar of the workflow page offers a screen reader its progress as a value in whole percent, from 0
+// to 100, and not once more as its description; a value the screen reader sets changes nothing.
+void tst_App::progressBarOffersItsProgressAsAValueItKeeps() {
+    QFETCH(QString, bar);
+    QFETCH(double, fraction);
+    QFETCH(double, percent);
+    GuiDriver gui;
+    QVERIFY(gui.Start());
+    QAccessible::setActive(true);
+    const auto inactive = qScopeGuard([] { QAccessible::setActive(false); });
+    gui.Application().Shell().PushPage(PageKind::Connecting);
+    QTRY_COMPARE(gui.Depth(), 2);
+    auto* item = gui.Window()->findChild<QQuickItem*>(bar);
+    QVERIFY(item);
+    QVERIFY(item->setProperty("value", fraction));
+
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(item);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::ProgressBar);
+    QCOMPARE(accessible->text(QAccessible::Description), QString());
+    QAccessibleValueInterface* value = accessible->valueInterface();
+    QVERIFY(value);
+    QCOMPARE(value->currentValue().toDouble(), percent);
+    QCOMPARE(value->minimumValue().toDouble(), 0.0);
+    QCOMPARE(value->maximumValue().toDouble(), 100.0);
+    QCOMPARE(value->minimumStepSize().toDouble(), 1.0);
+    value->setCurrentValue(100.0 - percent);
+    QCOMPARE(item->property("value").toDouble(), fraction);
+    QCOMPARE(value->currentValue().toDouble(), percent);
 }
 
 // Enter in the e-mail field with no name opens an alert. The key that closes it ends in it: its repeats and

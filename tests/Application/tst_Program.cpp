@@ -44,6 +44,7 @@ using Tarnwick::CompositionRoot;
 using Tarnwick::Services::ApplicationIdentity;
 using Tarnwick::Tests::AccessibilityBus;
 using Tarnwick::Tests::AccessibleNode;
+using Tarnwick::Tests::AccessibleValue;
 using Tarnwick::Tests::BackendStandIn;
 using Tarnwick::Tests::GuiDriver;
 using Tarnwick::Tests::SerialPortFixture;
@@ -89,6 +90,21 @@ int ToolRuns(const QString& port) {
 QStringList QmlWarningLines(const QByteArray& output) {
     static const QRegularExpression qmlLocation(QStringLiteral("\\.qml:\\d+"));
     return QString::fromUtf8(output).split(u'\n').filter(qmlLocation);
+}
+
+// The lines of the application's output in which Qt's accessibility bridge says that it sent no value change
+// for an object, as it offers no value.
+QStringList ValueChangesWithoutAValue(const QByteArray& output) {
+    return QString::fromUtf8(output).split(u'\n').filter(
+        QStringLiteral("ValueChanged event and no ValueInterface"));
+}
+
+// Whether the readings of a value, in order, left its minimum and rose again after that.
+bool HasRisen(const QList<AccessibleValue>& readings) {
+    const auto moved = std::find_if(readings.cbegin(), readings.cend(), [](const AccessibleValue& value) {
+        return value.current > value.minimum;
+    });
+    return moved != readings.cend() && readings.constLast().current > moved->current;
 }
 
 // The X server as a client of its own sees it: finds the application's window by its process id, reads its
@@ -287,6 +303,7 @@ private slots:
     void exitsCleanlyAfterDialogsAndListsSeenByAScreenReader();
     void pressOverTheBusDoesNothingUnderAModalDialog_data();
     void pressOverTheBusDoesNothingUnderAModalDialog();
+    void backupProgressIsReadAsAValueOverTheBus();
 
 private:
     // Stores a finished first run (the language given, legal terms accepted, registered) in the home folder.
@@ -703,6 +720,89 @@ void tst_Program::pressOverTheBusDoesNothingUnderAModalDialog() {
     QVERIFY(app.waitForFinished(30000));
     QCOMPARE(app.exitStatus(), QProcess::NormalExit);
     QCOMPARE(app.exitCode(), 0);
+}
+
+// A screen reader that listens to value changes reads the backup's progress bar while a simulated
+// thermometer is backed up at the tool's real pace: the bar offers its value, on a scale of 0 to 100, which
+// rises within that range, and that a screen reader cannot move; Qt's bridge never finds a value change
+// without a value. The window, closed during the backup, ends with status 0.
+void tst_Program::backupProgressIsReadAsAValueOverTheBus() {
+    using Tarnwick::Resources::Strings::Lang;
+    if (GuiDriver::ToolInSlot().isEmpty())
+        QSKIP("The tool slot holds a real esptool: there is no simulated thermometer to back up.");
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    StoreFinishedFirstRun(home.path(), QStringLiteral("en"));
+    AccessibilityBus bus;
+    QVERIFY(bus.Start());
+    QVERIFY(bus.ListenToEvents());
+    XDisplay display;
+    QVERIFY(display.IsConnected());
+    QProcessEnvironment environment = Environment(home.path());
+    bus.AddTo(environment);
+    SerialPortFixture ports;
+    QVERIFY(ports.IsValid());
+    const QString port =
+        AddSimulatedThermometer(home.path(), ports, environment, QStringLiteral("24:6f:28:aa:bb:ce"));
+    QVERIFY(!port.isEmpty());
+    QProcess app;
+    QVERIFY(StartUntilFirstFrame(app, environment, QProcess::SeparateChannels));
+    std::optional<xcb_window_t> window;
+    QTRY_VERIFY((window = display.WindowOf(app.processId())).has_value());
+    std::optional<AccessibleNode> root;
+    QTRY_VERIFY_WITH_TIMEOUT((root = bus.Application(app.processId())).has_value(), 20000);
+    std::optional<AccessibleNode> control;
+    for (const QString& name :
+         {Lang::LanguageEnglish(), Lang::ConfirmButtonText(), Lang::CheckConnectionButton()}) {
+        QTRY_VERIFY2_WITH_TIMEOUT((control = bus.FindPressable(*root, name)).has_value(), qPrintable(name),
+                                  20000);
+        QVERIFY2(bus.Press(*control), qPrintable(name));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(HasNamed(bus, *root, Lang::StatusNameTemplate().arg(Lang::StateReady())), 60000);
+    // At the real pace the whole flash takes minutes: the bar moves in small steps all through this test.
+    QVERIFY(GuiDriver::RunToolInSlot({QStringLiteral("sim-set"), port, QStringLiteral("speedup=1")}));
+    QVERIFY((control = bus.FindPressable(*root, Lang::DownloadButton())).has_value());
+    QVERIFY(bus.Press(*control));
+    std::optional<AccessibleNode> bar;
+    QTRY_VERIFY_WITH_TIMEOUT((bar = bus.FindNamed(*root, Lang::BackupProgressName())).has_value(), 20000);
+
+    // Read until the bar has moved off its start and on again.
+    QList<AccessibleValue> readings;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     if (const std::optional<AccessibleValue> value = bus.Value(*bar))
+                         readings.append(*value);
+                     return HasRisen(readings);
+                 },
+                 60000),
+             qPrintable(QStringLiteral("%1 readings of the bar's value").arg(readings.size())));
+    for (const AccessibleValue& value : std::as_const(readings)) {
+        QCOMPARE(value.minimum, 0.0);
+        QCOMPARE(value.maximum, 100.0);
+        QVERIFY2(value.current >= value.minimum && value.current <= value.maximum,
+                 qPrintable(QString::number(value.current)));
+    }
+    QVERIFY(bus.SetValue(*bar, 100.0));
+    std::optional<AccessibleValue> afterSet;
+    QVERIFY((afterSet = bus.Value(*bar)).has_value());
+    QVERIFY2(afterSet->current < 100.0, qPrintable(QString::number(afterSet->current)));
+    const QImage screenshot = display.Grab(*window);
+    QVERIFY(!screenshot.isNull());
+    QDir().mkpath(QStringLiteral(TARNWICK_SCREENSHOT_DIR));
+    QVERIFY(
+        screenshot.save(QStringLiteral(TARNWICK_SCREENSHOT_DIR "/backup-progress-read-over-the-bus.png")));
+
+    display.Close(*window);
+    QVERIFY(app.waitForFinished(60000));
+    QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(app.exitCode(), 0);
+    const QByteArray errors = app.readAllStandardError();
+    const QStringList withoutAValue = ValueChangesWithoutAValue(errors);
+    QVERIFY2(
+        withoutAValue.isEmpty(),
+        qPrintable(QStringLiteral("%1 times, as: %2").arg(withoutAValue.size()).arg(withoutAValue.value(0))));
+    const QStringList warnings = QmlWarningLines(errors);
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
 }
 
 void tst_Program::terminationSignalEndsItAsAClose_data() {

@@ -14,11 +14,14 @@ namespace {
 
 const QString AccessibleInterface = QStringLiteral("org.a11y.atspi.Accessible");
 const QString ActionInterface = QStringLiteral("org.a11y.atspi.Action");
+const QString ValueInterface = QStringLiteral("org.a11y.atspi.Value");
+const QString PropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 // The events an assistive technology asks for by registering them with the registry, and the signal
 // interfaces they arrive on.
 const QStringList ListenedEvents{QStringLiteral("object:state-changed:showing"),
                                  QStringLiteral("window:create"), QStringLiteral("window:activate"),
-                                 QStringLiteral("object:property-change:accessible-name")};
+                                 QStringLiteral("object:property-change:accessible-name"),
+                                 QStringLiteral("object:property-change:accessible-value")};
 const QStringList EventInterfaces{QStringLiteral("org.a11y.atspi.Event.Object"),
                                   QStringLiteral("org.a11y.atspi.Event.Window")};
 const QString RootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
@@ -150,8 +153,8 @@ QList<AccessibleNode> AccessibilityBus::Children(const AccessibleNode& node) con
 }
 
 QString AccessibilityBus::Name(const AccessibleNode& node) const {
-    const QDBusMessage reply = Call(node, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                    QStringLiteral("Get"), {AccessibleInterface, QStringLiteral("Name")});
+    const QDBusMessage reply =
+        Call(node, PropertiesInterface, QStringLiteral("Get"), {AccessibleInterface, QStringLiteral("Name")});
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return {};
     return reply.arguments().constFirst().value<QDBusVariant>().variant().toString();
@@ -224,6 +227,41 @@ std::optional<AccessibleNode> AccessibilityBus::FindDialog(const AccessibleNode&
         if (IsDialog(node) && Name(node) == name)
             return node;
     return std::nullopt;
+}
+
+// As a screen reader asks: the object's interfaces first, then the value's properties.
+std::optional<AccessibleValue> AccessibilityBus::Value(const AccessibleNode& node) const {
+    if (!Offers(node, ValueInterface))
+        return std::nullopt;
+    const std::optional<double> current = Property(node, ValueInterface, QStringLiteral("CurrentValue"));
+    const std::optional<double> minimum = Property(node, ValueInterface, QStringLiteral("MinimumValue"));
+    const std::optional<double> maximum = Property(node, ValueInterface, QStringLiteral("MaximumValue"));
+    if (!current || !minimum || !maximum)
+        return std::nullopt;
+    return AccessibleValue{*current, *minimum, *maximum};
+}
+
+bool AccessibilityBus::SetValue(const AccessibleNode& node, double value) const {
+    const QDBusMessage reply =
+        Call(node, PropertiesInterface, QStringLiteral("Set"),
+             {ValueInterface, QStringLiteral("CurrentValue"), QVariant::fromValue(QDBusVariant(value))});
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+bool AccessibilityBus::Offers(const AccessibleNode& node, const QString& interface) const {
+    const QDBusMessage reply = Call(node, AccessibleInterface, QStringLiteral("GetInterfaces"));
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+           reply.arguments().constFirst().toStringList().contains(interface);
+}
+
+std::optional<double> AccessibilityBus::Property(const AccessibleNode& node, const QString& interface,
+                                                 const QString& name) const {
+    const QDBusMessage reply = Call(node, PropertiesInterface, QStringLiteral("Get"), {interface, name});
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return std::nullopt;
+    bool isNumber = false;
+    const double value = reply.arguments().constFirst().value<QDBusVariant>().variant().toDouble(&isNumber);
+    return isNumber ? std::optional<double>(value) : std::nullopt;
 }
 
 bool AccessibilityBus::Press(const AccessibleNode& node) const {

@@ -20,6 +20,13 @@ struct AccessibleNode {
     QString path;
 };
 
+// An object's value as its org.a11y.atspi.Value interface gives it: a progress bar's or a slider's.
+struct AccessibleValue {
+    double current = 0;
+    double minimum = 0;
+    double maximum = 0;
+};
+
 // A desktop's accessibility bus of the test's own: a private session bus with the AT-SPI bus launcher on it,
 // and a client that reads applications' trees and presses their controls over it, as a screen reader does.
 // A client that listens (ListenToEvents) also registers for events and reads each event's source, so the
@@ -44,9 +51,9 @@ public:
     // Puts a process started with this environment on this desktop's buses with its accessibility on.
     void AddTo(QProcessEnvironment& environment) const;
     // Registers with the desktop's registry, as a screen reader does, for objects shown and hidden, windows
-    // made and activated and names changed, and from then on reads the role and the name of each event's
-    // source as the event arrives. Before the application starts, so that it sends them from its start;
-    // false when the registry refused.
+    // made and activated, names and values changed, and from then on reads the role and the name of each
+    // event's source as the event arrives. Before the application starts, so that it sends them from its
+    // start; false when the registry refused.
     [[nodiscard]] bool ListenToEvents();
     // How many events' sources have been read so far.
     int SourcesRead() const { return sourcesRead_; }
@@ -64,6 +71,12 @@ public:
     QStringList DialogNames(const AccessibleNode& root) const;
     // The first dialog below the root that carries that name, if any.
     std::optional<AccessibleNode> FindDialog(const AccessibleNode& root, const QString& name) const;
+    // The object's current, minimum and maximum value, as a screen reader reads a progress bar; none when the
+    // object offers no value interface or does not answer.
+    std::optional<AccessibleValue> Value(const AccessibleNode& node) const;
+    // Asks the object to take that value, as a screen reader setting a slider does; true when the
+    // application answered.
+    [[nodiscard]] bool SetValue(const AccessibleNode& node, double value) const;
     // Asks for the object's press action; true when the application says it did it.
     [[nodiscard]] bool Press(const AccessibleNode& node) const;
     // Gives the object the keyboard focus, as a screen reader moving to it does; true when the application
@@ -77,6 +90,9 @@ private:
     QList<AccessibleNode> Tree(const AccessibleNode& root) const;
     int PressActionIndex(const AccessibleNode& node) const;
     bool IsDialog(const AccessibleNode& node) const;
+    bool Offers(const AccessibleNode& node, const QString& interface) const;
+    std::optional<double> Property(const AccessibleNode& node, const QString& interface,
+                                   const QString& name) const;
     QDBusMessage Call(const AccessibleNode& node, const QString& interface, const QString& method,
                       const QVariantList& arguments = {}) const;
 

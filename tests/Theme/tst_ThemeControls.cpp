@@ -71,7 +71,7 @@ private slots:
     void unknownStyleKeyKeepsImplicitLook();
     void pageColoursByName_data();
     void pageColoursByName();
-    void buttonPressActionAndProgressDescription();
+    void buttonPressActionAndProgressWithoutDescription();
     void screenshotSheet();
     void pickerPopupScreenshots();
 
@@ -432,7 +432,7 @@ void ThemeControlsTest::pageColoursByName() {
     }
 }
 
-void ThemeControlsTest::buttonPressActionAndProgressDescription() {
+void ThemeControlsTest::buttonPressActionAndProgressWithoutDescription() {
     QQuickItem* button = Control(QStringLiteral("button"));
     QSignalSpy clicked(button, SIGNAL(clicked()));
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
@@ -443,7 +443,8 @@ void ThemeControlsTest::buttonPressActionAndProgressDescription() {
     QAccessibleInterface* progress =
         QAccessible::queryAccessibleInterface(Control(QStringLiteral("progressBar")));
     QVERIFY(progress);
-    QCOMPARE(progress->text(QAccessible::Description), QStringLiteral("60 %"));
+    // Its amount is its value: a description would say it twice.
+    QCOMPARE(progress->text(QAccessible::Description), QString());
 }
 
 void ThemeControlsTest::screenshotSheet() {

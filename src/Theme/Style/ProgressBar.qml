@@ -12,9 +12,6 @@ T.ProgressBar {
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
                              implicitContentHeight + topPadding + bottomPadding)
 
-    // Screen readers get no value from a progress bar, so it goes into the description.
-    Accessible.description: control.indeterminate ? "" : Math.round(control.position * 100) + " %"
-
     contentItem: Item {
         clip: control.indeterminate
         implicitWidth: 200
