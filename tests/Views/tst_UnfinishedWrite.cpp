@@ -800,6 +800,7 @@ void tst_UnfinishedWrite::WriteToAnotherThermometerAndTell() {
     std::fflush(stdout);
     QTRY_VERIFY_WITH_TIMEOUT(OpenDialog(), WaitTimeout);
     tell(ToldLine, DialogText());
+    Screenshots(QStringLiteral("UnfinishedWrite-another-thermometer-told-truly"));
     Accept();
     QVERIFY(Tests::GuiDriver::RunToolInSlot({QStringLiteral("sim-set"), port_, QStringLiteral("speedup=4")}));
     Click("CheckConnectionButton");
