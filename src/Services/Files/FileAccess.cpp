@@ -104,6 +104,26 @@ void FileAccess::Rename(const QString& from, const QString& to) {
         throw LocalStorageError(QStringLiteral("Cannot rename %1 to %2: the name is taken").arg(from, to));
 }
 
+void FileAccess::SyncFolder(const QString& path) {
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        throw IoError(QStringLiteral("Cannot open the folder %1: %2")
+                          .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    try {
+        SyncFolder(descriptor, path);
+    } catch (...) {
+        ::close(descriptor);
+        throw;
+    }
+    ::close(descriptor);
+}
+
+void FileAccess::SyncFolder(int descriptor, const QString& path) {
+    if (::fsync(descriptor) != 0)
+        throw LocalStorageError(QStringLiteral("Cannot sync the folder %1: %2")
+                                    .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+}
+
 void FileAccess::Remove(const QString& path) {
     const QFileInfo entry(path);
     if (!entry.exists() && !entry.isSymLink())
