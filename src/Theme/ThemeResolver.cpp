@@ -99,11 +99,6 @@ QString ThemeResolver::NextState(const ThemedElement& element, const QString& fr
     return StateAfter(SourcesOf(element), element.condition, fromState);
 }
 
-bool ThemeResolver::HasState(const ThemedElement& element, const QString& stateName) const {
-    const auto groups = StateGroups(element);
-    return groups && !groups->Groups().isEmpty() && groups->Groups().constFirst().Find(stateName);
-}
-
 QString ThemeResolver::CurrentState(const ThemedElement& element) const {
     if (!element.currentState.isEmpty())
         return element.currentState;

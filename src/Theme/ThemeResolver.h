@@ -34,8 +34,6 @@ public:
     // pointer, BaseState otherwise), then SelectedState for a selected item, then OnState/OffState for an
     // enabled toggle. A request for a state the group lacks leaves it where it is.
     QString NextState(const ThemedElement& element, const QString& fromState) const;
-    // Whether the element's state groups hold a state of exactly this name.
-    bool HasState(const ThemedElement& element, const QString& stateName) const;
     // The state the element is in now: its currentState, or the one reached from BaseState.
     QString CurrentState(const ThemedElement& element) const;
 

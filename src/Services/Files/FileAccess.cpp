@@ -99,11 +99,6 @@ bool FileAccess::TryRename(const QString& from, const QString& to) {
                                 .arg(from, to, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
-void FileAccess::Rename(const QString& from, const QString& to) {
-    if (!TryRename(from, to))
-        throw LocalStorageError(QStringLiteral("Cannot rename %1 to %2: the name is taken").arg(from, to));
-}
-
 void FileAccess::SyncFolder(const QString& path) {
     const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)

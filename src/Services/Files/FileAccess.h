@@ -49,8 +49,6 @@ public:
     // (QDir::rename and QFile::rename check first and then rename, so two writers racing for one name could
     // both believe they got it): false when the name is taken, LocalStorageError for any other failure.
     static bool TryRename(const QString& from, const QString& to);
-    // The same; a taken name is a LocalStorageError too.
-    static void Rename(const QString& from, const QString& to);
     // Writes a folder's own entries to the disk: the names created, renamed or removed in it, which syncing
     // a file does not. A file renamed into place survives a crash or a power cut only once its folder is
     // synced. IoError when the folder cannot be opened, LocalStorageError when the disk refuses the sync.
