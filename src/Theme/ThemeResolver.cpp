@@ -91,10 +91,6 @@ QString ThemeResolver::StateAfter(const Sources& sources, const ElementCondition
     return state;
 }
 
-std::shared_ptr<const VisualStateGroupList> ThemeResolver::StateGroups(const ThemedElement& element) const {
-    return SourcesOf(element).groups;
-}
-
 QString ThemeResolver::NextState(const ThemedElement& element, const QString& fromState) const {
     return StateAfter(SourcesOf(element), element.condition, fromState);
 }

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -76,27 +75,6 @@ bool FileAccess::TryMakeFolder(const QString& path) {
         ::mkdir(QFile::encodeName(folder.left(slash)).constData(), PrivateFolderMode);
     ::mkdir(QFile::encodeName(folder).constData(), PrivateFolderMode);
     return QFileInfo(folder).isDir();
-}
-
-bool FileAccess::TryRename(const QString& from, const QString& to) {
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    int result = ::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE);
-    // A file system without RENAME_NOREPLACE: a hard link refuses a taken name just as atomically; a folder,
-    // which cannot be linked, is moved after a check of its new name.
-    if (result != 0 && errno == EINVAL) {
-        result = ::link(source.constData(), target.constData());
-        if (result == 0)
-            result = ::unlink(source.constData());
-        else if (errno == EPERM && QFileInfo(from).isDir())
-            return !QFileInfo::exists(to) && QDir().rename(from, to);
-    }
-    if (result == 0)
-        return true;
-    if (errno == EEXIST || errno == ENOTEMPTY)
-        return false;
-    throw LocalStorageError(QStringLiteral("Cannot rename %1 to %2: %3")
-                                .arg(from, to, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 void FileAccess::SyncFolder(const QString& path) {
