@@ -19,7 +19,6 @@ public:
     requires std::is_constructible_v<ThemeValue, T> PropertyValue(T value)
         : storage_(ThemeValue(std::move(value))) {}
 
-    bool IsPair() const { return std::holds_alternative<ThemePair>(storage_); }
     // The pair, or nullptr when the value is the same in both appearances.
     const ThemePair* Pair() const { return std::get_if<ThemePair>(&storage_); }
     const ThemeValue& For(Appearance appearance) const {

@@ -41,7 +41,6 @@ public:
     const QStringList& Keys() const { return keys_; }
     qsizetype Count() const { return keys_.size(); }
     const ResourceValue* FindOwn(const QString& key) const;
-    const QList<std::shared_ptr<const ResourceDictionary>>& MergedDictionaries() const { return merged_; }
 
 private:
     QStringList keys_;

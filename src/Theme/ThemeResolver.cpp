@@ -91,17 +91,8 @@ QString ThemeResolver::StateAfter(const Sources& sources, const ElementCondition
     return state;
 }
 
-std::shared_ptr<const VisualStateGroupList> ThemeResolver::StateGroups(const ThemedElement& element) const {
-    return SourcesOf(element).groups;
-}
-
 QString ThemeResolver::NextState(const ThemedElement& element, const QString& fromState) const {
     return StateAfter(SourcesOf(element), element.condition, fromState);
-}
-
-bool ThemeResolver::HasState(const ThemedElement& element, const QString& stateName) const {
-    const auto groups = StateGroups(element);
-    return groups && !groups->Groups().isEmpty() && groups->Groups().constFirst().Find(stateName);
 }
 
 QString ThemeResolver::CurrentState(const ThemedElement& element) const {

@@ -25,17 +25,12 @@ public:
     // The keyed style the element names, or nullptr. A key the resources lack throws ResourceLookupError;
     // a style whose target type is not in the element's chain throws std::invalid_argument.
     std::shared_ptr<const Style> KeyedStyle(const ThemedElement& element) const;
-    // The state groups the element carries: its own, else the keyed style's, else the most derived implicit
-    // style's that has some; nullptr when no source sets them.
-    std::shared_ptr<const VisualStateGroupList> StateGroups(const ThemedElement& element) const;
 
     // The state the element's groups go to from fromState for its condition: the common request
     // (PressedState for an enabled element held down, DisabledState when not enabled, HoverState under the
     // pointer, BaseState otherwise), then SelectedState for a selected item, then OnState/OffState for an
     // enabled toggle. A request for a state the group lacks leaves it where it is.
     QString NextState(const ThemedElement& element, const QString& fromState) const;
-    // Whether the element's state groups hold a state of exactly this name.
-    bool HasState(const ThemedElement& element, const QString& stateName) const;
     // The state the element is in now: its currentState, or the one reached from BaseState.
     QString CurrentState(const ThemedElement& element) const;
 

@@ -29,6 +29,14 @@ constexpr double LinkEfficiency = 0.8;
 
 const QString Version4 = QStringLiteral("esptool.py v4.8.1");
 const QString Version5 = QStringLiteral("esptool v5.1.0");
+const QString TroubleshootingUrl =
+    QStringLiteral("https://docs.espressif.com/projects/esptool/en/latest/troubleshooting.html");
+// 5.x (from 5.3.1) when a read finds the serial reader given up after a silence.
+const QString NoMoreDataMessage =
+    QStringLiteral(
+        "No more data to read from the serial port. This can have many causes, for troubleshooting "
+        "steps visit: ") +
+    TroubleshootingUrl;
 const QString Usage = QStringLiteral("usage: esptool [-h] [--chip CHIP] [--port PORT] [--baud BAUD] "
                                      "{flash_id,read_mac,read_flash,write_flash} ...");
 
@@ -215,8 +223,8 @@ std::optional<int> EspToolSimulator::Handshake() {
     if (fault_ == QLatin1String("no_answer"))
         return Fatal(
             QStringLiteral("Failed to connect to ESP32: No serial data received.\nFor troubleshooting "
-                           "steps visit: https://docs.espressif.com/projects/esptool/en/latest/"
-                           "troubleshooting.html"));
+                           "steps visit: ") +
+            TroubleshootingUrl);
     if (fault_ == QLatin1String("wrong_boot"))
         return Fatal(
             QStringLiteral("Failed to connect to ESP32: Wrong boot mode detected (0x13)! The chip needs "
@@ -251,13 +259,31 @@ std::optional<int> EspToolSimulator::StartStub() {
     }
     if (!device_->AcceptsBaudRate(baudRate_))
         return Fatal(QStringLiteral("Invalid head of packet (0xE0): Possible serial noise or corruption."));
-    // The real tool checks the flash chip before every command; a chip that stopped answering fails there.
-    if (fault_ == QLatin1String("stops_answering"))
-        return Fatal(QStringLiteral("Unable to verify flash chip connection (No serial data received.)."));
-    if (fault_ == QLatin1String("hang") &&
-        (command_ == QLatin1String("flash_id") || command_ == QLatin1String("read_mac")))
+    // A check fails where the real tool first asks the flash chip; a backup or a write fails in its midst.
+    if (fault_ == QLatin1String("stops_answering") && IsCheck())
+        return Fatal(QStringLiteral("Unable to verify flash chip connection (%1).")
+                         .arg(series5 ? NoMoreDataMessage : QStringLiteral("No serial data received.")));
+    if (fault_ == QLatin1String("hang") && IsCheck())
         console_->HangForever();
     return std::nullopt;
+}
+
+bool EspToolSimulator::IsCheck() const {
+    return command_ == QLatin1String("flash_id") || command_ == QLatin1String("read_mac");
+}
+
+// What the real tool ends with when the chip falls silent in the middle of a backup or a write: 5.x finds its
+// serial reader given up either way; 4.x tells a read's silence as it is, and a write retries its block on
+// the given-up reader until Python's StopIteration ends the run.
+int EspToolSimulator::StoppedAnswering() const {
+    if (console_->IsSeries5())
+        return Fatal(NoMoreDataMessage);
+    if (command_ == QLatin1String("read_flash"))
+        return Fatal(QStringLiteral("Serial data stream stopped: Possible serial noise or corruption."));
+    console_->ErrorLine(
+        QStringLiteral("Traceback (most recent call last):\n  File \"esptool/loader.py\", line "
+                       "308, in read\n    return next(self._slip_reader)\nStopIteration"));
+    return Fatal(QStringLiteral("The chip stopped responding."));
 }
 
 void EspToolSimulator::PrintChipFacts() const {
@@ -359,6 +385,11 @@ int EspToolSimulator::ReadFlash() {
         PrintReadProgress(done, *size, *address);
         if (fault_ == QLatin1String("hang") && done * 4 >= *size)
             console_->HangForever();
+        // The real tool opens the dump only once it has read the whole flash.
+        if (fault_ == QLatin1String("stops_answering") && done * 4 >= *size) {
+            output.remove();
+            return StoppedAnswering();
+        }
     }
     output.close();
 
@@ -498,6 +529,8 @@ int EspToolSimulator::WriteImage(const Image& image) {
                                 last);
         if (fault_ == QLatin1String("hang") && (block + 1) * 3 >= blocks)
             console_->HangForever();
+        if (fault_ == QLatin1String("stops_answering") && (block + 1) * 3 >= blocks)
+            return StoppedAnswering();
     }
     device_->WriteFlash(image.address, image.data);
 

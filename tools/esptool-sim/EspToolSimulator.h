@@ -40,6 +40,10 @@ private:
     std::optional<int> OpenPort() const;
     std::optional<int> Handshake();
     std::optional<int> StartStub();
+    // flash_id and read_mac, the commands of a connection check.
+    bool IsCheck() const;
+    // Ends the run as the real tool does when the chip falls silent in the middle of the command's work.
+    int StoppedAnswering() const;
     void PrintChipFacts() const;
     // The MAC address as the device's settings show it among the chip facts; none for no MAC line.
     std::optional<QString> ShownMac() const;

@@ -22,7 +22,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <functional>
 #include <unistd.h>
 
@@ -186,17 +185,6 @@ QList<PendingUpload> ParseQueue(const QByteArray& content, const QString& path) 
     return reports;
 }
 
-void SyncFolder(const QString& folder) {
-    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0)
-        throw IoError(FileFailureMessage(folder, QString::fromLocal8Bit(std::strerror(errno))));
-    const int synced = ::fsync(descriptor);
-    const int syncError = errno;
-    ::close(descriptor);
-    if (synced != 0)
-        throw IoError(FileFailureMessage(folder, QString::fromLocal8Bit(std::strerror(syncError))));
-}
-
 // Temporary files of the file at path that writers which died in the middle of a write left behind. Only
 // the holder of the lock writes, so any such file is a leftover.
 void RemoveLeftoverTempFiles(const QString& path) {
@@ -252,7 +240,7 @@ void ReplaceFileWith(const QString& path, const std::function<void(QFile&)>& wri
         QFile::remove(tempPath);
         throw;
     }
-    SyncFolder(folder);
+    FileAccess::SyncFolder(folder);
 }
 
 void ReplaceFile(const QString& path, const QByteArray& content, const CancellationToken& token) {

@@ -20,11 +20,19 @@ const QString FirstConnectionFailedMarker = QStringLiteral("Failed to connect");
 const QString PortBusyMarker = QStringLiteral("busy");
 const QString SecondConnectionFailedMarker = QStringLiteral("Invalid head of packet");
 // The chip answered, then no more data came: "No serial data received." alone or in "Unable to verify flash
-// chip connection (No serial data received.).", "Serial data stream stopped: ...", and (4.x) "The chip
-// stopped responding.". Checked after the connection failures, whose message may hold the same words.
-const QStringList StoppedAnsweringMarkers{
-    QStringLiteral("No serial data received"), QStringLiteral("Unable to verify flash chip connection"),
-    QStringLiteral("Serial data stream stopped"), QStringLiteral("The chip stopped responding")};
+// chip connection (No serial data received.).", "Serial data stream stopped: ...", a frame cut off ("Packet
+// content transfer stopped (received 2048 bytes)", 5.x without the count), a stub that never greets
+// ("Failed to start stub flasher. There was no response."), and a read after the serial reader gave up:
+// "The chip stopped responding." (4.x, 5.x up to 5.3.0), "No more data to read from the serial port. ..."
+// (from 5.3.1). Checked after the connection failures, whose message may hold the same words. A chip that
+// answers that an operation of its own timed out ("result was 0107: Operation timed out") is not silent.
+const QStringList StoppedAnsweringMarkers{QStringLiteral("No serial data received"),
+                                          QStringLiteral("Unable to verify flash chip connection"),
+                                          QStringLiteral("Serial data stream stopped"),
+                                          QStringLiteral("Packet content transfer stopped"),
+                                          QStringLiteral("There was no response"),
+                                          QStringLiteral("The chip stopped responding"),
+                                          QStringLiteral("No more data to read from the serial port")};
 // The chip answered from its normal boot, not from its download mode: "Wrong boot mode detected (0x13)!".
 const QString WrongBootModeMarker = QStringLiteral("Wrong boot mode detected");
 // The flash read back after a write differs from the image.

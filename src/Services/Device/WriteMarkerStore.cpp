@@ -116,7 +116,8 @@ QCoro::Task<std::optional<WriteMarkerStore::Marker>> WriteMarkerStore::FindAsync
 
 // The content goes to a new temporary file of this write alone, synced, and then takes the marker's name in
 // one rename: a reader finds the old marker or the new one, and a link or a FIFO under that name is
-// replaced, never written through.
+// replaced, never written through. The folder is synced after the rename, or a power cut in the midst of
+// the write could take the marker, and the warning it gives, away.
 void WriteMarkerStore::Write(const QString& dataFolder, const Marker& marker) {
     const auto folder = StoreFolder::Open(dataFolder, FolderName, true);
     RemoveLeftoverTemporaryFiles(*folder);
@@ -136,6 +137,7 @@ void WriteMarkerStore::Write(const QString& dataFolder, const Marker& marker) {
                                         .arg(folder->FilePath(temporaryName), file.errorString()));
         file.close();
         folder->Replace(temporaryName, MarkerName(marker.macAddress));
+        folder->Sync();
     } catch (const IoError&) {
         file.close();
         folder->Remove(temporaryName);
@@ -150,9 +152,12 @@ void WriteMarkerStore::RemoveLeftoverTemporaryFiles(const StoreFolder& folder) {
             folder.RemoveUnlessLocked(name);
 }
 
+// Synced too: a cleared marker that came back after a power cut would call a finished write unfinished.
 void WriteMarkerStore::Remove(const QString& dataFolder, const QString& macAddress) {
-    if (const auto folder = StoreFolder::Open(dataFolder, FolderName, false))
+    if (const auto folder = StoreFolder::Open(dataFolder, FolderName, false)) {
         folder->Remove(MarkerName(macAddress));
+        folder->Sync();
+    }
 }
 
 // No write of the application leaves anything but a regular file under a marker's name: a link, a FIFO or

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -78,30 +77,24 @@ bool FileAccess::TryMakeFolder(const QString& path) {
     return QFileInfo(folder).isDir();
 }
 
-bool FileAccess::TryRename(const QString& from, const QString& to) {
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    int result = ::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE);
-    // A file system without RENAME_NOREPLACE: a hard link refuses a taken name just as atomically; a folder,
-    // which cannot be linked, is moved after a check of its new name.
-    if (result != 0 && errno == EINVAL) {
-        result = ::link(source.constData(), target.constData());
-        if (result == 0)
-            result = ::unlink(source.constData());
-        else if (errno == EPERM && QFileInfo(from).isDir())
-            return !QFileInfo::exists(to) && QDir().rename(from, to);
+void FileAccess::SyncFolder(const QString& path) {
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        throw IoError(QStringLiteral("Cannot open the folder %1: %2")
+                          .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    try {
+        SyncFolder(descriptor, path);
+    } catch (...) {
+        ::close(descriptor);
+        throw;
     }
-    if (result == 0)
-        return true;
-    if (errno == EEXIST || errno == ENOTEMPTY)
-        return false;
-    throw LocalStorageError(QStringLiteral("Cannot rename %1 to %2: %3")
-                                .arg(from, to, QString::fromLocal8Bit(std::strerror(errno))));
+    ::close(descriptor);
 }
 
-void FileAccess::Rename(const QString& from, const QString& to) {
-    if (!TryRename(from, to))
-        throw LocalStorageError(QStringLiteral("Cannot rename %1 to %2: the name is taken").arg(from, to));
+void FileAccess::SyncFolder(int descriptor, const QString& path) {
+    if (::fsync(descriptor) != 0)
+        throw LocalStorageError(QStringLiteral("Cannot sync the folder %1: %2")
+                                    .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 void FileAccess::Remove(const QString& path) {

@@ -45,12 +45,12 @@ public:
     // throws LocalStorageError: when the folder is not there afterwards.
     static void MakeFolder(const QString& path);
     [[nodiscard]] static bool TryMakeFolder(const QString& path);
-    // Moves a file or folder to a new name in one step that never replaces what has that name already
-    // (QDir::rename and QFile::rename check first and then rename, so two writers racing for one name could
-    // both believe they got it): false when the name is taken, LocalStorageError for any other failure.
-    static bool TryRename(const QString& from, const QString& to);
-    // The same; a taken name is a LocalStorageError too.
-    static void Rename(const QString& from, const QString& to);
+    // Writes a folder's own entries to the disk: the names created, renamed or removed in it, which syncing
+    // a file does not. A file renamed into place survives a crash or a power cut only once its folder is
+    // synced. IoError when the folder cannot be opened, LocalStorageError when the disk refuses the sync.
+    static void SyncFolder(const QString& path);
+    // The same for a folder open at descriptor, which path names in a failure.
+    static void SyncFolder(int descriptor, const QString& path);
     // Removes a file, a symbolic link (never what it points to) or a folder with everything in it, links
     // inside removed as links; a path with nothing there is done already.
     static void Remove(const QString& path);

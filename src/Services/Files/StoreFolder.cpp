@@ -253,4 +253,8 @@ bool StoreFolder::RemoveUnlessLocked(const QString& name) const {
     return removed;
 }
 
+void StoreFolder::Sync() const {
+    FileAccess::SyncFolder(descriptor_, path_);
+}
+
 } // namespace Tarnwick::Services

@@ -58,6 +58,9 @@ public:
     void Remove(const QString& name) const;
     // Removes a regular file unless another open file holds its lock; false when it is left alone.
     bool RemoveUnlessLocked(const QString& name) const;
+    // Writes the folder's entries to the disk (FileAccess::SyncFolder), so that a name just given, replaced
+    // or removed here survives a crash or a power cut.
+    void Sync() const;
 
 private:
     StoreFolder(int descriptor, QString path);

@@ -104,6 +104,82 @@ private slots:
             << Exited(2,
                       QStringLiteral("StopIteration\nA fatal error occurred: The chip stopped responding."))
             << Tarnwick::Models::ErrorCodes::DeviceStoppedAnswering;
+        // esptool 5.x, the chip falling silent in the middle of a write, a backup or a check. From 5.3.1 on,
+        // a read after the serial reader gave up says "No more data to read from the serial port" (before,
+        // that ended as 4.x's "The chip stopped responding."); a frame cut off says "Packet content transfer
+        // stopped" (without the byte count 4.x adds); a stub that never greets says "There was no response".
+        const QString troubleshooting =
+            QStringLiteral("https://docs.espressif.com/projects/esptool/en/latest/troubleshooting.html");
+        const QString noMoreData =
+            QStringLiteral("No more data to read from the serial port. This can have many "
+                           "causes, for troubleshooting steps visit: ") +
+            troubleshooting;
+        const QString fatal5x = QStringLiteral("\nA fatal error occurred: ");
+        const QString writing5x = QStringLiteral(
+            "Stub flasher running.\nWriting at 0x00010000 [=====>      ] 18.2% 16384/90000 bytes... \n");
+        const QString reading5x = QStringLiteral(
+            "Stub flasher running.\nReading from 0x00040000 [====>       ]  6.2% 262144/4194304 bytes... \n");
+        QTest::newRow("write: no more data (5.x)") << Exited(2, writing5x, fatal5x + noMoreData)
+                                                   << Tarnwick::Models::ErrorCodes::DeviceStoppedAnswering;
+        QTest::newRow("write: chip stopped responding (5.0 to 5.3.0)")
+            << Exited(2, writing5x,
+                      QStringLiteral("Traceback (most recent call last):\n  File \"esptool/loader.py\", line "
+                                     "408, in read\nStopIteration\n") +
+                          fatal5x + QStringLiteral("The chip stopped responding."))
+            << Tarnwick::Models::ErrorCodes::DeviceStoppedAnswering;
+        QTest::newRow("backup: no more data (5.x)") << Exited(2, reading5x, fatal5x + noMoreData)
+                                                    << Tarnwick::Models::ErrorCodes::DeviceStoppedAnswering;
+        QTest::newRow("backup: frame cut off (5.x)")
+            << Exited(2, reading5x, fatal5x + QStringLiteral("Packet content transfer stopped "))
+            << Tarnwick::Models::ErrorCodes::DeviceStoppedAnswering;
+        QTest::newRow("backup: frame cut off (4.x)")
+            << Exited(2,
+                      QStringLiteral("Stub running...\n262144 (6 %)\nA fatal error occurred: Packet content "
+                                     "transfer stopped (received 2048 bytes)"))
+            << Tarnwick::Models::ErrorCodes::DeviceStoppedAnswering;
+        QTest::newRow("backup: stream stopped between frames (5.x)")
+            << Exited(2, reading5x,
+                      fatal5x +
+                          QStringLiteral("Serial data stream stopped: Possible serial noise or corruption."))
+            << Tarnwick::Models::ErrorCodes::DeviceStoppedAnswering;
+        QTest::newRow("check: flash chip unverified, no more data (5.x)")
+            << Exited(2, QStringLiteral("Stub flasher running.\n"),
+                      fatal5x + QStringLiteral("Unable to verify flash chip connection (") + noMoreData +
+                          QStringLiteral(")."))
+            << Tarnwick::Models::ErrorCodes::DeviceStoppedAnswering;
+        QTest::newRow("check: MAC address unread (5.x)")
+            << Exited(2, QStringLiteral("Stub flasher running.\n"),
+                      fatal5x + QStringLiteral("No serial data received."))
+            << Tarnwick::Models::ErrorCodes::DeviceStoppedAnswering;
+        QTest::newRow("check: stub never answers (5.x)")
+            << Exited(2, QStringLiteral("Uploading stub flasher...\nRunning stub flasher...\n"),
+                      fatal5x +
+                          QStringLiteral("Failed to start stub flasher. There was no response.\nTry "
+                                         "increasing timeouts, for more information see: "
+                                         "https://docs.espressif.com/projects/esptool/en/latest/esptool/"
+                                         "configuration-file.html"))
+            << Tarnwick::Models::ErrorCodes::DeviceStoppedAnswering;
+        // Not silence: the chip answered that an operation of its own timed out, or the port itself failed.
+        QTest::newRow("write: chip's own operation timed out (5.x)")
+            << Exited(2, writing5x,
+                      fatal5x + QStringLiteral("Failed to write compressed data to flash after seq 3 (result "
+                                               "was 0107: Operation timed out)"))
+            << Tarnwick::Models::ErrorCodes::ToolFailed;
+        QTest::newRow("write: port lost (5.x)")
+            << Exited(
+                   1, writing5x,
+                   QStringLiteral("\nA serial exception error occurred: read failed: device reports "
+                                  "readiness to read but returned no data (device disconnected or multiple "
+                                  "access on port?)\nNote: This error originates from pySerial."))
+            << Tarnwick::Models::ErrorCodes::ToolFailed;
+        // A connection that never came about stays a connecting failure, whatever silence ended it.
+        QTest::newRow("connect: stream stopped (5.x)")
+            << Exited(2, {},
+                      fatal5x +
+                          QStringLiteral("Failed to connect to ESP32: Serial data stream stopped: Possible "
+                                         "serial noise or corruption.\nFor troubleshooting steps visit: ") +
+                          troubleshooting)
+            << Tarnwick::Models::ErrorCodes::ConnectionFailed;
         QTest::newRow("serial noise")
             << Exited(2, QStringLiteral(
                              "A fatal error occurred: Invalid head of packet (0xE0): Possible serial noise "

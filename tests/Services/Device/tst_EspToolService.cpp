@@ -531,6 +531,28 @@ private slots:
         QCOMPARE(write.ErrorCode(), expectedCode);
     }
 
+    // A chip that falls silent in the midst of a check, a backup or a write is told as one that stopped
+    // answering, whichever series of the tool says so in its own words.
+    void deviceFallingSilentIsToldInEitherSeries_data() {
+        QTest::addColumn<QString>("series");
+        QTest::addColumn<QString>("operation");
+        for (const QString series : {QStringLiteral("4"), QStringLiteral("5")})
+            for (const QString operation :
+                 {QStringLiteral("probe"), QStringLiteral("backup"), QStringLiteral("write")})
+                QTest::newRow(qPrintable(series + QStringLiteral(".x, ") + operation)) << series << operation;
+    }
+    void deviceFallingSilentIsToldInEitherSeries() {
+        QFETCH(QString, series);
+        QFETCH(QString, operation);
+        Fixture fixture;
+        fixture.Set(QStringLiteral("series=") + series);
+        fixture.Set(QStringLiteral("fault.any=stops_answering"));
+        const auto image = WriteImage(fixture, QStringLiteral("full.bin"), 0, RandomBytes(200000));
+
+        QCOMPARE(RunStalledOperation(fixture, operation, image, {}).value_or(QString()),
+                 Tarnwick::Models::ErrorCodes::DeviceStoppedAnswering);
+    }
+
     // A disk that cannot take the dump is no fault of the device: one attempt, reported as storage_error.
     void backupIntoAFullDiskIsAStorageErrorWithoutFallback() {
         Fixture fixture;
