@@ -22,8 +22,6 @@ class CheckedDeviceWatch final {
 public:
     explicit CheckedDeviceWatch(const QString& checkedMac);
 
-    // False when the checked address is empty or no MAC address: a run must not start then.
-    bool HasCheckedMac() const { return checkedMac_.has_value(); }
     // The verdict on the next line of the run; once the run is to end, every later line ends it too.
     IProcessRunner::LineVerdict Take(const QString& line);
     // device_changed when another device answered, device_unidentified when the tool went on to work on a

@@ -8,7 +8,6 @@
 #include "Services/Files/LocalStorageError.h"
 
 #include <QDateTime>
-
 #include <QFile>
 #include <QFileInfo>
 
@@ -116,7 +115,7 @@ QCoro::Task<OperationResult<>> EspToolService::ReadFlashAsync(DeviceInfo device,
                                                               CancellationToken token) {
     if (!portExists_(device.SerialDevice().PortName()))
         co_return PortMissingFailure(device);
-    if (!CheckedDeviceWatch(device.MacAddress()).HasCheckedMac())
+    if (!EspToolOutputParser::NormalizedMac(device.MacAddress()))
         co_return UncheckedDeviceFailure();
     const QString path = AbsolutePath(outputPath);
     QStringList attempts;
@@ -177,10 +176,10 @@ QCoro::Task<OperationResult<>> EspToolService::WriteFirmwareAsync(DeviceInfo dev
         co_return refusal;
     if (!portExists_(device.SerialDevice().PortName()))
         co_return PortMissingFailure(device);
-    CheckedDeviceWatch watch(device.MacAddress());
-    if (!watch.HasCheckedMac())
+    if (!EspToolOutputParser::NormalizedMac(device.MacAddress()))
         co_return UncheckedDeviceFailure();
 
+    CheckedDeviceWatch watch(device.MacAddress());
     const QDateTime started = QDateTime::currentDateTime();
     const auto run =
         co_await RunAsync(BuildBaseArguments(device.SerialDevice().PortName(), device.BaudRate(),
