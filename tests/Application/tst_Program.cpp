@@ -79,6 +79,19 @@ bool HasNamed(const AccessibilityBus& bus, const AccessibleNode& node, const QSt
                        [&](const AccessibleNode& child) { return HasNamed(bus, child, name); });
 }
 
+// As a screen reader's user goes: English, Confirm, then Check connection, until the page says it is ready.
+void CheckConnectionOverTheBus(const AccessibilityBus& bus, const AccessibleNode& root) {
+    using Tarnwick::Resources::Strings::Lang;
+    for (const QString& name :
+         {Lang::LanguageEnglish(), Lang::ConfirmButtonText(), Lang::CheckConnectionButton()}) {
+        std::optional<AccessibleNode> control;
+        QTRY_VERIFY2_WITH_TIMEOUT((control = bus.FindPressable(root, name)).has_value(), qPrintable(name),
+                                  20000);
+        QVERIFY2(bus.Press(*control), qPrintable(name));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(HasNamed(bus, root, Lang::StatusNameTemplate().arg(Lang::StateReady())), 60000);
+}
+
 // How many times the flashing tool ran on the simulated device of the port (its folder), as the simulator
 // logs each run; 0 for no port.
 int ToolRuns(const QString& port) {
@@ -751,14 +764,10 @@ void tst_Program::backupProgressIsReadAsAValueOverTheBus() {
     QTRY_VERIFY((window = display.WindowOf(app.processId())).has_value());
     std::optional<AccessibleNode> root;
     QTRY_VERIFY_WITH_TIMEOUT((root = bus.Application(app.processId())).has_value(), 20000);
+    CheckConnectionOverTheBus(bus, *root);
+    if (QTest::currentTestFailed())
+        return;
     std::optional<AccessibleNode> control;
-    for (const QString& name :
-         {Lang::LanguageEnglish(), Lang::ConfirmButtonText(), Lang::CheckConnectionButton()}) {
-        QTRY_VERIFY2_WITH_TIMEOUT((control = bus.FindPressable(*root, name)).has_value(), qPrintable(name),
-                                  20000);
-        QVERIFY2(bus.Press(*control), qPrintable(name));
-    }
-    QTRY_VERIFY_WITH_TIMEOUT(HasNamed(bus, *root, Lang::StatusNameTemplate().arg(Lang::StateReady())), 60000);
     // At the real pace the whole flash takes minutes: the bar moves in small steps all through this test.
     QVERIFY(GuiDriver::RunToolInSlot({QStringLiteral("sim-set"), port, QStringLiteral("speedup=1")}));
     QVERIFY((control = bus.FindPressable(*root, Lang::DownloadButton())).has_value());
@@ -859,14 +868,10 @@ void tst_Program::manyTerminationSignalsDuringAWriteEndItAsAClose() {
     });
     std::optional<AccessibleNode> root;
     QTRY_VERIFY_WITH_TIMEOUT((root = bus.Application(app.processId())).has_value(), 20000);
+    CheckConnectionOverTheBus(bus, *root);
+    if (QTest::currentTestFailed())
+        return;
     std::optional<AccessibleNode> control;
-    for (const QString& name :
-         {Lang::LanguageEnglish(), Lang::ConfirmButtonText(), Lang::CheckConnectionButton()}) {
-        QTRY_VERIFY2_WITH_TIMEOUT((control = bus.FindPressable(*root, name)).has_value(), qPrintable(name),
-                                  20000);
-        QVERIFY2(bus.Press(*control), qPrintable(name));
-    }
-    QTRY_VERIFY_WITH_TIMEOUT(HasNamed(bus, *root, Lang::StatusNameTemplate().arg(Lang::StateReady())), 60000);
     QVERIFY(GuiDriver::RunToolInSlot({QStringLiteral("sim-set"), port, QStringLiteral("speedup=0.2")}));
     QVERIFY((control = bus.FindPressable(*root, Lang::UploadFirmware())).has_value());
     QVERIFY(bus.Press(*control));
